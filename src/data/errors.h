@@ -1,0 +1,72 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The system's errors. what() is the French text the general error box shows.
+class RegressionsError : public std::runtime_error {
+ public:
+  explicit RegressionsError(const std::string& message, int helpContext = 0)
+      : std::runtime_error(message), helpContext_(helpContext) {}
+  int HelpContext() const { return helpContext_; }
+
+ private:
+  int helpContext_;
+};
+
+// A text that does not read as a number or as an integer.
+class ConversionError : public RegressionsError {
+ public:
+  using RegressionsError::RegressionsError;
+  static ConversionError Real(const std::string& text);     // "'%s' n'est pas une valeur en virgule flottante correcte"
+  static ConversionError Integer(const std::string& text);  // "'%s' n'est pas une valeur entière correcte"
+};
+
+class ZeroDivideError : public RegressionsError {
+ public:
+  ZeroDivideError() : RegressionsError("Division par zéro en virgule flottante") {}
+};
+
+class OverflowError : public RegressionsError {
+ public:
+  OverflowError() : RegressionsError("Débordement en virgule flottante") {}
+};
+
+class InvalidOperationError : public RegressionsError {
+ public:
+  InvalidOperationError() : RegressionsError("Opération en virgule flottante incorrecte") {}
+};
+
+// "Indice de liste hors limites (%d)"
+class ListIndexError : public RegressionsError {
+ public:
+  explicit ListIndexError(long index);
+};
+
+// "Impossible d'ouvrir le fichier \"%s\". %s", the reason taken from errno.
+class FileOpenError : public RegressionsError {
+ public:
+  FileOpenError(const std::string& path, int errorNumber);
+};
+
+// "Impossible de créer le fichier \"%s\". %s"; the second form gives the reason in words.
+class FileCreateError : public RegressionsError {
+ public:
+  FileCreateError(const std::string& path, int errorNumber);
+  FileCreateError(const std::string& path, const std::string& reason);
+};
+
+// A data file whose counts do not describe a data set the calculation can hold.
+class DataFileError : public RegressionsError {
+ public:
+  using RegressionsError::RegressionsError;
+};
+
+// Cancels an action silently after the user has been told why.
+class EAnnuler : public RegressionsError {
+ public:
+  EAnnuler() : RegressionsError("Annuler action") {}
+};
+
+// The system's reason for a failed file operation, in French.
+std::string SystemReason(int errorNumber);
