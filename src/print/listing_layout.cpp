@@ -1,0 +1,174 @@
+#include "print/listing_layout.h"
+
+#include <locale.h>
+
+#include <clocale>
+#include <ctime>
+#include <string_view>
+
+namespace {
+
+// A4 portrait with 10 mm margins; every position below is absolute on the paper.
+constexpr double kPaperWidthMm = 210;
+constexpr double kPaperHeightMm = 297;
+constexpr double kMarginMm = 10;
+constexpr double kBandWidthMm = kPaperWidthMm - 2 * kMarginMm;
+constexpr double kBottomLimitMm = kPaperHeightMm - kMarginMm;
+
+constexpr double kPageHeaderHeightMm = 12.17;
+constexpr double kTitleHeightMm = 23.81;
+
+constexpr double kMmPerPoint = 25.4 / 72;
+constexpr double kFontSizePt = 10;
+// Line heights of the two faces (ascent + descent of Liberation Sans and Liberation Mono).
+constexpr double kArialLineMm = kFontSizePt * 2288.0 / 2048.0 * kMmPerPoint;
+constexpr double kCourierLineMm = kFontSizePt * 2320.0 / 2048.0 * kMmPerPoint;
+
+constexpr double kMemoLeftMm = 3.39;
+constexpr double kMemoTopMm = 3.39;
+constexpr double kMemoWidthMm = 185;
+// Courier advances 0.6 em per character.
+constexpr double kCourierCharMm = kFontSizePt * 0.6 * kMmPerPoint;
+constexpr std::size_t kCharsPerLine = static_cast<std::size_t>(kMemoWidthMm / kCourierCharMm);
+
+ui::PageText ArialText(double leftMm, double topMm, double widthMm, std::string text,
+                       bool bold = false, ui::PageAlign align = ui::PageAlign::Left) {
+  ui::PageText t;
+  t.leftMm = leftMm;
+  t.topMm = topMm;
+  t.widthMm = widthMm;
+  t.heightMm = kArialLineMm;
+  t.text = std::move(text);
+  t.font = ui::PageFont::Arial;
+  t.sizePt = kFontSizePt;
+  t.bold = bold;
+  t.align = align;
+  return t;
+}
+
+void AddPageHeader(ui::Page& page, const std::string& header, int number) {
+  constexpr double top = kMarginMm + 3.17;
+  ui::PageText box = ArialText(kMarginMm + 95.25, top, 74.08, header, false, ui::PageAlign::Right);
+  box.heightMm = 4.76;
+  page.texts.push_back(box);
+  constexpr double numberLeft = kMarginMm + 172.51;
+  page.texts.push_back(
+      ArialText(numberLeft, top, kPaperWidthMm - kMarginMm - numberLeft, std::to_string(number)));
+}
+
+void AddTitle(ui::Page& page, const std::string& heading, const std::string& subheading,
+              const std::string& date) {
+  constexpr double top = kMarginMm + kPageHeaderHeightMm;
+  page.texts.push_back(ArialText(kMarginMm + 4.23, top + 4.23, 60, date));
+  page.texts.push_back(
+      ArialText(kMarginMm, top + 6.88, kBandWidthMm, heading, true, ui::PageAlign::Center));
+  page.texts.push_back(
+      ArialText(kMarginMm, top + 13.76, kBandWidthMm, subheading, true, ui::PageAlign::Center));
+}
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t CharCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += IsContinuationByte(c) ? 0 : 1;
+  return count;
+}
+
+// Byte offset where the first `chars` characters of a UTF-8 text end.
+std::size_t ByteOffset(std::string_view text, std::size_t chars) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsContinuationByte(text[i]) && chars-- == 0) break;
+  }
+  return i;
+}
+
+std::string_view TrimRight(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// Breaks at the last blank that fits and follows a word; a word longer than a line is cut.
+// Leading blanks are kept: report lines are columns.
+void AppendWrapped(std::vector<std::string>& out, std::string_view line) {
+  line = TrimRight(line);
+  while (CharCount(line) > kCharsPerLine) {
+    const std::size_t cut = ByteOffset(line, kCharsPerLine);
+    const std::size_t blank = line.rfind(' ', cut);
+    const std::size_t firstWord = line.find_first_not_of(' ');
+    if (blank != std::string_view::npos && firstWord < blank) {
+      out.emplace_back(TrimRight(line.substr(0, blank)));
+      line = line.substr(line.find_first_not_of(' ', blank));
+    } else {
+      out.emplace_back(line.substr(0, cut));
+      line = line.substr(cut);
+    }
+  }
+  out.emplace_back(line);
+}
+
+// An item holding a line break prints as several lines.
+void AppendItem(std::vector<std::string>& out, std::string_view item) {
+  for (;;) {
+    const std::size_t end = item.find_first_of("\r\n");
+    if (end == std::string_view::npos) break;
+    AppendWrapped(out, item.substr(0, end));
+    const bool crlf = item[end] == '\r' && end + 1 < item.size() && item[end + 1] == '\n';
+    item = item.substr(end + (crlf ? 2 : 1));
+  }
+  AppendWrapped(out, item);
+}
+
+ui::PageText MemoLine(double topMm, std::string text) {
+  ui::PageText t;
+  t.leftMm = kMarginMm + kMemoLeftMm;
+  t.topMm = topMm;
+  t.widthMm = kMemoWidthMm;
+  t.heightMm = kCourierLineMm;
+  t.text = std::move(text);
+  t.font = ui::PageFont::Courier;
+  t.sizePt = kFontSizePt;
+  return t;
+}
+
+}  // namespace
+
+ui::PageDocument ListingDocument(const std::string& header, const std::string& heading,
+                                 const std::string& subheading,
+                                 const std::vector<std::string>& lines, const std::string& date) {
+  std::vector<std::string> printed;
+  for (const std::string& item : lines) AppendItem(printed, item);
+
+  ui::PageDocument document;
+  document.widthMm = kPaperWidthMm;
+  document.heightMm = kPaperHeightMm;
+  document.pages.emplace_back();
+  AddPageHeader(document.pages.back(), header, 1);
+  AddTitle(document.pages.back(), heading, subheading, date);
+
+  double top = kMarginMm + kPageHeaderHeightMm + kTitleHeightMm + kMemoTopMm;
+  for (std::string& line : printed) {
+    if (top + kCourierLineMm > kBottomLimitMm) {
+      document.pages.emplace_back();
+      AddPageHeader(document.pages.back(), header, static_cast<int>(document.pages.size()));
+      top = kMarginMm + kPageHeaderHeightMm + kMemoTopMm;
+    }
+    document.pages.back().texts.push_back(MemoLine(top, std::move(line)));
+    top += kCourierLineMm;
+  }
+  return document;
+}
+
+std::string TodayShortDate() {
+  // A locale object of its own, so that the process's locale (numbers) is left alone.
+  locale_t time = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  if (time == static_cast<locale_t>(0))
+    time = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  const std::size_t length = strftime_l(text, sizeof text, "%x", &local, time);
+  freelocale(time);
+  return std::string(text, length);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/page_document.h"
+
+// The one printed layout: a header and page number on every page, the date and two centred
+// headings on the first page, then the lines in Courier 10 pt, wrapped and flowing over as
+// many pages as they need.
+ui::PageDocument ListingDocument(const std::string& header, const std::string& heading,
+                                 const std::string& subheading,
+                                 const std::vector<std::string>& lines, const std::string& date);
+
+// Today's date in the short date format of the user's regional settings (LC_TIME).
+std::string TodayShortDate();

@@ -1,0 +1,134 @@
+#include "ui/qt/page_painting.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "data/errors.h"
+
+namespace ui::qt {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+QFont PageQFont(const PageText& text) {
+  const bool courier = text.font == PageFont::Courier;
+  QFont font(courier ? "Liberation Mono" : "Liberation Sans");
+  font.setStyleHint(courier ? QFont::Monospace : QFont::SansSerif);
+  font.setFixedPitch(courier);
+  font.setPointSizeF(text.sizePt);
+  font.setBold(text.bold);
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+Qt::Alignment PageQAlignment(PageAlign align) {
+  switch (align) {
+    case PageAlign::Center:
+      return Qt::AlignHCenter;
+    case PageAlign::Right:
+      return Qt::AlignRight;
+    case PageAlign::Left:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+QPageLayout A4Portrait() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
+}
+
+// Paints every page of the document on a device that starts on its first page.
+void PaintDocument(QPainter& painter, QPagedPaintDevice& device, const PageDocument& document) {
+  for (std::size_t i = 0; i < document.pages.size(); ++i) {
+    if (i > 0) device.newPage();
+    PaintPage(painter, document.pages[i], document);
+  }
+}
+
+// Command-line tools reach the PDF writer without a running application; fonts need one.
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  static int argc = 3;
+  static char name[] = "regressions";
+  static char option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, option, platform, nullptr};
+  static std::unique_ptr<QGuiApplication> application =
+      std::make_unique<QGuiApplication>(argc, argv);
+}
+
+QByteArray PdfBytes(const PageDocument& document, const std::string& path) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(A4Portrait());
+    writer.setResolution(1200);
+    writer.setCreator("Regressions");
+    QPainter painter;
+    if (!painter.begin(&writer))
+      throw FileCreateError(path, "Le document PDF ne peut pas être préparé");
+    PaintDocument(painter, writer, document);
+  }
+  return buffer.data();
+}
+
+}  // namespace
+
+void PaintPage(QPainter& painter, const Page& page, const PageDocument& document) {
+  QPaintDevice& device = *painter.device();
+  const double xPerMm = device.logicalDpiX() / kMmPerInch;
+  const double yPerMm = device.logicalDpiY() / kMmPerInch;
+  painter.save();
+  painter.fillRect(QRectF(0, 0, document.widthMm * xPerMm, document.heightMm * yPerMm), Qt::white);
+  painter.setPen(Qt::black);
+  for (const PageText& text : page.texts) {
+    painter.setFont(PageQFont(text));
+    const QRectF box(text.leftMm * xPerMm, text.topMm * yPerMm, text.widthMm * xPerMm,
+                     text.heightMm * yPerMm);
+    painter.drawText(box, PageQAlignment(text.align) | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromStdString(text.text));
+  }
+  painter.restore();
+}
+
+void WritePdf(const PageDocument& document, const std::string& path) {
+  EnsureGuiApplication();
+  const QByteArray bytes = PdfBytes(document, path);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw FileCreateError(path, errno);
+  const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), file) ==
+                       static_cast<std::size_t>(bytes.size());
+  const int writeError = errno;
+  if (std::fclose(file) != 0 || !written) throw FileCreateError(path, written ? errno : writeError);
+}
+
+void ShowPrintPreview(const PageDocument& document, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(A4Portrait());
+  printer.setFullPage(true);
+  QPrintPreviewDialog dialog(&printer, parent);
+  dialog.setWindowState(Qt::WindowNoState);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&document](QPrinter* target) {
+    QPainter painter(target);
+    PaintDocument(painter, *target, document);
+  });
+  if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) preview->fitInView();
+  dialog.exec();
+}
+
+}  // namespace ui::qt
