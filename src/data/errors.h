@@ -18,8 +18,10 @@ class RegressionsError : public std::runtime_error {
 class ConversionError : public RegressionsError {
  public:
   using RegressionsError::RegressionsError;
-  static ConversionError Real(const std::string& text);     // "'%s' n'est pas une valeur en virgule flottante correcte"
-  static ConversionError Integer(const std::string& text);  // "'%s' n'est pas une valeur entière correcte"
+  static ConversionError Real(
+      const std::string& text);  // "'%s' n'est pas une valeur en virgule flottante correcte"
+  static ConversionError Integer(
+      const std::string& text);  // "'%s' n'est pas une valeur entière correcte"
 };
 
 class ZeroDivideError : public RegressionsError {

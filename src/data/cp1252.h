@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Windows-1252 <-> UTF-8, used at the file boundary only.
+void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8);
+
+// Appends the Windows-1252 form of a UTF-8 text. Returns the first character that
+// Windows-1252 cannot hold (or an invalid byte sequence), and appends nothing then.
+std::optional<std::string> AppendUtf8AsCp1252(std::string_view utf8, std::string& cp1252);

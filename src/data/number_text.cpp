@@ -1,0 +1,131 @@
+#include "data/number_text.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+char separator = '.';
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Checks the syntax of a real number: optional sign, digits with an optional separator,
+// optional exponent.
+bool IsRealSyntax(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == separator) {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
+    if (exponentDigits == 0) return false;
+  }
+  return i == text.size();
+}
+
+template <typename Real>
+std::from_chars_result Parse(std::string_view text, Real& value) {
+  return std::from_chars(text.data(), text.data() + text.size(), value);
+}
+
+}  // namespace
+
+char DecimalSeparator() { return separator; }
+
+void SetDecimalSeparator(char newSeparator) { separator = newSeparator; }
+
+void UseRegionalDecimalSeparator() {
+  // Asks the regional settings without leaving the process in that locale.
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = previous ? previous : "C";
+  if (std::setlocale(LC_NUMERIC, "")) {
+    const char* point = std::localeconv()->decimal_point;
+    if (point && point[0] && !point[1]) separator = point[0];
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+std::string NumberText(Extended value) {
+  Checked(value);
+  if (value == 0) return "0";
+  // d.dddddddddddddde±X: the value rounded to 15 significant digits.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14Le", value);
+  std::string_view text(buffer);
+  bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  std::string digits;
+  digits += text[0];
+  digits.append(text.substr(2, 14));
+  int exponent = std::atoi(buffer + text.find('e') + 1 + (negative ? 1 : 0)) + 1;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string out = negative ? "-" : "";
+  const int count = static_cast<int>(digits.size());
+  if (exponent >= -3 && exponent <= 15) {
+    if (exponent <= 0) {
+      out += '0';
+      out += separator;
+      out.append(-exponent, '0');
+      out += digits;
+    } else {
+      out += digits.substr(0, std::min(count, exponent));
+      if (count < exponent) out.append(exponent - count, '0');
+      if (count > exponent) out += separator + digits.substr(exponent);
+    }
+  } else {
+    out += digits[0];
+    if (count > 1) out += separator + digits.substr(1);
+    out += 'E' + std::to_string(exponent - 1);
+  }
+  return out;
+}
+
+double ReadNumber(std::string_view text) {
+  std::string_view number = Trimmed(text);
+  if (!IsRealSyntax(number)) throw ConversionError::Real(std::string(text));
+  // from_chars reads '.' and no leading '+': hand it that form.
+  std::string rewritten;
+  if (number.front() == '+') number.remove_prefix(1);
+  if (separator != '.' && number.find(separator) != std::string_view::npos) {
+    rewritten = number;
+    rewritten[rewritten.find(separator)] = '.';
+    number = rewritten;
+  }
+  double value = 0;
+  if (Parse(number, value).ec == std::errc::result_out_of_range) {
+    // Either beyond the range of a double, or so small that it reads as zero.
+    long double wide = 0;
+    Parse(number, wide);
+    if (std::fabs(wide) > 1) throw OverflowError();
+    return number.front() == '-' ? -0.0 : 0.0;
+  }
+  return value;
+}
+
+std::int32_t ReadInteger(std::string_view text) {
+  std::string_view digits = Trimmed(text);
+  if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
+  std::int32_t value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    throw ConversionError::Integer(std::string(text));
+  return value;
+}

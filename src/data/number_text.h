@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/checked.h"
+
+// The decimal separator used for every number written or read. It is taken once from the
+// user's regional settings at start-up; tests and the command line set it explicitly.
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+void UseRegionalDecimalSeparator();
+
+// The text of a real number: at most 15 significant digits, fixed notation for
+// 0.0001 <= |x| < 1E15, exponent notation (1E-5, 2E20) otherwise.
+std::string NumberText(Extended value);
+
+// Reads a real number: optional sign, digits with an optional decimal separator, optional
+// exponent; blanks at both ends ignored. Throws ConversionError, or OverflowError when the
+// value lies beyond the range of a double.
+double ReadNumber(std::string_view text);
+
+// Reads a count: optional sign and decimal digits, blanks at both ends ignored.
+std::int32_t ReadInteger(std::string_view text);
+
+// The integer in decimal, with no leading blanks or zeros.
+inline std::string IntegerText(long long value) { return std::to_string(value); }

@@ -1,0 +1,143 @@
+#include "data/series_data.h"
+
+#include <algorithm>
+
+#include "data/errors.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+
+namespace {
+
+const char* Extension(RegressionKind kind, FileRole role) {
+  const bool polynomial = kind == rkPolynomial;
+  switch (role) {
+    case FileRole::Data:
+      return polynomial ? ".pyd" : ".mud";
+    case FileRole::Display:
+      return polynomial ? ".pya" : ".mua";
+    case FileRole::Results:
+      return polynomial ? ".pyr" : ".mur";
+    case FileRole::Coefficients:
+      break;
+  }
+  return ".coef";
+}
+
+std::string RightAligned(std::string_view text, std::size_t width) {
+  std::string out(width > text.size() ? width - text.size() : 0, ' ');
+  return out.append(text);
+}
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+void Refuse(const std::string& path, const std::string& reason) {
+  throw DataFileError("Le fichier \"" + path +
+                      "\" n'est pas un fichier de données valide : " + reason);
+}
+
+}  // namespace
+
+bool TSeriesData::IsComplete() const {
+  return SeriesCount > 0 && VariableCount >= 2 && VariableCount <= kMaxVariableCount &&
+         Values.size() >= static_cast<std::size_t>(SeriesCount) * VariableCount;
+}
+
+std::string FamilyFileName(const std::string& baseName, RegressionKind kind, FileRole role) {
+  return baseName + Extension(kind, role);
+}
+
+std::string TitleInCapitals(std::string_view title) {
+  std::string out(title);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+void SaveDataFile(const TSeriesData& data, const std::string& baseName) {
+  TextList lines = data.Values;
+  lines.truncate(static_cast<std::size_t>(data.SeriesCount) * data.VariableCount);
+  lines.push_back(IntegerText(data.SeriesCount));
+  lines.push_back(IntegerText(data.VariableCount));
+  lines.push_back(data.Title);
+  WriteLines(FamilyFileName(baseName, data.Kind, FileRole::Data), lines);
+}
+
+TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
+  TextList lines = ReadLines(path);
+  if (lines.size() < 3) throw ListIndexError(-1);
+  const std::size_t last = lines.size() - 1;
+  TSeriesData data;
+  data.Kind = kind;
+  data.Title = std::string(lines[last]);
+  data.VariableCount = ReadInteger(lines[last - 1]);
+  data.SeriesCount = ReadInteger(lines[last - 2]);
+
+  if (data.VariableCount < 2 || data.VariableCount > kMaxVariableCount)
+    Refuse(path, IntegerText(data.VariableCount) +
+                     " valeurs par série, il en faut de 2 à 11 (Y et 1 à 10 variables X)");
+  if (data.SeriesCount <= 0)
+    Refuse(path, "le nombre de séries (" + IntegerText(data.SeriesCount) + ") doit être positif");
+  const std::size_t needed = static_cast<std::size_t>(data.SeriesCount) * data.VariableCount;
+  if (last - 2 < needed)
+    Refuse(path, IntegerText(static_cast<long long>(last - 2)) + " valeurs pour " +
+                     IntegerText(data.SeriesCount) + " séries de " +
+                     IntegerText(data.VariableCount) + " valeurs (" +
+                     IntegerText(static_cast<long long>(needed)) + " attendues)");
+  lines.truncate(needed);
+  data.Values = std::move(lines);
+  return data;
+}
+
+std::string FormatSeriesLine(std::int32_t number, const std::vector<std::string>& values,
+                             std::size_t fieldWidth) {
+  std::string line = RightAligned(IntegerText(number), 3);
+  for (const std::string& value : values) line += RightAligned(value, fieldWidth);
+  return line;
+}
+
+std::vector<std::string> DisplayHeader(RegressionKind kind, std::string_view title) {
+  const bool polynomial = kind == rkPolynomial;
+  return {"       " + TitleInCapitals(title),
+          polynomial ? "    " : "       ",
+          polynomial ? "        REGRESSION   POLYNOMIALE  " : "        REGRESSION   MULTIPLE ",
+          polynomial ? "   " : "    ",
+          "                DONNEES ",
+          polynomial ? "N°Serie      X                Y  "
+                     : "N°Serie     X1..Xn var indépendantes         Y  "};
+}
+
+void SaveDisplayFile(RegressionKind kind, std::string_view title, const TextList& seriesLines,
+                     const std::string& baseName) {
+  TextList lines(DisplayHeader(kind, title));
+  lines.append(seriesLines);
+  WriteLines(FamilyFileName(baseName, kind, FileRole::Display), lines);
+}
+
+PolynomialSeries BuildPolynomialSeries(std::int32_t number, const std::string& xText,
+                                       const std::string& yText) {
+  const double x = ReadNumber(xText);
+  const double y = ReadNumber(yText);
+  PolynomialSeries series;
+  series.Values.push_back(xText);
+  double power = x;
+  for (int k = 2; k <= 10; ++k) {
+    power = Store(static_cast<Extended>(power) * x);
+    series.Values.push_back(NumberText(power));
+  }
+  series.Values.push_back(yText);
+  series.Line = FormatSeriesLine(number, {NumberText(x), NumberText(y)}, 18);
+  return series;
+}
+
+void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,
+                    const std::string& fallbackTitle) {
+  if (IsBlank(data.Title)) data.Title = fallbackTitle;
+  SaveDataFile(data, baseName);
+  SaveDisplayFile(data.Kind, data.Title, report, baseName);
+  TReportLines lines(DisplayHeader(data.Kind, data.Title));
+  lines.append(report);
+  lines.push_back("   ");
+  report = std::move(lines);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/text_list.h"
+
+enum RegressionKind { rkPolynomial = 0, rkMultiple = 1 };
+
+enum class FileRole { Data, Display, Results, Coefficients };
+
+// The calculation holds at most 10 design variables and Y.
+constexpr int kMaxVariableCount = 11;
+constexpr int kPolynomialVariableCount = 11;
+inline const std::string kDefaultBaseName = "WEssai";
+
+// Series data, series after series; value j (from 0) of series i (from 0) is
+// Values[i * VariableCount + j]. Y is the last value of a series.
+struct TSeriesData {
+  std::string Title;
+  RegressionKind Kind = rkPolynomial;
+  std::int32_t SeriesCount = 0;
+  std::int32_t VariableCount = 0;
+  TextList Values;
+
+  std::string_view Value(std::int32_t series, std::int32_t j) const {
+    return Values[static_cast<std::size_t>(series) * VariableCount + j];
+  }
+  // A data set the calculation can run on.
+  bool IsComplete() const;
+};
+
+using TReportLines = TextList;
+
+std::string FamilyFileName(const std::string& baseName, RegressionKind kind, FileRole role);
+
+// The letters a-z turned into capitals; every other character as it is.
+std::string TitleInCapitals(std::string_view title);
+
+void SaveDataFile(const TSeriesData& data, const std::string& baseName);
+
+// Throws FileOpenError, ListIndexError, ConversionError, DataFileError.
+TSeriesData LoadDataFile(const std::string& path, RegressionKind kind);
+
+std::string FormatSeriesLine(std::int32_t number, const std::vector<std::string>& values,
+                             std::size_t fieldWidth);
+
+// The six header lines of a display file.
+std::vector<std::string> DisplayHeader(RegressionKind kind, std::string_view title);
+
+void SaveDisplayFile(RegressionKind kind, std::string_view title, const TextList& seriesLines,
+                     const std::string& baseName);
+
+// One polynomial series as the entry window records it: X as typed, X^2 ... X^10 as number
+// texts (each the previous power times X), Y as typed; and its display line.
+// Throws ConversionError, or OverflowError when X, Y or a power leaves the range of a double.
+struct PolynomialSeries {
+  std::vector<std::string> Values;
+  std::string Line;
+};
+PolynomialSeries BuildPolynomialSeries(std::int32_t number, const std::string& xText,
+                                       const std::string& yText);
+
+// Saves a data set just entered: the data file, then the display file. A blank title is
+// replaced by fallbackTitle. The report, holding the series lines, becomes the display
+// header, the series lines and a line of three blanks.
+void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,
+                    const std::string& fallbackTitle);

@@ -1,0 +1,50 @@
+#include "engine/calcul.h"
+
+#include "data/number_text.h"
+#include "engine/report.h"
+#include "engine/sums.h"
+
+namespace {
+
+void FinRapport(CalculRequest& request, std::int32_t n) {
+  EcritDiagonale(request.Report, request.State, n);
+  EcritValeursY(request.Report, request.State, request.Data);
+  request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
+  if (request.ShowReport) request.ShowReport();
+  SaveResultsFile(request.BaseName, request.ExtAffichage, request.Report);
+}
+
+}  // namespace
+
+void CalculRegression(CalculRequest& request) {
+  TEtatCalcul& state = request.State;
+  const std::int32_t n = request.Data.VariableCount;
+  state.DDL = request.DDLDepart;
+  CumulSommes(request.Data, state);
+  CentreSommes(state, request.Data.SeriesCount, n);
+  Correlations(state, n);
+  EcritSeparateur(request.Report);
+  if (state.ModeBrut) {
+    AnalyseBrute(state, n, request.Report, request.Hooks);
+  } else {
+    request.Hooks.EnteteRapport(request.Report, state, n);
+    EcritNiveauxF(request.Report, request.F1Text, request.F2Text);
+    Optimisation(state, n, request.Report, request.Hooks);
+  }
+  SauveCoefficients(state, n, request.Coefficients, request.BaseName);
+  FinRapport(request, n);
+}
+
+void SauveCoefficients(const TEtatCalcul& state, std::int32_t n, TCoefVector& coefficients,
+                       const std::string& baseName) {
+  coefficients.clear();
+  for (int i = 0; i < n; ++i) coefficients.push_back(NumberText(state.Coef[i]));
+  SaveCoefficientFile(baseName, coefficients);
+}
+
+void LitCoefficients(TEtatCalcul& state, std::int32_t n, const TCoefVector& coefficients) {
+  for (int i = 0; i < n; ++i) {
+    if (static_cast<std::size_t>(i) >= coefficients.size()) throw ListIndexError(i);
+    state.Coef[i] = ReadNumber(coefficients[i]);
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// The working state of one regression calculation. Arrays are used from index 1, as the
+// variables are numbered 1 to n (Y being n); Coef also holds B0 at index 0.
+constexpr int kSize = 12;
+
+struct TEtatCalcul {
+  double Mat[kSize][kSize] = {};
+  double Moy[kSize] = {};
+  double RacSCE[kSize] = {};
+  double ValX[kSize] = {};
+  double Coef[kSize] = {};
+  double ErrCoef[kSize] = {};
+  std::int32_t DDL = 0;
+  std::int32_t Pas = 0;
+  std::int32_t VarPivot = 0;
+  double VNiveau = 0;
+  double VMax = 0;
+  std::int32_t DegreMax = 0;
+  bool DegreLimite = false;
+  float F1 = 2.0f;
+  float F2 = 2.0f;
+  bool ModeBrut = false;
+};

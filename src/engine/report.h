@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "data/series_data.h"
+#include "engine/etat_calcul.h"
+
+// The lines a calculation appends to the report of its data set.
+
+// Seven blanks, then 56 equal signs.
+void EcritSeparateur(TReportLines& report);
+
+// The heads of the two kinds; read before any pivot.
+void EntetePolynomiale(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
+void EnteteMultiple(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
+
+// The F levels as typed in their boxes.
+void EcritNiveauxF(TReportLines& report, const std::string& f1Text, const std::string& f2Text);
+
+// One step block, from the pass that has just ended.
+void EcritPas(TReportLines& report, const TEtatCalcul& state, std::int32_t n, double ecartY);
+
+void EcritDiagonale(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
+
+// Given against computed Y for every series of the data set.
+void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data);
+
+// The residual standard deviation of the current equation, sqrt(Mat[n][n] / DDL) * RacSCE[n].
+double EcartTypeY(const TEtatCalcul& state, std::int32_t n);

@@ -1,0 +1,139 @@
+#include "engine/selection.h"
+
+#include "data/checked.h"
+#include "engine/report.h"
+
+namespace {
+
+constexpr double kVNiveauStart = 9.0E95;
+
+// One pass: the equation of the current matrix. onMember and onNonMember do the
+// procedure's own bookkeeping for each design variable that passes the tolerance.
+template <typename Member, typename NonMember>
+void Passe(TEtatCalcul& state, std::int32_t n, TReportLines& report, Member onMember,
+           NonMember onNonMember) {
+  for (int j = 1; j <= n; ++j) state.Coef[j] = state.ErrCoef[j] = 0;
+  const double ecartY = EcartTypeY(state, n);
+  for (int i = 1; i <= n - 1; ++i) {
+    if (state.Mat[i][i] <= kTolerance) continue;
+    const double v =
+        Store(Divide(static_cast<Extended>(state.Mat[i][n]) * state.Mat[n][i], state.Mat[i][i]));
+    if (v < 0) {
+      state.Coef[i] =
+          Store(Divide(static_cast<Extended>(state.Mat[i][n]) * state.RacSCE[n], state.RacSCE[i]));
+      state.ErrCoef[i] = Store(Divide(SquareRoot(state.Mat[i][i]) * ecartY, state.RacSCE[i]));
+      onMember(i, v);
+    } else {
+      onNonMember(i, v);
+    }
+  }
+  state.Coef[0] = state.Moy[n];
+  for (int i = 1; i <= n - 1; ++i)
+    state.Coef[0] = Store(static_cast<Extended>(state.Coef[0]) -
+                          static_cast<Extended>(state.Coef[i]) * state.Moy[i]);
+  if (state.Pas > 0) EcritPas(report, state, n, ecartY);
+}
+
+Extended LevelOf(Extended v, const TEtatCalcul& state, std::int32_t n) {
+  return Divide(std::fabs(v) * state.DDL, state.Mat[n][n]);
+}
+
+}  // namespace
+
+void Pivote(TEtatCalcul& state, std::int32_t k, std::int32_t n) {
+  auto& m = state.Mat;
+  for (int i = 1; i <= n; ++i) {
+    if (i == k) continue;
+    for (int j = 1; j <= n; ++j)
+      if (j != k)
+        m[i][j] = Store(m[i][j] - Divide(static_cast<Extended>(m[i][k]) * m[k][j], m[k][k]));
+  }
+  for (int i = 1; i <= n; ++i)
+    if (i != k) m[i][k] = Store(Divide(-static_cast<Extended>(m[i][k]), m[k][k]));
+  for (int j = 1; j <= n; ++j)
+    if (j != k) m[k][j] = Store(Divide(m[k][j], m[k][k]));
+  m[k][k] = Store(Divide(1, m[k][k]));
+}
+
+void AnalyseBrute(TEtatCalcul& state, std::int32_t n, TReportLines& report,
+                  const SelectionHooks& hooks) {
+  hooks.SetPrompt("   ");
+  state.Pas = 0;
+  std::int32_t highest = 0;
+  hooks.EnteteRapport(report, state, n);
+  for (;;) {
+    std::int32_t varSortie = 0;
+    Passe(
+        state, n, report,
+        [&](int i, double v) {
+          state.VNiveau = v;
+          highest = i;
+        },
+        [&](int i, double) {
+          state.Coef[i] = 0;
+          if (varSortie == 0) varSortie = i;
+        });
+    if (state.DegreLimite && state.DegreMax <= highest) return;
+    if (varSortie == 0) return;
+    state.VarPivot = varSortie;
+    Pivote(state, state.VarPivot, n);
+    --state.DDL;
+    if (state.DDL == 0) return;
+    ++state.Pas;
+  }
+}
+
+void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
+                  const SelectionHooks& hooks) {
+  state.Pas = 0;
+  std::int32_t nbDansEq = 0;
+  bool complet = false;
+  for (;;) {
+    state.VNiveau = kVNiveauStart;
+    state.VMax = 0;
+    std::int32_t varSortie = 0, varEntree = 0;
+    Passe(
+        state, n, report,
+        [&](int i, double v) {
+          if (std::fabs(v) < std::fabs(state.VNiveau)) {
+            state.VNiveau = v;
+            varSortie = i;
+          }
+        },
+        [&](int i, double v) {
+          if (v > 0 && v > state.VMax) {
+            state.VMax = v;
+            varEntree = i;
+            state.Coef[i] = 0;
+          }
+        });
+    if (complet && nbDansEq < n - 1) return;
+
+    const Extended fs = LevelOf(state.VNiveau, state, n);
+    if (fs < static_cast<Extended>(state.F2)) {
+      state.VarPivot = varSortie;
+      ++state.DDL;
+      --nbDansEq;
+    } else {
+      const Extended fe = Divide(static_cast<Extended>(state.DDL) * state.VMax,
+                                 static_cast<Extended>(state.Mat[n][n]) - state.VMax);
+      // With no candidate there is nothing to enter, whatever F1 is.
+      if (varEntree == 0) {
+        if (state.Pas == 0) hooks.Information(kMessageAucuneVariable);
+        return;
+      }
+      if (!(fe > static_cast<Extended>(state.F1) || state.Pas == 0)) return;
+      state.VarPivot = varEntree;
+      --state.DDL;
+      ++nbDansEq;
+      if (nbDansEq == n - 1) complet = true;
+    }
+    if (state.DDL == 0) return;
+    Pivote(state, state.VarPivot, n);
+    if (state.Pas > 0 && nbDansEq == 0) {
+      hooks.Information(kMessageF1TropEleve);
+      return;
+    }
+    ++state.Pas;
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "data/series_data.h"
+#include "engine/etat_calcul.h"
+
+// What the selection needs from the window that runs it.
+struct SelectionHooks {
+  std::function<void(TReportLines&, const TEtatCalcul&, std::int32_t n)> EnteteRapport;
+  std::function<void(const std::string&)> SetPrompt;
+  std::function<void(const std::string&)> Information;
+};
+
+// Below this diagonal element a design variable is left out of a pass.
+constexpr long double kTolerance = 1.0E-4L;
+
+// Gauss-Jordan pivot of Mat on variable k: enters k into the equation, or takes it out.
+void Pivote(TEtatCalcul& state, std::int32_t k, std::int32_t n);
+
+// Enters the design variables one after the other in their numbering order.
+void AnalyseBrute(TEtatCalcul& state, std::int32_t n, TReportLines& report,
+                  const SelectionHooks& hooks);
+
+// Stepwise selection with the entry level F1 and the removal level F2.
+void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
+                  const SelectionHooks& hooks);
+
+inline const std::string kMessageF1TropEleve =
+    " La valeur de F1 est trop élevée.\r\nRelancer OPTIMISATION avec des \r\nvaleurs de F1 et F2 "
+    "plus faibles";
+inline const std::string kMessageAucuneVariable =
+    " Aucune variable ne peut entrer dans l'équation :\r\nY n'est lié à aucune variable X.\r\n"
+    "L'équation se réduit à la constante B0.";
