@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
 #include "data/errors.h"
 
@@ -59,7 +58,8 @@ void PaintDocument(QPainter& painter, QPagedPaintDevice& device, const PageDocum
   }
 }
 
-// Command-line tools reach the PDF writer without a running application; fonts need one.
+// Command-line tools reach the PDF writer without a running application; fonts need one. It is
+// never deleted: Qt objects must not be torn down among static destructors.
 void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
   static int argc = 3;
@@ -67,8 +67,7 @@ void EnsureGuiApplication() {
   static char option[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, option, platform, nullptr};
-  static std::unique_ptr<QGuiApplication> application =
-      std::make_unique<QGuiApplication>(argc, argv);
+  new QGuiApplication(argc, argv);
 }
 
 QByteArray PdfBytes(const PageDocument& document, const std::string& path) {
