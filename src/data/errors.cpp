@@ -23,6 +23,11 @@ FileCreateError::FileCreateError(const std::string& path, int errorNumber)
 FileCreateError::FileCreateError(const std::string& path, const std::string& reason)
     : RegressionsError("Impossible de créer le fichier \"" + path + "\". " + reason) {}
 
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
 std::string SystemReason(int errorNumber) {
   switch (errorNumber) {
     case ENOENT:

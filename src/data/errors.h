@@ -70,5 +70,9 @@ class EAnnuler : public RegressionsError {
   EAnnuler() : RegressionsError("Annuler action") {}
 };
 
+// The text of the general error box: the message, with a full stop added when its last
+// character sorts after ".".
+std::string ErrorBoxText(const std::string& message);
+
 // The system's reason for a failed file operation, in French.
 std::string SystemReason(int errorNumber);

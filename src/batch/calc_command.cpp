@@ -1,0 +1,80 @@
+#include <ostream>
+
+#include "batch/commands.h"
+#include "data/errors.h"
+#include "data/number_text.h"
+#include "engine/calcul.h"
+#include "engine/report.h"
+
+namespace {
+
+struct Kind {
+  RegressionKind Value;
+  const char* ExtAffichage;
+};
+
+Kind KindOfDataFile(const std::string& path) {
+  const std::string extension = path.size() > 4 ? path.substr(path.size() - 4) : "";
+  if (extension == ".pyd") return {rkPolynomial, ".pya"};
+  if (extension == ".mud") return {rkMultiple, ".mua"};
+  throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
+}
+
+// "Modifier Degré": a limit below 10 holds for this brute analysis.
+void LimitDegree(TEtatCalcul& state, const std::string& text) {
+  const std::int32_t degree = ReadInteger(text);
+  if (degree >= 10) throw RegressionsError("Degré doit être <= 9");
+  state.DegreMax = degree;
+  state.DegreLimite = true;
+}
+
+// " OK" of the F panel: both levels read as the boxes are, as 32-bit floats.
+void SetLevels(TEtatCalcul& state, const std::string& f1, const std::string& f2) {
+  state.F1 = static_cast<float>(ReadNumber(f1));
+  state.F2 = static_cast<float>(ReadNumber(f2));
+  if (!(state.F1 >= state.F2 && state.F1 != 0)) throw RegressionsError(" F1 doit être > ou = à F2");
+}
+
+// An item with an embedded line break prints as two lines.
+void PrintItem(std::string_view item, std::ostream& out) {
+  for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
+       item.remove_prefix(at + 2))
+    out << item.substr(0, at) << '\n';
+  out << item << '\n';
+}
+
+}  // namespace
+
+int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  if (line.Arguments().size() != 1) throw UsageError{"calc attend un fichier de données"};
+  const bool brute = line.Flag("--brute");
+  if (brute == line.Flag("--optimise"))
+    throw UsageError{"calc attend --brute ou --optimise, l'un des deux"};
+  if (brute && (line.Option("--f1") || line.Option("--f2")))
+    throw UsageError{"--f1 et --f2 vont avec --optimise"};
+  if (!brute && line.Option("--degree")) throw UsageError{"--degree va avec --brute"};
+
+  const std::string path = line.Arguments().front();
+  const Kind kind = KindOfDataFile(path);
+  TEtatCalcul state;
+  state.ModeBrut = brute;
+  const std::string f1 = line.Option("--f1").value_or("2");
+  const std::string f2 = line.Option("--f2").value_or("2");
+  if (brute && line.Option("--degree")) LimitDegree(state, *line.Option("--degree"));
+  if (!brute) SetLevels(state, f1, f2);
+
+  const TSeriesData data = LoadDataFile(path, kind.Value);
+  const std::string baseName = path.substr(0, path.size() - 4);
+  TReportLines report = LoadReport(baseName, kind.Value);
+  const std::size_t before = report.size();
+  TCoefVector coefficients;
+  CalculRequest request{
+      data, state, report, coefficients, data.SeriesCount - 1, baseName, kind.ExtAffichage, f1,
+      f2,   {},    {}};
+  request.Hooks.EnteteRapport = kind.Value == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
+  request.Hooks.SetPrompt = [](const std::string&) {};
+  request.Hooks.Information = [&err](const std::string& text) { PrintItem(text, err); };
+  CalculRegression(request);
+  for (std::size_t i = before; i < report.size(); ++i) PrintItem(report[i], out);
+  return 0;
+}

@@ -1,0 +1,72 @@
+// regressions-batch: the calculation, import and printing of the windows, without a window.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "batch/commands.h"
+#include "data/errors.h"
+#include "data/number_text.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage :\n"
+    "  regressions-batch calc FICHIER (--brute [--degree D] | --optimise [--f1 TEXTE] [--f2 "
+    "TEXTE])\n"
+    "                         [--decimal-separator C]\n"
+    "  regressions-batch import --kind polynomial|multiple [--title T] [--base NOM] [--force]\n"
+    "                         [--decimal-separator C] [FICHIER|-]\n"
+    "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n";
+
+struct Command {
+  const char* Name;
+  int (*Run)(const CommandLine&, std::ostream&, std::ostream&);
+  std::vector<std::string> Flags;
+  std::vector<std::string> Options;
+};
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"calc", CalcCommand, {"--brute", "--optimise"}, {"--degree", "--f1", "--f2"}},
+      {"import", ImportCommand, {"--force"}, {"--kind", "--title", "--base"}},
+      {"print", PrintCommand, {}, {"-o"}},
+  };
+  return commands;
+}
+
+void SetSeparator(const CommandLine& line) {
+  const std::optional<std::string> separator = line.Option("--decimal-separator");
+  if (!separator) return UseRegionalDecimalSeparator();
+  if (separator->size() != 1) throw UsageError{"--decimal-separator attend un seul caractère"};
+  SetDecimalSeparator(separator->front());
+}
+
+int Run(const std::vector<std::string>& words) {
+  if (words.empty()) throw UsageError{"commande manquante"};
+  for (const Command& command : Commands()) {
+    if (words.front() != command.Name) continue;
+    const CommandLine line({words.begin() + 1, words.end()}, command.Flags);
+    std::vector<std::string> known = command.Flags;
+    known.insert(known.end(), command.Options.begin(), command.Options.end());
+    known.push_back("--decimal-separator");
+    if (auto unknown = line.Unknown(known); !unknown.empty())
+      throw UsageError{"option inconnue : " + unknown.front()};
+    SetSeparator(line);
+    return command.Run(line, std::cout, std::cerr);
+  }
+  throw UsageError{"commande inconnue : " + words.front()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run({argv + 1, argv + argc});
+  } catch (const UsageError& error) {
+    std::cerr << "regressions-batch : " << error.Message << "\n" << kUsage;
+    return 2;
+  } catch (const RegressionsError& error) {
+    std::cerr << ErrorBoxText(error.what()) << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,31 @@
+#include <filesystem>
+#include <ostream>
+
+#include "batch/commands.h"
+#include "data/line_file.h"
+#include "print/listing_layout.h"
+#include "ui/qt/page_painting.h"
+
+namespace {
+
+// A family is polynomial when the display extension derived from the file is ".pya".
+std::string Heading(const std::filesystem::path& file) {
+  std::string display = file.extension().string();
+  if (!display.empty()) display.back() = 'a';
+  return display == ".pya" ? "    Regression Polynomiale" : "    Regression Multiple";
+}
+
+}  // namespace
+
+int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
+  const std::optional<std::string> pdf = line.Option("-o");
+  if (line.Arguments().size() != 1 || !pdf) throw UsageError{"print attend FICHIER -o SORTIE.pdf"};
+  const std::filesystem::path file = line.Arguments().front();
+  const std::vector<std::string> lines = ReadLines(file.string()).ToVector();
+  const std::string subheading = std::filesystem::absolute(file).lexically_normal().string();
+  ui::qt::WritePdf(
+      ListingDocument(file.filename().string(), Heading(file), subheading, lines, TodayShortDate()),
+      *pdf);
+  out << *pdf << '\n';
+  return 0;
+}

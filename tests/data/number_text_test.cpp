@@ -1,0 +1,102 @@
+#include "data/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/errors.h"
+
+namespace {
+
+class WithSeparator : public ::testing::Test {
+ protected:
+  void TearDown() override { SetDecimalSeparator('.'); }
+};
+
+struct TextCase {
+  long double value;
+  const char* text;
+};
+
+class NumberTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(NumberTextTest, WritesFifteenDigitsInFixedOrExponentNotation) {
+  SetDecimalSeparator(',');
+  EXPECT_EQ(NumberText(GetParam().value), GetParam().text);
+  SetDecimalSeparator('.');
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, NumberTextTest,
+                         ::testing::Values(TextCase{2, "2"}, TextCase{0.5, "0,5"},
+                                           TextCase{-1234.5, "-1234,5"}, TextCase{0.0001, "0,0001"},
+                                           TextCase{0.00001, "1E-5"}, TextCase{2e20, "2E20"},
+                                           TextCase{1.0L / 3, "0,333333333333333"},
+                                           TextCase{0, "0"}, TextCase{-0.0, "0"},
+                                           TextCase{1e15, "1E15"},
+                                           TextCase{999999999999999, "999999999999999"},
+                                           TextCase{123456789012345678.0L, "1,23456789012346E17"},
+                                           TextCase{0.01, "0,01"}, TextCase{1e-10, "1E-10"},
+                                           TextCase{-2.5e-7, "-2,5E-7"}, TextCase{1500, "1500"},
+                                           TextCase{0.1 + 0.2, "0,3"}, TextCase{1e300, "1E300"}));
+
+TEST_F(WithSeparator, ReadsWhatItWrites) {
+  for (char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    for (double value : {1.5, -0.000123, 6.02214076e23, 1.0 / 7, 12345.678})
+      EXPECT_NEAR(ReadNumber(NumberText(value)), value, std::fabs(value) * 1e-14);
+  }
+}
+
+TEST_F(WithSeparator, ReadsTheSystemsNumberSyntax) {
+  SetDecimalSeparator(',');
+  EXPECT_EQ(ReadNumber("  1,5 "), 1.5);
+  EXPECT_EQ(ReadNumber("+2"), 2);
+  EXPECT_EQ(ReadNumber("-3,25E2"), -325);
+  EXPECT_EQ(ReadNumber("1e-3"), 0.001);
+  EXPECT_EQ(ReadNumber("5,"), 5);
+  EXPECT_EQ(ReadNumber(",5"), 0.5);
+  EXPECT_EQ(ReadNumber("1E-400"), 0);
+}
+
+TEST_F(WithSeparator, RefusesWhatIsNotANumberWithTheSystemsMessage) {
+  SetDecimalSeparator(',');
+  for (const char* text : {"", " ", "abc", "1.5", "1,5,0", "1E", "E5", "inf", "nan", "0x10",
+                           "1 000", "--1", "1e+", ","}) {
+    try {
+      ReadNumber(text);
+      ADD_FAILURE() << "accepted '" << text << "'";
+    } catch (const ConversionError& error) {
+      EXPECT_EQ(error.what(),
+                "'" + std::string(text) + "' n'est pas une valeur en virgule flottante correcte");
+    }
+  }
+}
+
+TEST_F(WithSeparator, NumberBeyondTheRangeOfADoubleIsAnOverflow) {
+  EXPECT_THROW(ReadNumber("1E400"), OverflowError);
+  EXPECT_THROW(ReadNumber("-2E309"), OverflowError);
+}
+
+TEST(ReadIntegerTest, ReadsCountsAndRefusesTheRest) {
+  EXPECT_EQ(ReadInteger("25"), 25);
+  EXPECT_EQ(ReadInteger(" -3 "), -3);
+  EXPECT_EQ(ReadInteger("+7"), 7);
+  for (const char* text : {"", "2.5", "x", "+-1", "99999999999", "1e3"}) {
+    try {
+      ReadInteger(text);
+      ADD_FAILURE() << "accepted '" << text << "'";
+    } catch (const ConversionError& error) {
+      EXPECT_EQ(error.what(), "'" + std::string(text) + "' n'est pas une valeur entière correcte");
+    }
+  }
+}
+
+TEST(ErrorBoxTextTest, AddsAFullStopOnlyAfterACharacterSortingAfterIt) {
+  EXPECT_EQ(ErrorBoxText("Division par zéro en virgule flottante"),
+            "Division par zéro en virgule flottante.");
+  EXPECT_EQ(ErrorBoxText("Indice de liste hors limites (-1)"), "Indice de liste hors limites (-1)");
+  EXPECT_EQ(ErrorBoxText("Déjà fini."), "Déjà fini.");
+  EXPECT_EQ(ErrorBoxText("Accès refusé"), "Accès refusé.");
+}
+
+}  // namespace
