@@ -1,0 +1,119 @@
+#include "engine/calcul.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../data/temp_folder.h"
+#include "data/errors.h"
+#include "data/line_file.h"
+#include "engine/report.h"
+#include "engine_fixtures.h"
+
+namespace {
+
+class CalculTest : public ::testing::Test {
+ protected:
+  // One calculation as the polynomial window runs it, on the family "essai".
+  void Calculate(const TSeriesData& data, bool brute) {
+    state_.ModeBrut = brute;
+    CalculRequest request{
+        data,
+        state_,
+        report_,
+        coefficients_,
+        data.SeriesCount - 1,
+        "essai",
+        data.Kind == rkPolynomial ? ".pya" : ".mua",
+        "2",
+        "2",
+        recorder_.Hooks(data.Kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple),
+        [this] { ++shown_; }};
+    CalculRegression(request);
+  }
+
+  TempFolder folder_;
+  TEtatCalcul state_;
+  TReportLines report_{"affichage"};
+  TCoefVector coefficients_;
+  RecordingHooks recorder_;
+  int shown_ = 0;
+};
+
+// The report as its file reads back: an item with an embedded line break is two lines.
+TextList AsFileLines(const TReportLines& report) {
+  TextList lines;
+  for (std::string_view item : report) {
+    for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
+         item.remove_prefix(at + 2))
+      lines.push_back(item.substr(0, at));
+    lines.push_back(item);
+  }
+  return lines;
+}
+
+std::size_t Blocks(const TextList& lines) {
+  return std::count(lines.begin(), lines.end(), std::string(56, '='));
+}
+
+const std::vector<std::pair<double, double>> kPoints = {{1, 3}, {2, 4}, {3, 5},
+                                                        {4, 8}, {5, 9}, {6, 13}};
+
+TEST_F(CalculTest, CalculationAppendsItsBlockAndWritesResultsAndCoefficients) {
+  state_.DegreLimite = true;
+  state_.DegreMax = 2;
+  Calculate(PolynomialData(kPoints), true);
+
+  EXPECT_EQ(report_[0], "affichage");
+  EXPECT_EQ(report_[1], "       ");
+  EXPECT_EQ(report_[2], std::string(56, '='));
+  EXPECT_EQ(report_.back(), "   ");
+  EXPECT_EQ(ReadLines("essai.pyr"), AsFileLines(report_));
+  const TextList coefficients = ReadLines("essai.coef");
+  ASSERT_EQ(coefficients.size(), 11u);
+  for (std::size_t i = 3; i < 11; ++i) EXPECT_EQ(coefficients[i], "0");
+  EXPECT_EQ(coefficients_, coefficients.ToVector());
+  EXPECT_EQ(recorder_.Prompts, (std::vector<std::string>{"   ", kPromptFinBrute}));
+  EXPECT_EQ(shown_, 1);
+
+  Calculate(PolynomialData(kPoints), false);
+  EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 2u);
+  EXPECT_EQ(recorder_.Prompts.back(), kPromptFinOptimisation);
+}
+
+TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
+  Calculate(MultipleData({{1, 7, 2, 10.1},
+                          {2, 3, 1, 9.9},
+                          {3, 8, 4, 16.2},
+                          {4, 1, 3, 16.8},
+                          {5, 6, 6, 23.1},
+                          {6, 2, 5, 22.9},
+                          {7, 9, 8, 30.2},
+                          {8, 4, 7, 29.8}}),
+            true);
+  EXPECT_TRUE(FileExists("essai.mur"));
+  EXPECT_FALSE(FileExists("essai.pyr"));
+  const TCoefVector texts = LoadCoefficientFile("essai");
+  ASSERT_EQ(texts.size(), 4u);
+  TEtatCalcul reread;
+  LitCoefficients(reread, 4, texts);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(reread.Coef[i], state_.Coef[i], 1e-12);
+  EXPECT_THROW(LitCoefficients(reread, 5, texts), ListIndexError);
+}
+
+TEST_F(CalculTest, AbandonedCalculationWritesNoFileAndKeepsItsLines) {
+  EXPECT_THROW(Calculate(MultipleData({{0, 0}, {0, 0}, {2, 4}, {2, 4}}), false), ZeroDivideError);
+  EXPECT_FALSE(FileExists("essai.coef"));
+  EXPECT_FALSE(FileExists("essai.mur"));
+  EXPECT_EQ(Blocks(report_), 1u);
+  EXPECT_EQ(shown_, 0);
+}
+
+TEST_F(CalculTest, ValueThatIsNotANumberAbandonsBeforeAnyLine) {
+  TSeriesData data = MultipleData({{1, 3}, {2, 5}, {3, 8}});
+  data.Values = TextList{"1", "3", "2", "5", "3", "huit"};
+  EXPECT_THROW(Calculate(data, true), ConversionError);
+  EXPECT_EQ(report_.size(), 1u);
+}
+
+}  // namespace

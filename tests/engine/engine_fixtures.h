@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/number_text.h"
+#include "data/series_data.h"
+#include "engine/selection.h"
+
+// A multiple data set from rows X1 ... Xn Y, written as number texts.
+inline TSeriesData MultipleData(const std::vector<std::vector<double>>& rows) {
+  TSeriesData data;
+  data.Kind = rkMultiple;
+  data.Title = "ESSAI";
+  data.SeriesCount = static_cast<std::int32_t>(rows.size());
+  data.VariableCount = static_cast<std::int32_t>(rows.front().size());
+  for (const auto& row : rows)
+    for (double value : row) data.Values.push_back(NumberText(value));
+  return data;
+}
+
+// A polynomial data set from (X, Y) pairs, with the powers as the entry window stores them.
+inline TSeriesData PolynomialData(const std::vector<std::pair<double, double>>& pairs) {
+  TSeriesData data;
+  data.Kind = rkPolynomial;
+  data.SeriesCount = static_cast<std::int32_t>(pairs.size());
+  data.VariableCount = 11;
+  for (const auto& [x, y] : pairs) {
+    PolynomialSeries series = BuildPolynomialSeries(1, NumberText(x), NumberText(y));
+    for (const std::string& value : series.Values) data.Values.push_back(value);
+  }
+  return data;
+}
+
+// Hooks that record what the selection tells the window.
+struct RecordingHooks {
+  std::vector<std::string> Prompts;
+  std::vector<std::string> Informations;
+  SelectionHooks Hooks(void (*head)(TReportLines&, const TEtatCalcul&, std::int32_t)) {
+    return {head, [this](const std::string& text) { Prompts.push_back(text); },
+            [this](const std::string& text) { Informations.push_back(text); }};
+  }
+};
+
+// The members of the last step block of a report: the numbers of its " X(" lines.
+inline std::vector<int> LastStepMembers(const TReportLines& report) {
+  std::vector<int> members;
+  for (std::string_view line : report) {
+    if (line.rfind(" Pas N° : ", 0) == 0) members.clear();
+    if (line.rfind(" X(", 0) == 0) members.push_back(std::stoi(std::string(line.substr(3))));
+  }
+  return members;
+}

@@ -1,0 +1,182 @@
+#include "engine/selection.h"
+
+#include <gtest/gtest.h>
+
+#include "data/errors.h"
+#include "engine/report.h"
+#include "engine/sums.h"
+#include "engine_fixtures.h"
+
+namespace {
+
+// Runs the selection as the calculation does, and keeps the report.
+struct Selection {
+  TEtatCalcul State;
+  TReportLines Report;
+  RecordingHooks Recorder;
+
+  void Run(const TSeriesData& data, bool brute) {
+    const std::int32_t n = data.VariableCount;
+    State.ModeBrut = brute;
+    State.DDL = data.SeriesCount - 1;
+    CumulSommes(data, State);
+    CentreSommes(State, data.SeriesCount, n);
+    Correlations(State, n);
+    const SelectionHooks hooks =
+        Recorder.Hooks(data.Kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple);
+    if (brute) {
+      AnalyseBrute(State, n, Report, hooks);
+    } else {
+      hooks.EnteteRapport(Report, State, n);
+      Optimisation(State, n, Report, hooks);
+    }
+  }
+};
+
+// Y = 1 + 1.6 X: B0 = 1, B1 = 1.6, residual standard deviation sqrt(0.6).
+const std::vector<std::vector<double>> kLine = {{1, 3}, {2, 4}, {3, 5}, {4, 8}};
+
+TEST(SelectionTest, BruteAnalysisWritesHeadAndStepBlockLineByLine) {
+  Selection run;
+  run.Run(MultipleData(kLine), true);
+  const std::vector<std::string> expected = {
+      "                ANALYSE BRUTE ( 1 var. indépendantes )",
+      "   ",
+      "  ",
+      " Pas N° : 1",
+      " Introduct. de la variable : 1",
+      " Niveau F              : 21.3333333333333",
+      " Ecart type sur Y      : 0.774596669241484",
+      " Constante B0          : 1",
+      "   ",
+      " Variable    Coefficient    Ecart type/Coefficient",
+      "   ",
+      " X(1)  1.6   0.346410161513776"};
+  EXPECT_EQ(run.Report.ToVector(), expected);
+  EXPECT_EQ(run.Recorder.Prompts, std::vector<std::string>{"   "});
+  EXPECT_EQ(run.State.DDL, 2);
+  EXPECT_EQ(run.State.Pas, 1);
+}
+
+TEST(SelectionTest, PolynomialHeadGivesTheStandardDeviationOfYAndTheDegreeLimit) {
+  Selection run;
+  run.State.DegreLimite = true;
+  run.State.DegreMax = 3;
+  run.Run(PolynomialData({{1, 3}, {2, 4}, {3, 5}, {4, 8}, {5, 9}, {6, 13}}), true);
+  EXPECT_EQ(run.Report[0], "               ANALYSE BRUTE (Degré max. 3)");
+  EXPECT_EQ(run.Report[2], " Ecart type sur données Y = 3.74165738677394\r\n");
+  EXPECT_EQ(LastStepMembers(run.Report), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(run.State.Coef[4], 0);
+}
+
+TEST(SelectionTest, BruteAnalysisLimitedToDegreeZeroStopsBeforeItsFirstStep) {
+  Selection run;
+  run.State.DegreLimite = true;
+  run.State.DegreMax = 0;
+  run.Run(MultipleData(kLine), true);
+  EXPECT_EQ(run.Report.size(), 2u);
+  EXPECT_EQ(run.State.Coef[0], 5);
+  EXPECT_EQ(run.State.Coef[1], 0);
+  EXPECT_EQ(run.State.Mat[1][1], 1);
+}
+
+TEST(SelectionTest, BruteAnalysisStopsWhenTheDegreesOfFreedomRunOut) {
+  // Ten independent variables and eleven series: the tenth pivot takes DDL to 0.
+  std::vector<std::vector<double>> rows;
+  unsigned seed = 12345;
+  for (int s = 0; s < 11; ++s) {
+    std::vector<double> row;
+    for (int j = 0; j < 11; ++j) row.push_back((seed = seed * 1103515245u + 12345u) % 1000 / 10.0);
+    rows.push_back(row);
+  }
+  Selection run;
+  run.Run(MultipleData(rows), true);
+  EXPECT_EQ(run.State.DDL, 0);
+  EXPECT_EQ(run.State.Pas, 9);
+  EXPECT_EQ(LastStepMembers(run.Report), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(run.State.Coef[10], 0);
+}
+
+// Y follows X1 and X3; X2 is noise.
+const std::vector<std::vector<double>> kThree = {
+    {1, 7, 2, 10.1}, {2, 3, 1, 9.9},  {3, 8, 4, 16.2}, {4, 1, 3, 16.8}, {5, 6, 6, 23.1},
+    {6, 2, 5, 22.9}, {7, 9, 8, 30.2}, {8, 4, 7, 29.8}, {9, 5, 9, 34.1}, {10, 3, 10, 36.0}};
+
+TEST(SelectionTest, OptimisationEntersTheInfluentialVariablesOnly) {
+  Selection run;
+  run.State.F1 = run.State.F2 = 4;
+  run.Run(MultipleData(kThree), false);
+  EXPECT_EQ(run.Report[0], "                OPTIMISATION ");
+  EXPECT_EQ(LastStepMembers(run.Report), (std::vector<int>{1, 3}));
+  EXPECT_EQ(run.State.Coef[2], 0);
+  EXPECT_TRUE(run.Recorder.Informations.empty());
+}
+
+TEST(SelectionTest, OptimisationWithAllLevelsLowEntersEverythingAndThenStops) {
+  Selection run;
+  run.State.F1 = run.State.F2 = 0.0001f;
+  run.Run(MultipleData(kThree), false);
+  EXPECT_EQ(LastStepMembers(run.Report), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(run.State.Pas, 3);
+}
+
+TEST(SelectionTest, OptimisationThatEmptiesTheEquationSaysSoAndKeepsStepOne) {
+  Selection run;
+  run.State.F1 = run.State.F2 = 1000;
+  run.Run(MultipleData(kLine), false);
+  EXPECT_EQ(run.Recorder.Informations, std::vector<std::string>{kMessageF1TropEleve});
+  EXPECT_EQ(LastStepMembers(run.Report), std::vector<int>{1});
+  EXPECT_DOUBLE_EQ(run.State.Coef[1], 1.6);
+}
+
+TEST(SelectionTest, OptimisationKeepsAVariableWhoseLevelEqualsF2) {
+  Selection run;
+  // The level of step 1 is 21.3333333333333: as a float F2 just below or at it keeps it in.
+  run.State.F1 = run.State.F2 = 21.0f;
+  run.Run(MultipleData(kLine), false);
+  EXPECT_TRUE(run.Recorder.Informations.empty());
+  EXPECT_EQ(run.State.Pas, 1);
+}
+
+TEST(SelectionTest, OptimisationWithNoCandidateEndsWithTheConstant) {
+  Selection run;
+  run.Run(MultipleData({{1, 1}, {2, 2}, {3, 0}, {4, 2}, {5, 1}}), false);
+  EXPECT_EQ(run.Recorder.Informations, std::vector<std::string>{kMessageAucuneVariable});
+  EXPECT_EQ(run.Report.size(), 2u);
+  EXPECT_DOUBLE_EQ(run.State.Coef[0], 1.2);
+  EXPECT_EQ(run.State.Coef[1], 0);
+}
+
+TEST(SelectionTest, ExactFitIsADivisionByZero) {
+  Selection run;
+  EXPECT_THROW(run.Run(MultipleData({{0, 0}, {0, 0}, {2, 4}, {2, 4}}), false), ZeroDivideError);
+}
+
+TEST(ReportTest, YTableLinesAlignGivenAndComputedValues) {
+  TEtatCalcul state;
+  state.Coef[0] = 2.5;
+  TSeriesData data = MultipleData({{7, 3}, {1, 1.5}});
+  data.Values = TextList{"7", "3", "1", "1.50"};
+  TReportLines report;
+  EcritValeursY(report, state, data);
+  EXPECT_EQ(report[1], "       Valeurs de Y DONNEES et CALCULEES\r\n");
+  EXPECT_EQ(report[3], "  1" + std::string(11, ' ') + "3" + std::string(17, ' ') + "2.5  0.5");
+  EXPECT_EQ(report[4], "  2" + std::string(9, ' ') + "1.5" + std::string(17, ' ') + "2.5  -1");
+  EXPECT_EQ(report.back(), "   ");
+}
+
+TEST(ReportTest, DiagonalTableAndFLevelsLine) {
+  TEtatCalcul state;
+  state.Mat[1][1] = 1.25;
+  state.Mat[2][2] = 0.5;
+  TReportLines report;
+  EcritDiagonale(report, state, 3);
+  EcritNiveauxF(report, "    2.", "4");
+  EXPECT_EQ(report.ToVector(),
+            (std::vector<std::string>{"   ", "   Eléments diagonaux", " Var.N°       Valeur",
+                                      "  1     1.25", "  2     0.5",
+                                      " NIVEAUX F - Introduction :     2.\r\n"
+                                      "             Rejet        : 4"}));
+}
+
+}  // namespace
