@@ -1,0 +1,137 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/page_document.h"
+
+namespace ui {
+
+class Button;
+class Canvas;
+class Control;
+class Edit;
+class Form;
+class ListBox;
+class MenuItem;
+class PaintBox;
+class WinControl;
+
+// The application: its title, the modal stack, activation, the boxes and the general
+// error box. There is one at a time (Current()); forms and the box functions below use it.
+//
+// Activation: a form's OnActivate runs when it is shown, and again whenever a modal
+// window or a box over it closes (if it is still shown).
+//
+// Every event reaches its handler through Dispatch(), which shows what the handler lets
+// escape in the general error box ("Regressions", error icon, OK, the error's text with a
+// full stop added when its last byte sorts after "."). EAnnuler escapes silently.
+class Application {
+ public:
+  explicit Application(Backend& backend);
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application();
+
+  static Application& Current();
+  Backend& GetBackend() const { return backend_; }
+
+  // Boxes are captioned with the title.
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title) { title_ = std::move(title); }
+
+  // Shows the main form and processes events until it closes or Terminate() is called.
+  void Run(Form& mainForm);
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  Form* MainForm() const { return mainForm_; }
+  // The form the user works in: the innermost modal form, else the last form shown
+  // without a modal loop that is still visible; null if none.
+  Form* ActiveForm() const;
+
+  // Modal boxes over the active form.
+  void ShowMessage(const std::string& text);  // no icon
+  void Information(const std::string& text);
+  void Warning(const std::string& text);
+  void ErrorBox(const std::string& text);
+  // "Oui" and "Non": true for Oui.
+  bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
+  // "OK" and "Annuler": the text typed, or nothing on Annuler.
+  std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                      const std::string& initial);
+  void ShowPrintPreview(const PageDocument& document);
+
+  // Runs an event handler; false when it failed (its error has been shown, or it was
+  // EAnnuler).
+  bool Dispatch(const std::function<void()>& handler);
+  // The general error box.
+  void ShowError(const std::exception& error);
+  // The text of the general error box for a message: a full stop added when its last
+  // byte sorts after ".".
+  static std::string ErrorText(const std::string& message);
+
+  // What the user does. The backends report it here, so that focus, exit events and
+  // activation follow the same rules under every backend.
+  // The user puts the focus on control (a click, or Tab); false if an OnExit refused it.
+  bool UserFocus(WinControl& control);
+  // Moves the focus to the next (or previous) tab stop of the form.
+  void UserTab(Form& form, bool backwards);
+  // A click on a button: the focus goes to it, then OnClick.
+  void UserClick(Button& button);
+  // A click on an item of a list: the focus goes to the list, the item is selected, then
+  // OnClick.
+  void UserClickItem(ListBox& list, int index);
+  // A key pressed in the control that has the focus: OnKeyDown of an edit; Enter on a
+  // button clicks it.
+  void UserKeyDown(WinControl& control, int key);
+  // The close box of the form's frame.
+  void UserClose(Form& form);
+  void UserOpenMenu(MenuItem& item);
+  void UserChooseMenu(MenuItem& item);
+  // The user resized the form to this client size.
+  void UserResize(Form& form, int clientWidth, int clientHeight);
+  // The backend paints a paint box on canvas (cleared to the window's colour already).
+  void Paint(PaintBox& box, Canvas& canvas);
+
+  // Used by the forms.
+  void ShowModal(Form& form);
+  void Show(Form& form);
+  void Close(Form& form);
+  void Hide(Form& form);
+  // Moves the focus within a form; the OnExit of the control that had it runs directly,
+  // so that what it raises reaches the caller.
+  void MoveFocus(Form& form, WinControl* control);
+  void ClientSizeChanged(Form& form, int oldWidth, int oldHeight);
+  void FormDestroyed(Form& form);
+
+ private:
+  void ShowForm(Form& form);
+  void HideForm(Form& form);
+  void FocusOnShow(Form& form);
+  void Activate(Form& form);
+  void Reactivate();
+  BoxAnswer ShowBox(const Box& box);
+
+  Backend& backend_;
+  std::string title_;
+  Form* mainForm_ = nullptr;
+  bool terminated_ = false;
+  std::vector<Form*> modalStack_;
+  std::vector<Form*> shown_;  // forms shown with Show(), in the order shown
+};
+
+// The boxes of the current application.
+void ShowMessage(const std::string& text);
+void Information(const std::string& text);
+void Warning(const std::string& text);
+void ErrorBox(const std::string& text);
+bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
+std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                    const std::string& initial);
+void ShowPrintPreview(const PageDocument& document);
+
+}  // namespace ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/control.h"
+#include "ui/page_document.h"
+
+namespace ui {
+
+class Form;
+class MenuItem;
+
+enum class BoxIcon { None, Information, Warning, Error, Question };
+enum class BoxKind {
+  Message,  // one button "OK"
+  Confirm,  // "Oui" and "Non"
+  Input,    // a prompt over a text field, "OK" and "Annuler"
+};
+
+// A modal box. Texts may hold "\r\n", a line break.
+struct Box {
+  BoxKind kind = BoxKind::Message;
+  BoxIcon icon = BoxIcon::None;
+  std::string caption;
+  std::string text;     // the message, the question, or the input box's prompt
+  std::string initial;  // input box: the text the field starts with
+};
+
+struct BoxAnswer {
+  bool accepted = true;  // "OK" or "Oui"
+  std::string text;      // input box: the text of the field
+};
+
+enum class FormProperty { Caption, ClientSize, Position, Font };
+
+// The native side of one form and of its controls and menu. The layer tells it every
+// change of the model; the native side reports what the user does to the Application.
+class FormPeer {
+ public:
+  virtual ~FormPeer() = default;
+
+  virtual void Show(bool modal) = 0;
+  virtual void Hide() = 0;
+  virtual void FormChanged(FormProperty property) = 0;
+  virtual void ControlChanged(Control& control, Property property) = 0;
+  virtual void MenuChanged(MenuItem& item) = 0;
+  // The form's focus moved to control (null: no control has it).
+  virtual void FocusChanged(WinControl* control) = 0;
+};
+
+// What differs between the real windows and the tests.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // The native side of a form, created when the form is first shown; null for none.
+  virtual std::unique_ptr<FormPeer> CreatePeer(Form& form) = 0;
+  // Processes the user's actions until done() is true; a modal showing runs in it.
+  virtual void RunLoop(const std::function<bool()>& done) = 0;
+  // Shows a modal box over owner (null: no form is shown) and returns how it was answered.
+  virtual BoxAnswer ShowBox(Form* owner, const Box& box) = 0;
+  // Shows the document in a modal print preview, from which the user prints.
+  virtual void ShowPrintPreview(Form* owner, const PageDocument& document) = 0;
+};
+
+}  // namespace ui

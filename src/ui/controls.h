@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/canvas.h"
+#include "ui/control.h"
+
+namespace ui {
+
+// The key code of Enter in OnKeyDown.
+inline constexpr int kEnterKey = 13;
+
+// A caption. By default it sizes itself to its text.
+class Label : public Control {
+ public:
+  Label(Container& parent, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool autoSize);
+
+ private:
+  std::string caption_;
+  bool autoSize_ = true;
+};
+
+// A push button. Enter pressed while it has the focus clicks it.
+class Button : public WinControl {
+ public:
+  Button(Container& parent, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+
+  std::function<void()> OnClick;
+
+ private:
+  std::string caption_;
+};
+
+// A one-line edit. Typing replaces Text(); OnKeyDown receives the key code (kEnterKey).
+class Edit : public WinControl {
+ public:
+  Edit(Container& parent, std::string name);
+
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+  void Clear() { SetText({}); }
+
+  std::function<void(int key)> OnKeyDown;
+
+ private:
+  std::string text_;
+};
+
+// A raised panel holding child controls, placed relative to its top left corner.
+class Panel : public Control, public Container {
+ public:
+  Panel(Container& parent, std::string name);
+
+  using Control::OwnerForm;
+  int ClientWidth() const override { return Width(); }
+  int ClientHeight() const override { return Height(); }
+  const ui::Font& Font() const override { return Control::Font(); }
+  Control* AsControl() override { return this; }
+};
+
+// Lines of text, shown one under the other; an item holding "\r\n" shows as two lines.
+// By default read-only, with a vertical scroll bar, wrapping long lines at words.
+class Memo : public WinControl {
+ public:
+  Memo(Container& parent, std::string name);
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  void SetLines(std::vector<std::string> lines);
+  void AddLine(std::string line);
+  void Clear() { SetLines({}); }
+
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+  bool VerticalScrollBar() const { return verticalScrollBar_; }
+  void SetVerticalScrollBar(bool verticalScrollBar);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wordWrap);
+
+ private:
+  std::vector<std::string> lines_;
+  bool readOnly_ = true;
+  bool verticalScrollBar_ = true;
+  bool wordWrap_ = true;
+};
+
+// A list of items, one of which may be selected. A click on an item selects it and then
+// raises OnClick.
+class ListBox : public WinControl {
+ public:
+  ListBox(Container& parent, std::string name);
+
+  const std::vector<std::string>& Items() const { return items_; }
+  // Replacing the items clears the selection.
+  void SetItems(std::vector<std::string> items);
+  void Clear() { SetItems({}); }
+  // -1 when no item is selected.
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int index);
+
+  std::function<void()> OnClick;
+
+ private:
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
+};
+
+// The names of those files of the current directory that match a mask, sorted without
+// regard to letter case. The list is read again only on Refresh().
+class FileListBox : public ListBox {
+ public:
+  FileListBox(Container& parent, std::string name);
+
+  // Wildcard patterns separated by ";", such as "*.pya;*.pyd"; letter case is ignored.
+  const std::string& Mask() const { return mask_; }
+  void SetMask(std::string mask);
+  // Reads the current directory again with the mask.
+  void Refresh();
+  // Full path of the selected file; empty when none is selected.
+  std::string FileName() const;
+
+ private:
+  std::string mask_ = "*.*";
+  std::string directory_;
+};
+
+// A status bar along the bottom edge of its parent, with one simple text.
+class StatusBar : public Control {
+ public:
+  StatusBar(Container& parent, std::string name);
+
+  const std::string& SimpleText() const { return simpleText_; }
+  void SetSimpleText(std::string text);
+
+ private:
+  std::string simpleText_;
+};
+
+// A surface the window draws on in OnPaint. The backend clears it to the window's colour
+// before each painting and paints again when its size changes or Invalidate() is called.
+class PaintBox : public Control {
+ public:
+  PaintBox(Container& parent, std::string name);
+
+  void Invalidate() { Changed(Property::Picture); }
+
+  std::function<void(Canvas&)> OnPaint;
+};
+
+}  // namespace ui

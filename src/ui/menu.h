@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Form;
+class MenuItem;
+
+// The menu bar of a form. Its items are MenuItem members of the window, declared after it.
+class MainMenu {
+ public:
+  MainMenu(Form& form, std::string name);
+  MainMenu(const MainMenu&) = delete;
+  MainMenu& operator=(const MainMenu&) = delete;
+  ~MainMenu();
+
+  const std::string& Name() const { return name_; }
+  Form& OwnerForm() const { return form_; }
+  // The top items, in the order they were constructed.
+  const std::vector<MenuItem*>& Items() const { return items_; }
+
+ private:
+  friend class MenuItem;
+  Form& form_;
+  std::string name_;
+  std::vector<MenuItem*> items_;
+};
+
+// An item of a main menu: a top item, possibly with sub-items, or a sub-item.
+// OnClick runs when the item is chosen; a top item with sub-items runs OnOpen when it is
+// opened, before its sub-items are shown.
+class MenuItem {
+ public:
+  MenuItem(MainMenu& menu, std::string name, std::string caption);
+  MenuItem(MenuItem& parent, std::string name, std::string caption);
+  MenuItem(const MenuItem&) = delete;
+  MenuItem& operator=(const MenuItem&) = delete;
+  ~MenuItem();
+
+  const std::string& Name() const { return name_; }
+  MainMenu& Menu() const { return menu_; }
+  // The item this one is a sub-item of; null for a top item.
+  MenuItem* Parent() const { return parent_; }
+  const std::vector<MenuItem*>& Items() const { return items_; }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  std::function<void()> OnClick;
+  std::function<void()> OnOpen;
+
+ private:
+  void Changed();
+  MainMenu& menu_;
+  MenuItem* parent_;
+  std::string name_;
+  std::string caption_;
+  bool enabled_ = true;
+  std::vector<MenuItem*> items_;
+};
+
+}  // namespace ui

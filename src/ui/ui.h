@@ -1,0 +1,8 @@
+#pragma once
+
+// Everything a window needs of the windowing layer.
+#include "ui/application.h"
+#include "ui/canvas.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
