@@ -1,0 +1,113 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/canvas.h"
+#include "ui/page_document.h"
+
+// The test backend of the windowing layer: no display. A test writes a script of what the
+// user does and of the boxes it expects, in the order they happen, then shows the window.
+// The steps run one after the other inside the innermost modal loop, so that one script
+// drives a whole session through nested modal windows; a box takes the next step, which
+// must be the expectation of that box. A box nobody expected, an expected box that does
+// not come, a click on a control the user cannot reach, or a modal window still open when
+// the script ends fails the test with what happened and abandons the scenario.
+//
+//   ui::test::Backend backend;
+//   ui::Application app(backend);
+//   ui::test::User user;
+//   TFCalculPoly w;
+//   backend.Then([&] { user.Click(w.BtChargeDon); });
+//   backend.Then([&] { user.ClickFile(w.FlbListDon, "essai.pyd"); });
+//   backend.Then([&] { user.Type(w.EdDegre, "12"); });
+//   backend.Then([&] { user.Click(w.BtModDeg); });
+//   backend.ExpectMessage("Degré doit être <= 9");
+//   backend.Then([&] { EXPECT_EQ(w.ActiveControl(), &w.EdDegre); });
+//   backend.Then([&] { user.Close(w); });
+//   w.ShowModal();
+//
+// User actions may also be called directly on a form shown with Show(); boxes they raise
+// take the next steps of the script all the same.
+namespace ui::test {
+
+// Thrown to abandon a scenario after a failure has been recorded; it is no std::exception,
+// so that the application's error handling lets it through to the test.
+struct ScenarioAbort {};
+
+// One drawing operation recorded on a paint box's canvas.
+struct CanvasOp {
+  enum class Kind { MoveTo, LineTo, TextOut };
+  Kind kind;
+  int x;
+  int y;
+  std::string text;  // TextOut only
+
+  friend bool operator==(const CanvasOp&, const CanvasOp&) = default;
+};
+
+// Records what is drawn. A text is 6 pixels wide per character.
+class RecordingCanvas : public ui::Canvas {
+ public:
+  RecordingCanvas(int width, int height) : width_(width), height_(height) {}
+
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void TextOut(int x, int y, const std::string& text) override;
+  int TextWidth(const std::string& text) override;
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  const std::vector<CanvasOp>& Ops() const { return ops_; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<CanvasOp> ops_;
+};
+
+class Backend : public ui::Backend {
+ public:
+  Backend() = default;
+  // Fails the test when steps of the script were never used.
+  ~Backend() override;
+
+  // The script.
+  void Then(std::function<void()> action);
+  void ExpectMessage(std::string text);  // a plain box with OK (ShowMessage)
+  void ExpectInformation(std::string text);
+  void ExpectWarning(std::string text);
+  // An error box, the general error box included: text as shown, full stop and all.
+  void ExpectError(std::string text);
+  void ExpectConfirm(std::string text, bool yes);
+  // answer: the text typed before OK, or nothing for Annuler.
+  void ExpectInput(std::string caption, std::string prompt, std::optional<std::string> answer);
+
+  // What happened: every box shown, and every document sent to the print preview.
+  const std::vector<ui::Box>& Boxes() const { return boxes_; }
+  const std::vector<ui::PageDocument>& Printed() const { return printed_; }
+
+  std::unique_ptr<ui::FormPeer> CreatePeer(ui::Form& form) override;
+  void RunLoop(const std::function<bool()>& done) override;
+  ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
+  void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
+
+ private:
+  struct Step {
+    std::function<void()> action;     // set for an action
+    std::optional<ui::Box> expected;  // set for a box expectation
+    ui::BoxAnswer answer;
+  };
+  void Expect(ui::BoxKind kind, ui::BoxIcon icon, std::string caption, std::string text,
+              ui::BoxAnswer answer);
+
+  std::deque<Step> script_;
+  std::vector<ui::Box> boxes_;
+  std::vector<ui::PageDocument> printed_;
+};
+
+}  // namespace ui::test

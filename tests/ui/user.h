@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/test_backend.h"
+#include "ui/ui.h"
+
+namespace ui::test {
+
+// What the user does, through the current application, as the real backend reports it.
+// Every action checks that the user can reach its target: its form is the active one
+// and the control is shown and enabled; otherwise the test fails and the scenario is
+// abandoned (ScenarioAbort).
+class User {
+ public:
+  // Clicks into control: the focus goes there (the control that had it gets its OnExit).
+  void Focus(ui::WinControl& control);
+  // Clicks into the edit, then replaces its text.
+  void Type(ui::Edit& edit, std::string text);
+  void Click(ui::Button& button);
+  // Gives the focus to control, then presses the key there.
+  void PressKey(ui::WinControl& control, int key);
+  void PressEnter(ui::WinControl& control) { PressKey(control, ui::kEnterKey); }
+  // Tab, or Shift+Tab, in the active form.
+  void Tab(bool backwards = false);
+  void ClickItem(ui::ListBox& list, int index);
+  // Clicks the item with this text.
+  void ClickItem(ui::ListBox& list, const std::string& item);
+  // Opens a top item of a menu.
+  void OpenMenu(ui::MenuItem& item);
+  // Opens the items above item, then chooses it.
+  void Choose(ui::MenuItem& item);
+  // The close box of the form's frame.
+  void Close(ui::Form& form);
+  void Resize(ui::Form& form, int clientWidth, int clientHeight);
+  // Paints the box as the backend would, and returns what was drawn.
+  std::vector<CanvasOp> Paint(ui::PaintBox& box);
+
+ private:
+  void RequireActive(ui::Form& form, const std::string& what);
+  void RequireReachable(ui::Control& control);
+};
+
+}  // namespace ui::test
