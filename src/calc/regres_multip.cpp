@@ -1,0 +1,64 @@
+#include "calc/regres_multip.h"
+
+#include "data/number_text.h"
+#include "engine/report.h"
+
+TFCalculMultiple::TFCalculMultiple() {
+  SetCaption("FDonMultiple - R E G R E S S I O N   M U L T I P L E            ");
+  SetClientSize(546, 614);
+  SetFont(ui::Font::Points("MS Sans Serif", 8));
+  Label2.SetCaption("Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1");
+  Label2.SetAutoSize(false);
+  Label2.SetBounds(170, 31, 221, Label2.Height());
+  LaDegre.SetCaption("Nbre de var. indépendantes  X :");
+  LaDegre.SetAutoSize(false);
+  LaDegre.SetBounds(LaDegre.Left(), LaDegre.Top(), 151, LaDegre.Height());
+  LaTitre.SetAutoSize(false);
+  LaTitre.SetBounds(LaTitre.Left(), LaTitre.Top(), 35, LaTitre.Height());
+  LbnomF.SetAutoSize(false);
+  LbnomF.SetBounds(LbnomF.Left(), LbnomF.Top(), 71, LbnomF.Height());
+  EdDegre.SetPosition(405, EdDegre.Top());
+  MemDon.SetBounds(8, 272, 535, 325);
+  MemDon.SetAnchors({.left = true, .top = true, .right = true, .bottom = false});
+  MemDon.SetLines({"N°Serie     X1..Xn var indépendantes          Y "});
+  PanTest.SetHeight(100);
+  Label1.SetCaption("On préconise pour F des valeurs aux environs de 4.");
+  BtChargeDon.SetPosition(386, BtChargeDon.Top());
+  FlbListDon.SetPosition(387, FlbListDon.Top());
+  FlbListDon.SetMask("*.mud");
+  StBFDon.SetBounds(0, 595, 546, 19);
+  BtGraphe.OnClick = nullptr;
+}
+
+void TFCalculMultiple::FormActivate() {
+  ExtAffichage = ".mua";
+  ActiveSelonOrigine();
+}
+
+void TFCalculMultiple::FlbListDonClick() {
+  TFCalculPoly::FlbListDonClick();
+  SetPrompt(" CHOISIR une méthode de calcul");
+}
+
+void TFCalculMultiple::ChargeDonnees() {
+  TFCalculPoly::ChargeDonnees();
+  EdDegre.SetText(IntegerText(Donnees.VariableCount - 1));
+  BtGraphe.Hide();
+}
+
+void TFCalculMultiple::CalculRegression() {
+  TFCalculPoly::CalculRegression();
+  BtGraphe.Hide();
+}
+
+void TFCalculMultiple::EnteteRapport(TReportLines& report, const TEtatCalcul& state,
+                                     std::int32_t n) {
+  EnteteMultiple(report, state, n);
+}
+
+void TFCalculMultiple::OuvreAvecDonnees(const std::string& titre) {
+  MontreDonneesSaisies(titre);
+  EdDegre.SetText(IntegerText(NbVariables));
+  SetPrompt("   ");
+  ShowModal();
+}

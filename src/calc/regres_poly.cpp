@@ -1,0 +1,284 @@
+#include "calc/regres_poly.h"
+
+#include <filesystem>
+
+#include "data/errors.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "engine/calcul.h"
+#include "engine/report.h"
+#include "print/print_listing.h"
+
+TFCalculPoly::TFCalculPoly() {
+  SetCaption("FDonPoly -  R E G R E S S I O N   P O L Y N O M I A L E   ");
+  SetClientSize(524, 597);
+  SetFont(ui::Font::Points("Tahoma", 8));
+
+  LaTitre.SetCaption(" TITRE");
+  LaTitre.SetPosition(9, 8);
+  EdTitre.SetBounds(68, 4, 215, 21);
+  LbnomF.SetCaption("Nom du Fichier");
+  LbnomF.SetPosition(301, 8);
+  EdNomFic.SetBounds(384, 4, 113, 21);
+  Label2.SetCaption("Y = B0 + B1 x X1 + B2 x X^2 + ... +  Bn-1 x X^n-1");
+  Label2.SetPosition(102, 31);
+  Label7.SetCaption("  Nbr de Séries de Données :   ");
+  Label7.SetPosition(24, 64);
+  EdNbS.SetBounds(176, 60, 49, 21);
+  EdNbS.SetHint("après X et Y");
+  LaDegre.SetCaption(" Degré max. du polynome");
+  LaDegre.SetPosition(248, 64);
+  EdDegre.SetBounds(384, 60, 49, 21);
+  EdDegre.SetHint("Aprés modif. ENREGISTRER");
+  BtModDeg.SetCaption("Modifier Degré");
+  BtModDeg.SetBounds(444, 60, 75, 25);
+  BtModDeg.SetHint("Limitation du degré max");
+  BtModDeg.Hide();
+  BtCalcul.SetCaption(" CALCUL OPTIMISE");
+  BtCalcul.SetBounds(24, 100, 117, 25);
+  BtCalBrut.SetCaption("ANALYSE BRUTE");
+  BtCalBrut.SetBounds(155, 100, 105, 25);
+  BtCalBrut.SetHint("'sans optimisation'");
+  BtImprim.SetCaption("IMPRIMER");
+  BtImprim.SetBounds(288, 100, 75, 25);
+  BtImprim.Hide();
+  BtChargeDon.SetCaption(" Chargement des Données ");
+  BtChargeDon.SetBounds(376, 100, 144, 25);
+  BtChargeDon.SetHint("Sélect. un fichier données");
+  BtGraphe.SetCaption("GRAPHE");
+  BtGraphe.SetBounds(288, 131, 75, 25);
+  BtGraphe.SetHint("Fonction Y=f(X)");
+  BtGraphe.Hide();
+  FlbListDon.SetBounds(377, 131, 145, 123);
+  FlbListDon.SetMask("*.pyd");
+  FlbListDon.Hide();
+
+  PanTest.SetBounds(8, 159, 363, 95);
+  PanTest.Hide();
+  Label4.SetCaption("Valeurs de F pour le TEST d'INFLUENCE.  ( F2 <= F1 ) ");
+  Label4.SetPosition(8, 8);
+  Label5.SetCaption(" Niveau F pour introduction d'une variable  F1 =");
+  Label5.SetPosition(8, 27);
+  EdF1.SetBounds(248, 23, 57, 21);
+  EdF1.SetText("    2.");
+  Label6.SetCaption("Niveau F pour rejet             d'une variable  F2 = ");
+  Label6.SetPosition(10, 52);
+  EdF2.SetBounds(248, 48, 57, 21);
+  EdF2.SetText("    2.");
+  BtTest.SetCaption(" OK");
+  BtTest.SetBounds(311, 50, 49, 25);
+  Label1.SetCaption("On préconise pour F des valeurs aux environs de 4");
+  Label1.SetPosition(8, 72);
+
+  MemDon.SetBounds(8, 260, 513, 308);
+  MemDon.SetFont(ui::Font::Points("Courier New", 9));
+  MemDon.SetWordWrap(false);
+  MemDon.SetLines({""});
+  StBFDon.SetBounds(0, 578, 524, 19);
+
+  OnCreate = [this] { FormCreate(); };
+  OnActivate = [this] { FormActivate(); };
+  OnClose = [this] { FormClose(); };
+  BtModDeg.OnClick = [this] { BtModDegClick(); };
+  BtCalcul.OnClick = [this] { BtCalculClick(); };
+  BtCalBrut.OnClick = [this] { BtCalBrutClick(); };
+  BtImprim.OnClick = [this] { BtImprimClick(); };
+  BtChargeDon.OnClick = [this] { BtChargeDonClick(); };
+  FlbListDon.OnClick = [this] { FlbListDonClick(); };
+  BtTest.OnClick = [this] { BtTestClick(); };
+}
+
+void TFCalculPoly::FormCreate() {
+  Etat.F1 = 2.0f;
+  Etat.F2 = 2.0f;
+  BaseName = kDefaultBaseName;
+}
+
+void TFCalculPoly::FormActivate() {
+  EdF1.SetText(NumberText(2.0));
+  EdF2.SetText(NumberText(2.0));
+  ExtAffichage = ".pya";
+  ActiveSelonOrigine();
+}
+
+void TFCalculPoly::ActiveSelonOrigine() {
+  if (DepuisFichier) {
+    BtChargeDon.Show();
+    BtChargeDon.SetFocus();
+    SetPrompt("  Sélectionner un fichier données");
+    return;
+  }
+  BtChargeDon.Hide();
+  SetPrompt("  Traiter les données crées");
+  if (FenetreSaisie) {
+    FenetreSaisie->Hide();
+    FenetreSaisie->Close();
+  }
+}
+
+void TFCalculPoly::BtChargeDonClick() {
+  FlbListDon.Show();
+  FlbListDon.Refresh();
+}
+
+void TFCalculPoly::FlbListDonClick() {
+  BaseName = FlbListDon.FileName();
+  ChargeDonnees();
+  SetPrompt(" CHOISIR une méthode de calcul ou MODIFIER le DEGRE et exécuter ANAL.BRUTE");
+  BtModDeg.Show();
+  EdDegre.SetFocus();
+  Etat.DegreLimite = false;
+}
+
+void TFCalculPoly::ChargeDonnees() {
+  Donnees = LoadDataFile(BaseName, Kind());
+  EdTitre.SetText(Donnees.Title);
+  EdNbS.SetText(IntegerText(Donnees.SeriesCount));
+  DDLDepart = Donnees.SeriesCount - 1;
+  EdDegre.SetText(IntegerText(Donnees.VariableCount - 2));
+  MemDon.Clear();
+  ChargeAffichage(ExtAffichage);
+  if (BtCalcul.Visible()) BtCalcul.SetFocus();
+  FlbListDon.Hide();
+  EdNomFic.SetText(std::filesystem::path(BaseName).filename().string());
+}
+
+void TFCalculPoly::ChargeAffichage(const std::string&) {
+  Rapport.clear();
+  BaseName.resize(BaseName.size() >= 4 ? BaseName.size() - 4 : 0);
+  Rapport = LoadReport(BaseName, Kind());
+  AfficheRapport();
+}
+
+void TFCalculPoly::AfficheRapport() { MemDon.SetLines(Rapport.ToVector()); }
+
+void TFCalculPoly::BtModDegClick() {
+  const std::int32_t degree = ReadInteger(EdDegre.Text());
+  if (degree < 10) {
+    Etat.DegreMax = degree;
+    Etat.DegreLimite = true;
+    BtCalBrut.SetFocus();
+  } else {
+    EdDegre.SetFocus();
+    ui::ShowMessage("Degré doit être <= " + IntegerText(9));
+  }
+}
+
+void TFCalculPoly::BtCalBrutClick() {
+  if (!DonneesChargees()) return;
+  PanTest.Hide();
+  Etat.ModeBrut = true;
+  SetPrompt("   ");
+  CalculRegression();
+  if (Etat.DegreLimite) {
+    BtModDeg.Hide();
+    EdDegre.SetText("9");
+    Etat.DegreLimite = false;
+  }
+}
+
+void TFCalculPoly::BtCalculClick() {
+  PanTest.Show();
+  BtTest.SetFocus();
+  Etat.ModeBrut = false;
+  SetPrompt(" Affecter à F une valeur, critère de choix d'une variable (F1 >= F2)");
+}
+
+void TFCalculPoly::BtTestClick() {
+  if (!DonneesChargees()) return;
+  Etat.F1 = static_cast<float>(ReadNumber(EdF1.Text()));
+  Etat.F2 = static_cast<float>(ReadNumber(EdF2.Text()));
+  if (Etat.F1 >= Etat.F2 && Etat.F1 != 0) {
+    SetPrompt("  ");
+    CalculRegression();
+    PanTest.Hide();
+  } else {
+    SetPrompt(" F1 doit être > ou = à F2");
+    BtTest.SetFocus();
+  }
+}
+
+bool TFCalculPoly::DonneesChargees() {
+  if (Donnees.IsComplete()) return true;
+  ui::Information(kMessageAucuneDonnee);
+  return false;
+}
+
+void TFCalculPoly::CalculRegression() {
+  CalculRequest request{Donnees,
+                        Etat,
+                        Rapport,
+                        Coefficients,
+                        DDLDepart,
+                        BaseName,
+                        ExtAffichage,
+                        EdF1.Text(),
+                        EdF2.Text(),
+                        {},
+                        [this] { AfficheRapport(); }};
+  request.Hooks.EnteteRapport = [this](TReportLines& report, const TEtatCalcul& state,
+                                       std::int32_t n) { EnteteRapport(report, state, n); };
+  request.Hooks.SetPrompt = [this](const std::string& text) { SetPrompt(text); };
+  request.Hooks.Information = [](const std::string& text) { ui::Information(text); };
+  ::CalculRegression(request);
+  BtImprim.Show();
+  BtGraphe.Show();
+}
+
+void TFCalculPoly::EnteteRapport(TReportLines& report, const TEtatCalcul& state, std::int32_t n) {
+  EntetePolynomiale(report, state, n);
+}
+
+void TFCalculPoly::BtImprimClick() {
+  const std::string heading =
+      ExtAffichage == ".pya" ? "    Regression Polynomiale" : "    Regression Multiple";
+  struct AfterPrinting {
+    TFCalculPoly& window;
+    ~AfterPrinting() {
+      window.BtImprim.Hide();
+      window.MemDon.Clear();
+    }
+  } after{*this};
+  PrintListing(App(), EdTitre.Text(), heading, EdTitre.Text(), Rapport.ToVector());
+}
+
+void TFCalculPoly::OuvreAvecDonnees(const std::string& titre) {
+  MontreDonneesSaisies(titre);
+  EdDegre.SetText(IntegerText(Donnees.VariableCount - 2));
+  Etat.F1 = Etat.F2 = 2.0f;
+  ShowModal();
+}
+
+void TFCalculPoly::MontreDonneesSaisies(const std::string& titre) {
+  EdTitre.SetText(titre);
+  EdNbS.SetText(IntegerText(Donnees.SeriesCount));
+  EdNomFic.SetText(BaseName);
+  AfficheRapport();
+  DepuisFichier = false;
+}
+
+void TFCalculPoly::ChargeCoefficients() {
+  if (!FileExists(CoefficientFileName(BaseName))) {
+    ui::Information(
+        "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
+        "Exécuter CALCUL avant.");
+    throw EAnnuler();
+  }
+  Coefficients = LoadCoefficientFile(BaseName);
+  LitCoefficients(Etat, Donnees.VariableCount, Coefficients);
+}
+
+void TFCalculPoly::FormClose() {
+  FlbListDon.Hide();
+  Donnees = TSeriesData();
+  Rapport.clear();
+  Coefficients.clear();
+  MemDon.Clear();
+  EdTitre.Clear();
+  EdNomFic.Clear();
+  EdNbS.Clear();
+  EdDegre.Clear();
+  BtChargeDon.Show();
+  BtGraphe.Hide();
+  FenetreSaisie = nullptr;
+}

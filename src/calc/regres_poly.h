@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+
+#include "data/result_files.h"
+#include "data/series_data.h"
+#include "engine/etat_calcul.h"
+#include "ui/ui.h"
+
+// The polynomial calculation window: chooses a data file or receives a data set just
+// entered, runs brute or optimised calculations on it, shows and prints the report.
+class TFCalculPoly : public ui::Form {
+ public:
+  TFCalculPoly();
+
+  // The data set, its report, coefficients and engine state.
+  TSeriesData Donnees;
+  std::int32_t DDLDepart = 0;
+  TReportLines Rapport;
+  TCoefVector Coefficients;
+  TEtatCalcul Etat;
+  std::string BaseName;
+  std::string ExtAffichage;
+  bool DepuisFichier = false;
+  // The entry window that handed its data set over; hidden and closed on activation.
+  ui::Form* FenetreSaisie = nullptr;
+
+  ui::Label LaTitre{*this, "LaTitre"};
+  ui::Edit EdTitre{*this, "EdTitre"};
+  ui::Label LbnomF{*this, "LbnomF"};
+  ui::Edit EdNomFic{*this, "EdNomFic"};
+  ui::Label Label2{*this, "Label2"};
+  ui::Label Label7{*this, "Label7"};
+  ui::Edit EdNbS{*this, "EdNbS"};
+  ui::Label LaDegre{*this, "LaDegre"};
+  ui::Edit EdDegre{*this, "EdDegre"};
+  ui::Button BtModDeg{*this, "BtModDeg"};
+  ui::Button BtCalcul{*this, "BtCalcul"};
+  ui::Button BtCalBrut{*this, "BtCalBrut"};
+  ui::Button BtImprim{*this, "BtImprim"};
+  ui::Button BtChargeDon{*this, "BtChargeDon"};
+  ui::Button BtGraphe{*this, "BtGraphe"};
+  ui::FileListBox FlbListDon{*this, "FlbListDon"};
+  ui::Panel PanTest{*this, "PanTest"};
+  ui::Label Label4{PanTest, "Label4"};
+  ui::Label Label5{PanTest, "Label5"};
+  ui::Edit EdF1{PanTest, "EdF1"};
+  ui::Label Label6{PanTest, "Label6"};
+  ui::Edit EdF2{PanTest, "EdF2"};
+  ui::Button BtTest{PanTest, "BtTest"};
+  ui::Label Label1{PanTest, "Label1"};
+  ui::Memo MemDon{*this, "MemDon"};
+  ui::StatusBar StBFDon{*this, "StBFDon"};
+
+  virtual void FormActivate();
+  virtual void FlbListDonClick();
+  virtual void BtChargeDonClick();
+  virtual void CalculRegression();
+  virtual void ChargeAffichage(const std::string& extension);
+  virtual void ChargeDonnees();
+  virtual void EnteteRapport(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
+
+  void FormCreate();
+  void FormClose();
+  void BtModDegClick();
+  void BtCalBrutClick();
+  void BtCalculClick();
+  void BtTestClick();
+  void BtImprimClick();
+
+  // Shows the window modally on the data set an entry window has put in it.
+  virtual void OuvreAvecDonnees(const std::string& titre);
+  // Reads the coefficient file of BaseName back; tells the user and raises EAnnuler when
+  // there is none.
+  void ChargeCoefficients();
+
+  void SetPrompt(const std::string& text) { StBFDon.SetSimpleText(text); }
+  void AfficheRapport();
+
+ protected:
+  virtual RegressionKind Kind() const { return rkPolynomial; }
+  // The part of activation both kinds share, once ExtAffichage is set.
+  void ActiveSelonOrigine();
+  // The fields both kinds set before showing a data set just entered.
+  void MontreDonneesSaisies(const std::string& titre);
+
+ private:
+  // A calculation needs a data set; says so when there is none.
+  bool DonneesChargees();
+};
+
+inline const std::string kMessageAucuneDonnee =
+    " Aucune donnée à traiter.\r\nCharger un fichier données avec \" Chargement des Données \"";
