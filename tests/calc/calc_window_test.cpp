@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "calc/regres_multip.h"
+#include "calc/regres_poly.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "data/series_data.h"
+#include "data/temp_folder.h"
+#include "engine/selection.h"
+#include "ui/test_backend.h"
+#include "ui/user.h"
+
+namespace {
+
+// Saves a data set as the entry windows do.
+void SaveData(const std::string& base, RegressionKind kind,
+              const std::vector<std::vector<std::string>>& rows) {
+  TSeriesData data;
+  data.Kind = kind;
+  data.Title = "ESSAI";
+  data.SeriesCount = static_cast<std::int32_t>(rows.size());
+  TReportLines lines;
+  for (const auto& row : rows) {
+    if (kind == rkPolynomial) {
+      PolynomialSeries series =
+          BuildPolynomialSeries(static_cast<std::int32_t>(lines.size() + 1), row[0], row[1]);
+      for (const std::string& value : series.Values) data.Values.push_back(value);
+      lines.push_back(series.Line);
+    } else {
+      for (const std::string& value : row) data.Values.push_back(value);
+      lines.push_back(FormatSeriesLine(static_cast<std::int32_t>(lines.size() + 1), row, 10));
+    }
+  }
+  data.VariableCount = kind == rkPolynomial ? 11 : static_cast<std::int32_t>(rows[0].size());
+  SaveNewDataSet(data, lines, base, "");
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::size_t Blocks(const TextList& lines) {
+  return std::count(lines.begin(), lines.end(), std::string(56, '='));
+}
+
+class CalcWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SaveData(
+        "essai", rkPolynomial,
+        {{"1", "3"}, {"2", "4"}, {"3", "5"}, {"4", "8"}, {"5", "9"}, {"6", "13"}, {"7", "14"}});
+    SaveData("multi", rkMultiple,
+             {{"1", "7", "2", "10.1"},
+              {"2", "3", "1", "9.9"},
+              {"3", "8", "4", "16.2"},
+              {"4", "1", "3", "16.8"},
+              {"5", "6", "6", "23.1"},
+              {"6", "2", "5", "22.9"},
+              {"7", "9", "8", "30.2"},
+              {"8", "4", "7", "29.8"}});
+  }
+  void TearDown() override { SetDecimalSeparator('.'); }
+
+  // Opens the window as the menu does and chooses a data file in it.
+  template <class Window>
+  void ChooseFile(Window& window, const std::string& file) {
+    backend.Then([&window, this] { user.Click(window.BtChargeDon); });
+    backend.Then([&window, file, this] {
+      EXPECT_TRUE(window.FlbListDon.Showing());
+      user.ClickItem(window.FlbListDon, file);
+    });
+  }
+  void Close(ui::Form& window) {
+    backend.Then([&window, this] { user.Close(window); });
+  }
+
+  TempFolder folder;
+  ui::test::Backend backend;
+  ui::Application app{backend};
+  ui::test::User user;
+};
+
+TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  backend.Then([&] {
+    EXPECT_EQ(w->StBFDon.SimpleText(), "  Sélectionner un fichier données");
+    EXPECT_EQ(w->ActiveControl(), &w->BtChargeDon);
+    EXPECT_FALSE(w->BtModDeg.Showing());
+  });
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] {
+    EXPECT_EQ(w->EdTitre.Text(), "ESSAI");
+    EXPECT_EQ(w->EdNbS.Text(), "7");
+    EXPECT_EQ(w->EdDegre.Text(), "9");
+    EXPECT_EQ(w->EdNomFic.Text(), "essai");
+    EXPECT_EQ(w->MemDon.Lines().front(), "       ESSAI");
+    EXPECT_FALSE(w->FlbListDon.Showing());
+    EXPECT_TRUE(w->BtModDeg.Showing());
+    EXPECT_EQ(w->ActiveControl(), &w->EdDegre);
+    EXPECT_EQ(w->StBFDon.SimpleText(),
+              " CHOISIR une méthode de calcul ou MODIFIER le DEGRE et exécuter ANAL.BRUTE");
+    user.Click(w->BtCalBrut);
+  });
+  backend.Then([&] {
+    EXPECT_TRUE(Contains(w->MemDon.Lines(), "                ANALYSE BRUTE "));
+    EXPECT_TRUE(w->BtImprim.Showing());
+    EXPECT_TRUE(w->BtGraphe.Showing());
+    EXPECT_EQ(w->StBFDon.SimpleText(), "  ");
+    EXPECT_EQ(ReadLines("essai.coef").size(), 11u);
+    EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 1u);
+    user.Click(w->BtCalcul);
+  });
+  backend.Then([&] {
+    EXPECT_TRUE(w->PanTest.Showing());
+    EXPECT_EQ(w->ActiveControl(), &w->BtTest);
+    EXPECT_EQ(w->EdF1.Text(), "2");
+    user.Type(w->EdF1, "4");
+    user.Type(w->EdF2, "4");
+    user.Click(w->BtTest);
+  });
+  backend.Then([&] {
+    EXPECT_FALSE(w->PanTest.Showing());
+    EXPECT_EQ(w->StBFDon.SimpleText(),
+              "  Si necessaire Modifier valeurs de F et/ou exécuter puis SORTIR");
+    EXPECT_TRUE(Contains(w->MemDon.Lines(), " NIVEAUX F - Introduction : 4"));
+    EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 2u);
+  });
+  Close(*w);
+  w->ShowModal();
+
+  EXPECT_TRUE(w->MemDon.Lines().empty());
+  EXPECT_EQ(w->EdTitre.Text(), "");
+  EXPECT_TRUE(w->BtChargeDon.Visible());
+  EXPECT_FALSE(w->BtGraphe.Visible());
+  EXPECT_TRUE(w->BtImprim.Visible()) << "IMPRIMER stays for the next opening";
+
+  // Choosing the file again shows its results, and the next calculation appends a third block.
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] {
+    EXPECT_EQ(Blocks(TextList(w->MemDon.Lines())), 2u);
+    user.Click(w->BtCalBrut);
+  });
+  backend.Then([&] { EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 3u); });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, ModifierDegreLimitsOneBruteAnalysisAndRefusesTenOrMore) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] {
+    user.Type(w->EdDegre, "3");
+    user.Click(w->BtModDeg);
+    EXPECT_EQ(w->ActiveControl(), &w->BtCalBrut);
+    user.Type(w->EdDegre, "12");
+    user.Click(w->BtModDeg);
+  });
+  backend.ExpectMessage("Degré doit être <= 9");
+  backend.Then([&] {
+    EXPECT_EQ(w->ActiveControl(), &w->EdDegre);
+    user.Click(w->BtCalBrut);
+  });
+  backend.Then([&] {
+    EXPECT_TRUE(Contains(w->MemDon.Lines(), "               ANALYSE BRUTE (Degré max. 3)"));
+    EXPECT_FALSE(w->BtModDeg.Showing());
+    EXPECT_EQ(w->EdDegre.Text(), "9");
+    EXPECT_FALSE(w->Etat.DegreLimite);
+    EXPECT_EQ(ReadLines("essai.coef")[4], "0");
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, RefusesBadInputWithTheSystemsMessages) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  backend.Then([&] { user.Click(w->BtCalBrut); });
+  backend.ExpectInformation(kMessageAucuneDonnee);
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] {
+    user.Type(w->EdDegre, "trois");
+    user.Click(w->BtModDeg);
+  });
+  backend.ExpectError("'trois' n'est pas une valeur entière correcte.");
+  backend.Then([&] {
+    user.Click(w->BtCalcul);
+    user.Type(w->EdF1, "2");
+    user.Type(w->EdF2, "4");
+    user.Click(w->BtTest);
+    EXPECT_EQ(w->StBFDon.SimpleText(), " F1 doit être > ou = à F2");
+    EXPECT_EQ(w->ActiveControl(), &w->BtTest);
+    EXPECT_TRUE(w->PanTest.Showing());
+    user.Type(w->EdF1, "0");
+    user.Type(w->EdF2, "0");
+    user.Click(w->BtTest);
+    EXPECT_EQ(w->StBFDon.SimpleText(), " F1 doit être > ou = à F2");
+    user.Type(w->EdF1, "4,1");
+    user.Click(w->BtTest);
+  });
+  backend.ExpectError("'4,1' n'est pas une valeur en virgule flottante correcte.");
+  backend.Then([&] { EXPECT_FALSE(FileExists("essai.pyr")); });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, AFileWhoseDisplayIsMissingLeavesTheListShown) {
+  std::filesystem::remove("essai.pya");
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "essai.pyd");
+  backend.ExpectError("Impossible d'ouvrir le fichier \"" + (folder.Path() / "essai.pya").string() +
+                      "\". Le fichier spécifié est introuvable.");
+  backend.Then([&] {
+    EXPECT_TRUE(w->FlbListDon.Showing());
+    EXPECT_FALSE(w->BtModDeg.Showing());
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, EmptiedEquationMessageReactivatesTheWindow) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] {
+    user.Click(w->BtCalcul);
+    user.Type(w->EdF1, "1E9");
+    user.Type(w->EdF2, "1E9");
+    user.Click(w->BtTest);
+  });
+  backend.ExpectInformation(kMessageF1TropEleve);
+  backend.Then([&] {
+    EXPECT_EQ(w->EdF1.Text(), "2") << "activation ran again after the box";
+    EXPECT_TRUE(FileExists("essai.pyr"));
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, ImprimerPrintsTheReportThenClearsTheMemo) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] { user.Click(w->BtCalBrut); });
+  backend.Then([&] { user.Click(w->BtImprim); });
+  backend.Then([&] {
+    ASSERT_EQ(backend.Printed().size(), 1u);
+    std::vector<std::string> texts;
+    for (const ui::PageText& text : backend.Printed()[0].pages[0].texts) texts.push_back(text.text);
+    EXPECT_TRUE(Contains(texts, "    Regression Polynomiale"));
+    EXPECT_TRUE(Contains(texts, "ESSAI"));
+    EXPECT_TRUE(Contains(texts, "                ANALYSE BRUTE "));
+    EXPECT_TRUE(w->MemDon.Lines().empty());
+    EXPECT_FALSE(w->BtImprim.Showing());
+    EXPECT_FALSE(w->Rapport.empty());
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, MultipleWindowWorksOnMultipleFilesWithoutAGraph) {
+  auto w = ui::MakeForm<TFCalculMultiple>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "multi.mud");
+  backend.Then([&] {
+    EXPECT_EQ(w->EdDegre.Text(), "3");
+    EXPECT_EQ(w->StBFDon.SimpleText(), " CHOISIR une méthode de calcul");
+    EXPECT_TRUE(w->BtModDeg.Showing());
+    EXPECT_EQ(w->FlbListDon.Items(), std::vector<std::string>{"multi.mud"});
+    user.Click(w->BtCalBrut);
+  });
+  backend.Then([&] {
+    EXPECT_TRUE(
+        Contains(w->MemDon.Lines(), "                ANALYSE BRUTE ( 3 var. indépendantes )"));
+    EXPECT_TRUE(w->BtImprim.Showing());
+    EXPECT_FALSE(w->BtGraphe.Showing());
+    EXPECT_EQ(ReadLines("multi.coef").size(), 4u);
+    EXPECT_TRUE(FileExists("multi.mur"));
+    user.Click(w->BtCalcul);
+    EXPECT_EQ(w->EdF1.Text(), "    2.");
+    user.Click(w->BtTest);
+  });
+  backend.Then([&] {
+    EXPECT_TRUE(Contains(w->MemDon.Lines(), " NIVEAUX F - Introduction :     2."));
+    user.Click(w->BtImprim);
+  });
+  backend.Then([&] {
+    std::vector<std::string> texts;
+    for (const ui::PageText& text : backend.Printed().back().pages[0].texts)
+      texts.push_back(text.text);
+    EXPECT_TRUE(Contains(texts, "    Regression Multiple"));
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, MultipleFBoxesDoNotReadUnderACommaSeparator) {
+  SetDecimalSeparator(',');
+  SaveData("virgule", rkMultiple,
+           {{"1", "7", "10,5"},
+            {"2", "3", "9,9"},
+            {"3", "8", "16,2"},
+            {"4", "1", "16,8"},
+            {"5", "6", "23,1"}});
+  auto w = ui::MakeForm<TFCalculMultiple>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "virgule.mud");
+  backend.Then([&] {
+    user.Click(w->BtCalcul);
+    user.Click(w->BtTest);
+  });
+  backend.ExpectError("'    2.' n'est pas une valeur en virgule flottante correcte.");
+  backend.Then([&] {
+    user.Type(w->EdF1, "2,5");
+    user.Type(w->EdF2, "2");
+    user.Click(w->BtTest);
+  });
+  backend.Then([&] { EXPECT_TRUE(FileExists("virgule.mur")); });
+  Close(*w);
+  w->ShowModal();
+}
+
+}  // namespace
