@@ -72,6 +72,8 @@ class Control {
   void SetEnabled(bool enabled);
   // Enabled itself and through all its parents.
   bool EnabledInParents() const;
+  // Visible itself and through all its parents, whether the form is shown or not.
+  bool VisibleInParents() const;
 
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
@@ -92,10 +94,11 @@ class Control {
  protected:
   Control(Container& parent, std::string name);
   // Tells the native side of the form what changed.
-  void Changed(Property property) const;
+  void Changed(Property property);
 
  private:
   friend class Container;
+  void DropFocusWithin();
   Container& parent_;
   Form& form_;
   std::string name_;
@@ -121,7 +124,8 @@ class WinControl : public Control {
   // Whether Tab stops here.
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
-  // Showing and enabled: the user can reach it.
+  // Visible and enabled through its parents: the focus can go here. The user can reach
+  // it when its form is shown too.
   bool CanFocus() const;
   bool Focused() const;
   // Moves the focus of the form here (see Form::SetFocus).

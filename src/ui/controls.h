@@ -129,7 +129,7 @@ class FileListBox : public ListBox {
   std::string FileName() const;
 
  private:
-  std::string mask_ = "*.*";
+  std::string mask_ = "*";
   std::string directory_;
 };
 

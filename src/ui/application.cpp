@@ -1,0 +1,325 @@
+#include "ui/application.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "data/errors.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+
+namespace ui {
+
+namespace {
+
+Application* current = nullptr;
+
+// Runs an action when the scope ends, however it ends.
+template <class Action>
+class ScopeExit {
+ public:
+  explicit ScopeExit(Action action) : action_(std::move(action)) {}
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+  ~ScopeExit() { action_(); }
+
+ private:
+  Action action_;
+};
+
+// The tab stops the focus can reach, in tab order, panels entered where they stand.
+void CollectTabStops(const Container& container, std::vector<WinControl*>& stops) {
+  std::vector<Control*> children = container.Controls();
+  std::stable_sort(children.begin(), children.end(), [](const Control* a, const Control* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
+  for (Control* child : children) {
+    if (auto* control = dynamic_cast<WinControl*>(child)) {
+      if (control->TabStop() && control->CanFocus()) stops.push_back(control);
+    } else if (auto* panel = dynamic_cast<Panel*>(child); panel && panel->VisibleInParents()) {
+      CollectTabStops(*panel, stops);
+    }
+  }
+}
+
+void SetActive(Form& form, WinControl* control, WinControl*& active) {
+  active = control;
+  if (FormPeer* peer = form.Peer()) peer->FocusChanged(control);
+}
+
+}  // namespace
+
+Application::Application(Backend& backend) : backend_(backend) {
+  if (current != nullptr) throw std::logic_error("there is already an application");
+  current = this;
+}
+
+Application::~Application() { current = nullptr; }
+
+Application& Application::Current() {
+  if (current == nullptr) throw std::logic_error("no application");
+  return *current;
+}
+
+void Application::Run(Form& mainForm) {
+  mainForm_ = &mainForm;
+  Show(mainForm);
+  backend_.RunLoop([&] { return terminated_ || !mainForm.Visible(); });
+  terminated_ = true;
+}
+
+void Application::Terminate() { terminated_ = true; }
+
+Form* Application::ActiveForm() const {
+  if (!modalStack_.empty()) return modalStack_.back();
+  const auto shown = std::find_if(shown_.rbegin(), shown_.rend(),
+                                  [](const Form* form) { return form->Visible(); });
+  return shown == shown_.rend() ? nullptr : *shown;
+}
+
+void Application::ShowMessage(const std::string& text) {
+  ShowBox({BoxKind::Message, BoxIcon::None, title_, text, {}});
+}
+
+void Application::Information(const std::string& text) {
+  ShowBox({BoxKind::Message, BoxIcon::Information, title_, text, {}});
+}
+
+void Application::Warning(const std::string& text) {
+  ShowBox({BoxKind::Message, BoxIcon::Warning, title_, text, {}});
+}
+
+void Application::ErrorBox(const std::string& text) {
+  ShowBox({BoxKind::Message, BoxIcon::Error, title_, text, {}});
+}
+
+bool Application::Confirm(const std::string& text, BoxIcon icon) {
+  return ShowBox({BoxKind::Confirm, icon, title_, text, {}}).accepted;
+}
+
+std::optional<std::string> Application::InputBox(const std::string& caption,
+                                                 const std::string& prompt,
+                                                 const std::string& initial) {
+  BoxAnswer answer = ShowBox({BoxKind::Input, BoxIcon::None, caption, prompt, initial});
+  if (!answer.accepted) return std::nullopt;
+  return std::move(answer.text);
+}
+
+void Application::ShowPrintPreview(const PageDocument& document) {
+  backend_.ShowPrintPreview(ActiveForm(), document);
+  Reactivate();
+}
+
+BoxAnswer Application::ShowBox(const Box& box) {
+  BoxAnswer answer = backend_.ShowBox(ActiveForm(), box);
+  Reactivate();
+  return answer;
+}
+
+bool Application::Dispatch(const std::function<void()>& handler) {
+  if (!handler) return true;
+  try {
+    handler();
+    return true;
+  } catch (const EAnnuler&) {
+    return false;
+  } catch (const std::exception& error) {
+    ShowError(error);
+    return false;
+  }
+}
+
+void Application::ShowError(const std::exception& error) { ErrorBox(ErrorText(error.what())); }
+
+std::string Application::ErrorText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+bool Application::UserFocus(WinControl& control) {
+  if (!control.CanFocus()) return false;
+  Form& form = control.OwnerForm();
+  return Dispatch([&] { MoveFocus(form, &control); }) && form.ActiveControl() == &control;
+}
+
+void Application::UserTab(Form& form, bool backwards) {
+  std::vector<WinControl*> stops;
+  CollectTabStops(form, stops);
+  if (stops.empty()) return;
+  if (backwards) std::reverse(stops.begin(), stops.end());
+  auto next = std::find(stops.begin(), stops.end(), form.ActiveControl());
+  next = (next == stops.end() || next + 1 == stops.end()) ? stops.begin() : next + 1;
+  UserFocus(**next);
+}
+
+void Application::UserClick(Button& button) {
+  if (UserFocus(button)) Dispatch(button.OnClick);
+}
+
+void Application::UserClickItem(ListBox& list, int index) {
+  if (!UserFocus(list)) return;
+  if (Dispatch([&] { list.SetItemIndex(index); })) Dispatch(list.OnClick);
+}
+
+void Application::UserKeyDown(WinControl& control, int key) {
+  if (auto* button = dynamic_cast<Button*>(&control); button && key == kEnterKey) {
+    UserClick(*button);
+  } else if (auto* edit = dynamic_cast<Edit*>(&control); edit && edit->OnKeyDown) {
+    Dispatch([&] { edit->OnKeyDown(key); });
+  }
+}
+
+void Application::UserClose(Form& form) {
+  Dispatch([&] { form.Close(); });
+}
+
+void Application::UserOpenMenu(MenuItem& item) {
+  if (item.Enabled()) Dispatch(item.OnOpen);
+}
+
+void Application::UserChooseMenu(MenuItem& item) {
+  if (item.Enabled()) Dispatch(item.OnClick);
+}
+
+void Application::UserResize(Form& form, int clientWidth, int clientHeight) {
+  form.SetClientSize(clientWidth, clientHeight);
+}
+
+void Application::Paint(PaintBox& box, Canvas& canvas) {
+  if (box.OnPaint) Dispatch([&] { box.OnPaint(canvas); });
+}
+
+void Application::ShowModal(Form& form) {
+  if (form.visible_ || form.modal_)
+    throw RegressionsError("Impossible de rendre modale une fenêtre visible");
+  form.modal_ = true;
+  form.closeRequested_ = false;
+  modalStack_.push_back(&form);
+  {
+    // Taken off the stack however the showing ends; the form below is activated only
+    // when it ended normally.
+    const ScopeExit unstack([&] {
+      HideForm(form);
+      form.modal_ = false;
+      std::erase(modalStack_, &form);
+    });
+    ShowForm(form);
+    backend_.RunLoop([&] { return form.closeRequested_ || terminated_; });
+    if (!terminated_) Dispatch(form.OnClose);
+  }
+  Reactivate();
+}
+
+void Application::Show(Form& form) {
+  if (form.visible_) return;
+  std::erase(shown_, &form);
+  shown_.push_back(&form);
+  ShowForm(form);
+}
+
+void Application::Close(Form& form) {
+  if (form.modal_) {
+    form.closeRequested_ = true;
+    return;
+  }
+  if (form.OnClose) form.OnClose();
+  HideForm(form);
+  if (&form == mainForm_) Terminate();
+  Reactivate();
+}
+
+void Application::Hide(Form& form) { HideForm(form); }
+
+void Application::MoveFocus(Form& form, WinControl* control) {
+  if (control != nullptr && !control->CanFocus()) return;
+  WinControl* old = form.activeControl_;
+  if (!form.visible_ || old == control) {
+    SetActive(form, control, form.activeControl_);
+    return;
+  }
+  if (old != nullptr && old != form.exiting_ && old->OnExit) {
+    WinControl* outer = form.exiting_;
+    form.exiting_ = old;
+    const ScopeExit done([&] { form.exiting_ = outer; });
+    old->OnExit();
+    // The exit handler may have sent the focus elsewhere itself; that stands.
+    if (form.activeControl_ != old) return;
+  }
+  SetActive(form, control, form.activeControl_);
+}
+
+void Application::ClientSizeChanged(Form& form, int oldWidth, int oldHeight) {
+  if (form.shownBefore_) {
+    form.Realign(oldWidth, oldHeight);
+  } else {
+    form.Realign(form.ClientWidth(), form.ClientHeight());
+  }
+  if (form.visible_) Dispatch(form.OnResize);
+}
+
+void Application::FormDestroyed(Form& form) {
+  std::erase(shown_, &form);
+  std::erase(modalStack_, &form);
+  if (mainForm_ == &form) mainForm_ = nullptr;
+}
+
+void Application::ShowForm(Form& form) {
+  if (!form.peer_) form.peer_ = backend_.CreatePeer(form);
+  form.visible_ = true;
+  if (form.peer_) form.peer_->Show(form.modal_);
+  FocusOnShow(form);
+  const bool first = !form.shownBefore_;
+  form.shownBefore_ = true;
+  Dispatch(form.OnShow);
+  if (first) Dispatch(form.OnResize);
+  Activate(form);
+}
+
+void Application::HideForm(Form& form) {
+  if (!form.visible_) return;
+  form.visible_ = false;
+  if (form.peer_) form.peer_->Hide();
+}
+
+// The control that had the focus gets it back, or else the first tab stop; no exit event.
+void Application::FocusOnShow(Form& form) {
+  WinControl* control = form.activeControl_;
+  if (control == nullptr || !control->CanFocus()) {
+    std::vector<WinControl*> stops;
+    CollectTabStops(form, stops);
+    control = stops.empty() ? nullptr : stops.front();
+  }
+  SetActive(form, control, form.activeControl_);
+}
+
+void Application::Activate(Form& form) {
+  if (form.activating_) return;
+  form.activating_ = true;
+  const ScopeExit done([&] { form.activating_ = false; });
+  Dispatch(form.OnActivate);
+}
+
+void Application::Reactivate() {
+  Form* form = ActiveForm();
+  if (form != nullptr && form->visible_) Activate(*form);
+}
+
+void ShowMessage(const std::string& text) { Application::Current().ShowMessage(text); }
+void Information(const std::string& text) { Application::Current().Information(text); }
+void Warning(const std::string& text) { Application::Current().Warning(text); }
+void ErrorBox(const std::string& text) { Application::Current().ErrorBox(text); }
+
+bool Confirm(const std::string& text, BoxIcon icon) {
+  return Application::Current().Confirm(text, icon);
+}
+
+std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                    const std::string& initial) {
+  return Application::Current().InputBox(caption, prompt, initial);
+}
+
+void ShowPrintPreview(const PageDocument& document) {
+  Application::Current().ShowPrintPreview(document);
+}
+
+}  // namespace ui

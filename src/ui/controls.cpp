@@ -1,0 +1,177 @@
+#include "ui/controls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "data/errors.h"
+
+namespace ui {
+
+namespace {
+
+char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Wildcards "*" and "?", letter case ignored.
+bool Matches(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Folded(pattern[p]) == Folded(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool MatchesMask(std::string_view mask, std::string_view name) {
+  while (true) {
+    const std::size_t end = mask.find(';');
+    std::string_view pattern = mask.substr(0, end);
+    while (!pattern.empty() && pattern.front() == ' ') pattern.remove_prefix(1);
+    while (!pattern.empty() && pattern.back() == ' ') pattern.remove_suffix(1);
+    if (!pattern.empty() && Matches(pattern, name)) return true;
+    if (end == std::string_view::npos) return false;
+    mask.remove_prefix(end + 1);
+  }
+}
+
+std::string FoldedText(std::string text) {
+  for (char& c : text) c = Folded(c);
+  return text;
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  const std::string foldedA = FoldedText(a);
+  const std::string foldedB = FoldedText(b);
+  return foldedA != foldedB ? foldedA < foldedB : a < b;
+}
+
+}  // namespace
+
+Label::Label(Container& parent, std::string name) : Control(parent, std::move(name)) {}
+
+void Label::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  Changed(Property::Caption);
+}
+
+void Label::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  Changed(Property::Style);
+}
+
+Button::Button(Container& parent, std::string name) : WinControl(parent, std::move(name)) {}
+
+void Button::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  Changed(Property::Caption);
+}
+
+Edit::Edit(Container& parent, std::string name) : WinControl(parent, std::move(name)) {}
+
+void Edit::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  Changed(Property::Text);
+}
+
+Panel::Panel(Container& parent, std::string name)
+    : Control(parent, std::move(name)), Container(parent.OwnerForm()) {}
+
+Memo::Memo(Container& parent, std::string name) : WinControl(parent, std::move(name)) {}
+
+void Memo::SetLines(std::vector<std::string> lines) {
+  lines_ = std::move(lines);
+  Changed(Property::Lines);
+}
+
+void Memo::AddLine(std::string line) {
+  lines_.push_back(std::move(line));
+  Changed(Property::LineAdded);
+}
+
+void Memo::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  Changed(Property::Style);
+}
+
+void Memo::SetVerticalScrollBar(bool verticalScrollBar) {
+  verticalScrollBar_ = verticalScrollBar;
+  Changed(Property::Style);
+}
+
+void Memo::SetWordWrap(bool wordWrap) {
+  wordWrap_ = wordWrap;
+  Changed(Property::Style);
+}
+
+ListBox::ListBox(Container& parent, std::string name) : WinControl(parent, std::move(name)) {}
+
+void ListBox::SetItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  itemIndex_ = -1;
+  Changed(Property::Items);
+}
+
+void ListBox::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) throw ListIndexError(index);
+  if (index == itemIndex_) return;
+  itemIndex_ = index;
+  Changed(Property::ItemIndex);
+}
+
+FileListBox::FileListBox(Container& parent, std::string name) : ListBox(parent, std::move(name)) {}
+
+void FileListBox::SetMask(std::string mask) { mask_ = std::move(mask); }
+
+void FileListBox::Refresh() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path directory = fs::current_path(error);
+  directory_ = directory.string();
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with('.') || !entry.is_regular_file(error)) continue;
+    if (MatchesMask(mask_, name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), LessIgnoringCase);
+  SetItems(std::move(names));
+}
+
+std::string FileListBox::FileName() const {
+  if (ItemIndex() < 0) return {};
+  return (std::filesystem::path(directory_) / Items()[ItemIndex()]).string();
+}
+
+StatusBar::StatusBar(Container& parent, std::string name) : Control(parent, std::move(name)) {
+  constexpr int kHeight = 19;
+  SetBounds(0, parent.ClientHeight() - kHeight, parent.ClientWidth(), kHeight);
+}
+
+void StatusBar::SetSimpleText(std::string text) {
+  if (text == simpleText_) return;
+  simpleText_ = std::move(text);
+  Changed(Property::Caption);
+}
+
+PaintBox::PaintBox(Container& parent, std::string name) : Control(parent, std::move(name)) {}
+
+}  // namespace ui
