@@ -87,6 +87,10 @@ class Backend : public ui::Backend {
   // answer: the text typed before OK, or nothing for Annuler.
   void ExpectInput(std::string caption, std::string prompt, std::optional<std::string> answer);
 
+  // Fails the test with message and abandons the scenario: the rest of the script is
+  // dropped and ScenarioAbort thrown.
+  [[noreturn]] void Abandon(const std::string& message);
+
   // What happened: every box shown, and every document sent to the print preview.
   const std::vector<ui::Box>& Boxes() const { return boxes_; }
   const std::vector<ui::PageDocument>& Printed() const { return printed_; }

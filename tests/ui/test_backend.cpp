@@ -1,0 +1,147 @@
+#include "ui/test_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "ui/application.h"
+#include "ui/form.h"
+
+namespace ui::test {
+
+namespace {
+
+std::string Describe(const ui::Box& box) {
+  std::string kind;
+  switch (box.kind) {
+    case ui::BoxKind::Message:
+      switch (box.icon) {
+        case ui::BoxIcon::Information:
+          kind = "information box";
+          break;
+        case ui::BoxIcon::Warning:
+          kind = "warning box";
+          break;
+        case ui::BoxIcon::Error:
+          kind = "error box";
+          break;
+        default:
+          kind = "message box";
+      }
+      break;
+    case ui::BoxKind::Confirm:
+      kind = "confirmation box";
+      break;
+    case ui::BoxKind::Input:
+      kind = "input box \"" + box.caption + "\"";
+      break;
+  }
+  return kind + " \"" + box.text + "\"";
+}
+
+std::string ActiveCaption() {
+  const ui::Form* form = ui::Application::Current().ActiveForm();
+  return form == nullptr ? std::string("(no form)") : "\"" + form->Caption() + "\"";
+}
+
+bool SameBox(const ui::Box& expected, const ui::Box& shown) {
+  // A confirmation may carry any icon; input boxes are told apart by caption and prompt.
+  const bool iconMatters = expected.kind == ui::BoxKind::Message;
+  const bool captionMatters = expected.kind == ui::BoxKind::Input;
+  return expected.kind == shown.kind && (!iconMatters || expected.icon == shown.icon) &&
+         (!captionMatters || expected.caption == shown.caption) && expected.text == shown.text;
+}
+
+}  // namespace
+
+void RecordingCanvas::MoveTo(int x, int y) { ops_.push_back({CanvasOp::Kind::MoveTo, x, y, {}}); }
+
+void RecordingCanvas::LineTo(int x, int y) { ops_.push_back({CanvasOp::Kind::LineTo, x, y, {}}); }
+
+void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
+  ops_.push_back({CanvasOp::Kind::TextOut, x, y, text});
+}
+
+int RecordingCanvas::TextWidth(const std::string& text) {
+  int characters = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  return 6 * characters;
+}
+
+Backend::~Backend() {
+  for (const Step& step : script_) {
+    ADD_FAILURE() << "unused step of the script: "
+                  << (step.expected ? Describe(*step.expected) : std::string("an action"));
+  }
+}
+
+void Backend::Then(std::function<void()> action) { script_.push_back({std::move(action), {}, {}}); }
+
+void Backend::ExpectMessage(std::string text) {
+  Expect(ui::BoxKind::Message, ui::BoxIcon::None, {}, std::move(text), {});
+}
+
+void Backend::ExpectInformation(std::string text) {
+  Expect(ui::BoxKind::Message, ui::BoxIcon::Information, {}, std::move(text), {});
+}
+
+void Backend::ExpectWarning(std::string text) {
+  Expect(ui::BoxKind::Message, ui::BoxIcon::Warning, {}, std::move(text), {});
+}
+
+void Backend::ExpectError(std::string text) {
+  Expect(ui::BoxKind::Message, ui::BoxIcon::Error, {}, std::move(text), {});
+}
+
+void Backend::ExpectConfirm(std::string text, bool yes) {
+  Expect(ui::BoxKind::Confirm, ui::BoxIcon::Question, {}, std::move(text), {yes, {}});
+}
+
+void Backend::ExpectInput(std::string caption, std::string prompt,
+                          std::optional<std::string> answer) {
+  Expect(ui::BoxKind::Input, ui::BoxIcon::None, std::move(caption), std::move(prompt),
+         {answer.has_value(), answer.value_or("")});
+}
+
+void Backend::Expect(ui::BoxKind kind, ui::BoxIcon icon, std::string caption, std::string text,
+                     ui::BoxAnswer answer) {
+  script_.push_back({{}, ui::Box{kind, icon, std::move(caption), std::move(text), {}}, answer});
+}
+
+std::unique_ptr<ui::FormPeer> Backend::CreatePeer(ui::Form&) { return nullptr; }
+
+void Backend::RunLoop(const std::function<bool()>& done) {
+  while (!done()) {
+    if (script_.empty()) Abandon("the script ended while " + ActiveCaption() + " is still shown");
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    if (step.expected) Abandon("expected " + Describe(*step.expected) + ", but no box was shown");
+    step.action();
+  }
+}
+
+ui::BoxAnswer Backend::ShowBox(ui::Form*, const ui::Box& box) {
+  boxes_.push_back(box);
+  if (script_.empty() || !script_.front().expected) Abandon("unexpected " + Describe(box));
+  const Step step = std::move(script_.front());
+  script_.pop_front();
+  if (!SameBox(*step.expected, box)) {
+    ADD_FAILURE() << "expected " << Describe(*step.expected) << ", but the " << Describe(box)
+                  << " was shown";
+  }
+  return step.answer;
+}
+
+void Backend::Abandon(const std::string& message) {
+  ADD_FAILURE() << message;
+  script_.clear();
+  throw ScenarioAbort{};
+}
+
+void Backend::ShowPrintPreview(ui::Form*, const ui::PageDocument& document) {
+  printed_.push_back(document);
+}
+
+}  // namespace ui::test

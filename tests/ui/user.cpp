@@ -1,0 +1,111 @@
+#include "ui/user.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ui::test {
+
+namespace {
+
+ui::Application& App() { return ui::Application::Current(); }
+
+[[noreturn]] void Fail(const std::string& message) {
+  if (auto* backend = dynamic_cast<Backend*>(&App().GetBackend())) backend->Abandon(message);
+  ADD_FAILURE() << message;
+  throw ScenarioAbort{};
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+void User::RequireActive(ui::Form& form, const std::string& what) {
+  if (!form.Visible() || App().ActiveForm() != &form) {
+    Fail("the user cannot reach " + what + ": its form " + Quoted(form.Caption()) +
+         " is not the active window");
+  }
+}
+
+void User::RequireReachable(ui::Control& control) {
+  RequireActive(control.OwnerForm(), control.Name());
+  if (!control.VisibleInParents()) Fail("the user cannot reach " + control.Name() + ": hidden");
+  if (!control.EnabledInParents()) Fail("the user cannot reach " + control.Name() + ": disabled");
+}
+
+void User::Focus(ui::WinControl& control) {
+  RequireReachable(control);
+  App().UserFocus(control);
+}
+
+void User::Type(ui::Edit& edit, std::string text) {
+  RequireReachable(edit);
+  if (App().UserFocus(edit)) edit.SetText(std::move(text));
+}
+
+void User::Click(ui::Button& button) {
+  RequireReachable(button);
+  App().UserClick(button);
+}
+
+void User::PressKey(ui::WinControl& control, int key) {
+  RequireReachable(control);
+  if (App().UserFocus(control)) App().UserKeyDown(control, key);
+}
+
+void User::Tab(bool backwards) {
+  ui::Form* form = App().ActiveForm();
+  if (form == nullptr) Fail("the user cannot press Tab: no window is shown");
+  App().UserTab(*form, backwards);
+}
+
+void User::ClickItem(ui::ListBox& list, int index) {
+  RequireReachable(list);
+  if (index < 0 || index >= static_cast<int>(list.Items().size())) {
+    Fail(list.Name() + " has no item " + std::to_string(index));
+  }
+  App().UserClickItem(list, index);
+}
+
+void User::ClickItem(ui::ListBox& list, const std::string& item) {
+  const auto& items = list.Items();
+  const auto found = std::find(items.begin(), items.end(), item);
+  if (found == items.end()) Fail(list.Name() + " does not list " + Quoted(item));
+  ClickItem(list, static_cast<int>(found - items.begin()));
+}
+
+void User::OpenMenu(ui::MenuItem& item) {
+  RequireActive(item.Menu().OwnerForm(), "the menu " + Quoted(item.Caption()));
+  if (!item.Enabled()) Fail("the menu " + Quoted(item.Caption()) + " is disabled");
+  App().UserOpenMenu(item);
+}
+
+void User::Choose(ui::MenuItem& item) {
+  std::vector<ui::MenuItem*> above;
+  for (ui::MenuItem* parent = item.Parent(); parent != nullptr; parent = parent->Parent()) {
+    above.insert(above.begin(), parent);
+  }
+  for (ui::MenuItem* parent : above) OpenMenu(*parent);
+  RequireActive(item.Menu().OwnerForm(), "the menu item " + Quoted(item.Caption()));
+  if (!item.Enabled()) Fail("the menu item " + Quoted(item.Caption()) + " is disabled");
+  App().UserChooseMenu(item);
+}
+
+void User::Close(ui::Form& form) {
+  RequireActive(form, "the close box");
+  App().UserClose(form);
+}
+
+void User::Resize(ui::Form& form, int clientWidth, int clientHeight) {
+  RequireActive(form, "the frame");
+  App().UserResize(form, clientWidth, clientHeight);
+}
+
+std::vector<CanvasOp> User::Paint(ui::PaintBox& box) {
+  if (!box.Showing()) Fail(box.Name() + " is not shown, so it is not painted");
+  RecordingCanvas canvas(box.Width(), box.Height());
+  App().Paint(box, canvas);
+  return canvas.Ops();
+}
+
+}  // namespace ui::test
