@@ -89,10 +89,9 @@ std::string_view TrimRight(std::string_view text) {
 }
 
 // Breaks at the last blank that fits and follows a word; a word longer than a line is cut.
-// Leading blanks are kept: report lines are columns.
+// The blanks of a line are kept (report lines are columns); trailing ones never wrap.
 void AppendWrapped(std::vector<std::string>& out, std::string_view line) {
-  line = TrimRight(line);
-  while (CharCount(line) > kCharsPerLine) {
+  while (CharCount(TrimRight(line)) > kCharsPerLine) {
     const std::size_t cut = ByteOffset(line, kCharsPerLine);
     const std::size_t blank = line.rfind(' ', cut);
     const std::size_t firstWord = line.find_first_not_of(' ');
