@@ -55,7 +55,17 @@ std::size_t Decode(std::string_view text, std::size_t i, char32_t& c) {
 
 }  // namespace
 
+bool IsAscii(std::string_view text) {
+  unsigned char any = 0;
+  for (unsigned char byte : text) any |= byte;
+  return any < 0x80;
+}
+
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8) {
+  if (IsAscii(cp1252)) {
+    utf8.append(cp1252);
+    return;
+  }
   for (unsigned char byte : cp1252) {
     if (byte < 0x80)
       utf8 += static_cast<char>(byte);
@@ -65,6 +75,10 @@ void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8) {
 }
 
 std::optional<std::string> AppendUtf8AsCp1252(std::string_view utf8, std::string& cp1252) {
+  if (IsAscii(utf8)) {
+    cp1252.append(utf8);
+    return std::nullopt;
+  }
   const std::size_t start = cp1252.size();
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t c = 0;

@@ -5,6 +5,10 @@
 #include <string_view>
 
 // Windows-1252 <-> UTF-8, used at the file boundary only.
+
+// Both encodings agree on these texts.
+bool IsAscii(std::string_view text);
+
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8);
 
 // Appends the Windows-1252 form of a UTF-8 text. Returns the first character that

@@ -47,6 +47,8 @@ std::string SystemReason(int errorNumber) {
       return "Trop de fichiers ouverts";
     case ENAMETOOLONG:
       return "Le nom du fichier est trop long";
+    case EFBIG:
+      return "Le fichier est trop volumineux";
     case EIO:
       return "Erreur d'entrée/sortie";
     default:

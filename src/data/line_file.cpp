@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -21,6 +23,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 void AddLine(std::string_view raw, TextList& lines, std::string& scratch) {
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  if (IsAscii(raw)) return lines.push_back(raw);
   scratch.clear();
   AppendCp1252AsUtf8(raw, scratch);
   lines.push_back(scratch);
@@ -73,11 +76,13 @@ TextList ReadLines(const std::string& path) {
   struct stat info {};
   if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode))
     throw FileOpenError(path, EISDIR);
+  if (static_cast<unsigned long long>(info.st_size) >= UINT32_MAX) throw FileOpenError(path, EFBIG);
 
   TextList lines;
   std::string pending, scratch;
   std::vector<char> chunk(1 << 16);
   std::size_t count = 0;
+  bool first = true;
   while ((count = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
     std::string_view data(chunk.data(), count);
     std::size_t newline = 0;
@@ -92,6 +97,12 @@ TextList ReadLines(const std::string& path) {
       data.remove_prefix(newline + 1);
     }
     pending.append(data);
+    if (first) {
+      // The first chunk tells how long a line is, and so how many the file holds.
+      first = false;
+      const std::size_t perLine = lines.empty() ? count : count / lines.size();
+      lines.reserve(info.st_size, info.st_size / std::max<std::size_t>(perLine, 1) * 11 / 10);
+    }
   }
   if (std::ferror(file.get())) throw FileOpenError(path, errno);
   if (!pending.empty()) AddLine(pending, lines, scratch);

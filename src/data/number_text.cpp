@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -65,16 +63,27 @@ void UseRegionalDecimalSeparator() {
 std::string NumberText(Extended value) {
   Checked(value);
   if (value == 0) return "0";
-  // d.dddddddddddddde±X: the value rounded to 15 significant digits.
+  // d.dddddddddddddde±X: the value rounded to 15 significant digits. The double form is
+  // the fast one; it serves whenever the value is a double.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14Le", value);
-  std::string_view text(buffer);
+  const double narrow = static_cast<double>(value);
+  const char* end = (static_cast<Extended>(narrow) == value
+                         ? std::to_chars(buffer, buffer + sizeof buffer, narrow,
+                                         std::chars_format::scientific, 14)
+                         : std::to_chars(buffer, buffer + sizeof buffer, value,
+                                         std::chars_format::scientific, 14))
+                        .ptr;
+  std::string_view text(buffer, end - buffer);
   bool negative = text.front() == '-';
   if (negative) text.remove_prefix(1);
   std::string digits;
   digits += text[0];
   digits.append(text.substr(2, 14));
-  int exponent = std::atoi(buffer + text.find('e') + 1 + (negative ? 1 : 0)) + 1;
+  int exponent = 0;
+  const std::size_t e = text.find('e');
+  const std::size_t sign = text[e + 1] == '+' ? e + 2 : e + 1;
+  std::from_chars(text.data() + sign, text.data() + text.size(), exponent);
+  ++exponent;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string out = negative ? "-" : "";

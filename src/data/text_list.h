@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // An ordered list of texts kept in one buffer, so that a data set of a million series
 // costs little more than its file. Items are UTF-8; an item may hold an embedded "\r\n".
+// The whole list holds less than 4 GiB of text.
 class TextList {
  public:
   class const_iterator {
@@ -54,8 +56,14 @@ class TextList {
   const_iterator end() const { return {this, size()}; }
 
   void push_back(std::string_view item) {
+    if (buffer_.size() + item.size() > UINT32_MAX) throw std::length_error("TextList");
     buffer_.append(item);
-    ends_.push_back(buffer_.size());
+    ends_.push_back(static_cast<std::uint32_t>(buffer_.size()));
+  }
+  // Makes room for items holding bytes of text in all.
+  void reserve(std::size_t bytes, std::size_t items) {
+    buffer_.reserve(bytes);
+    ends_.reserve(items);
   }
   void append(const TextList& other) {
     for (std::string_view item : other) push_back(item);
@@ -77,5 +85,5 @@ class TextList {
 
  private:
   std::string buffer_;
-  std::vector<std::size_t> ends_;
+  std::vector<std::uint32_t> ends_;
 };

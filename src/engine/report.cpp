@@ -5,7 +5,11 @@
 
 namespace {
 
-std::string Blanks(long count) { return std::string(count > 0 ? count : 0, ' '); }
+// Blanks to the count of width less the text's length (none when that is 0 or less), then the text.
+void AppendAfterBlanks(std::string& line, std::string_view text, std::size_t width) {
+  if (text.size() < width) line.append(width - text.size(), ' ');
+  line.append(text);
+}
 
 Extended NiveauF(const TEtatCalcul& state, std::int32_t n) {
   return Divide(std::fabs(static_cast<Extended>(state.VNiveau)) * state.DDL, state.Mat[n][n]);
@@ -85,11 +89,12 @@ void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& 
     const std::string ty = NumberText(y);
     const std::string tc = NumberText(yc);
     const std::string number = IntegerText(s + 1);
-    line = " ";
-    line += Blanks(2 - static_cast<long>(number.size())) + number;
-    line += Blanks(12 - static_cast<long>(ty.size())) + ty;
-    line += Blanks(20 - static_cast<long>(tc.size())) + tc;
-    line += "  " + NumberText(static_cast<Extended>(y) - yc);
+    line.assign(1, ' ');
+    AppendAfterBlanks(line, number, 2);
+    AppendAfterBlanks(line, ty, 12);
+    AppendAfterBlanks(line, tc, 20);
+    line.append("  ");
+    line.append(NumberText(static_cast<Extended>(y) - yc));
     report.push_back(line);
   }
   report.push_back("   ");
