@@ -1,0 +1,56 @@
+#pragma once
+
+#include "calc/regres_multip.h"
+#include "calc/regres_poly.h"
+#include "entry/reg_creat_mul.h"
+#include "entry/reg_creat_pol.h"
+#include "ui/ui.h"
+
+// The main window: its menu reaches every other window, and it owns the windows that
+// live from start-up to exit and those created on demand.
+class TFRegMenu : public ui::Form {
+ public:
+  TFRegMenu();
+
+  ui::MainMenu MmRegmenu{*this, "MmRegmenu"};
+  ui::MenuItem RegressionPoly{MmRegmenu, "RegressionPoly", "Regression POLYNOMIALE"};
+  ui::MenuItem CreationSeriePOL{RegressionPoly, "CreationSeriePOL",
+                                " Création d'une nouvelle Série"};
+  ui::MenuItem ExecutionCalculPOL{RegressionPoly, "ExecutionCalculPOL",
+                                  " Exécution Calcul Regression"};
+  ui::MenuItem GrapheFonctionPoly{RegressionPoly, "GrapheFonctionPoly",
+                                  "Graphe de la Fonction Poly"};
+  ui::MenuItem AffichageResulPOL{RegressionPoly, "AffichageResulPOL", " Affichage "};
+  ui::MenuItem ModificationlignePOL{RegressionPoly, "ModificationlignePOL",
+                                    " Modification d'une ligne"};
+  ui::MenuItem AjoutlignePOL{RegressionPoly, "AjoutlignePOL", " Ajout d'une ligne"};
+  ui::MenuItem SuppressionLignePOL{RegressionPoly, "SuppressionLignePOL",
+                                   " Suppression d'une ligne"};
+  ui::MenuItem RegressionMULTIPLE{MmRegmenu, "RegressionMULTIPLE", "Régression MULTIPLE"};
+  ui::MenuItem CreationSeriesMUL{RegressionMULTIPLE, "CreationSeriesMUL", " Création Séries"};
+  ui::MenuItem ExecCalculMul{RegressionMULTIPLE, "ExecCalculMul", " Exécution Calcul"};
+  ui::MenuItem AffichResultMUL{RegressionMULTIPLE, "AffichResultMUL", " Affichage Résultats"};
+  ui::MenuItem ModificationligneMUL{RegressionMULTIPLE, "ModificationligneMUL",
+                                    " Modification d'une ligne"};
+  ui::MenuItem AjoutLigneMUL{RegressionMULTIPLE, "AjoutLigneMUL", " Ajout d'une ligne"};
+  ui::MenuItem SuppressionLigneMUL{RegressionMULTIPLE, "SuppressionLigneMUL",
+                                   " Suppression d'une ligne"};
+  ui::MenuItem GestionDonnees{MmRegmenu, "GestionDonnees", "Gestion des Données"};
+  ui::MenuItem Affichage{GestionDonnees, "Affichage", "Affichage"};
+  ui::MenuItem SupFichier{GestionDonnees, "SupFichier", "Suppression Fichier(s)"};
+  ui::MenuItem ModifTitre{GestionDonnees, "ModifTitre", "Modfification du Titre"};
+  ui::MenuItem Quitter{MmRegmenu, "Quitter", "    Quitter"};
+
+  // The windows of the application; a freed window's reference is empty.
+  ui::FormPtr<TFCalculPoly> FCalculPoly;
+  ui::FormPtr<TFCalculMultiple> FCalculMultiple;
+  ui::FormPtr<TFRegCreatPol> FRegCreatPol;
+  ui::FormPtr<TFRegCreatMul> FRegCreatMul;
+
+  void RegressionMULTIPLEClick();
+  void CreationSeriePOLClick();
+  void ExecutionCalculPOLClick();
+  void CreationSeriesMULClick();
+  void ExecCalculMulClick();
+  void QuitterClick();
+};
