@@ -1,0 +1,427 @@
+#include "ui/qt/form_peer.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "ui/application.h"
+#include "ui/qt/paint_box_widget.h"
+#include "ui/qt/qt_font.h"
+
+namespace ui::qt {
+
+namespace {
+
+// Sets a flag for the length of a scope.
+class Applying {
+ public:
+  explicit Applying(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  Applying(const Applying&) = delete;
+  Applying& operator=(const Applying&) = delete;
+  ~Applying() { flag_ = before_; }
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
+// "&" marks a shortcut letter in Qt's captions; the designed captions have none.
+QString Caption(const std::string& text) { return ToQString(text).replace("&", "&&"); }
+
+QString JoinedLines(const std::vector<std::string>& lines) {
+  QStringList joined;
+  for (const std::string& line : lines) joined.append(WithLineBreaks(line));
+  return joined.join('\n');
+}
+
+// The key code of OnKeyDown: Enter is 13; letters, digits and blanks their character.
+int KeyCode(const QKeyEvent& event) {
+  const int key = event.key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return kEnterKey;
+  if (key == Qt::Key_Escape) return 27;
+  if (key == Qt::Key_Backspace) return 8;
+  if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return key;
+  return 0;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(std::function<void()> closeBox, std::function<void(int, int)> resized)
+    : QWidget(nullptr, Qt::Window),
+      closeBox_(std::move(closeBox)),
+      resized_(std::move(resized)),
+      client_(new QWidget(this)) {}
+
+void FormWindow::SetBar(QMenuBar* bar) {
+  bar_ = bar;
+  bar_->setParent(this);
+}
+
+int FormWindow::BarHeight() const { return bar_ != nullptr ? bar_->sizeHint().height() : 0; }
+
+void FormWindow::SetClientSize(int width, int height) { resize(width, height + BarHeight()); }
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  // The application decides whether and when the form closes.
+  event->ignore();
+  closeBox_();
+}
+
+void FormWindow::resizeEvent(QResizeEvent*) {
+  const int barHeight = BarHeight();
+  if (bar_ != nullptr) bar_->setGeometry(0, 0, width(), barHeight);
+  client_->setGeometry(0, barHeight, width(), height() - barHeight);
+  resized_(client_->width(), client_->height());
+}
+
+QtFormPeer::QtFormPeer(ui::Form& form)
+    : form_(form),
+      window_(new FormWindow([this] { App().UserClose(form_); },
+                             [this](int width, int height) { Resized(width, height); })) {
+  const Applying applying(applying_);
+  window_->setWindowTitle(ToQString(form.Caption()));
+  window_->setFont(ToQFont(form.Font()));
+  if (form.Menu() != nullptr) BuildMenu(*form.Menu());
+  Build(form, window_->Client());
+  window_->SetClientSize(form.ClientWidth(), form.ClientHeight());
+  if (form.HasPosition()) window_->move(form.Left(), form.Top());
+}
+
+QtFormPeer::~QtFormPeer() {
+  dying_ = true;
+  delete window_;
+}
+
+QWidget* QtFormPeer::WidgetOf(const ui::Control& control) const {
+  const auto found = widgets_.find(&control);
+  return found == widgets_.end() ? nullptr : found->second;
+}
+
+void QtFormPeer::Build(const ui::Container& container, QWidget* parent) {
+  for (ui::Control* control : container.Controls()) {
+    QWidget* widget = Create(*control, parent);
+    widgets_[control] = widget;
+    ApplyAll(*control);
+    if (auto* panel = dynamic_cast<ui::Panel*>(control)) Build(*panel, widget);
+  }
+}
+
+QWidget* QtFormPeer::Create(ui::Control& control, QWidget* parent) {
+  if (auto* focusable = dynamic_cast<ui::WinControl*>(&control)) {
+    return CreateFocusable(*focusable, parent);
+  }
+  if (dynamic_cast<ui::Label*>(&control) != nullptr) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+  }
+  if (dynamic_cast<ui::StatusBar*>(&control) != nullptr) {
+    auto* bar = new QLabel(parent);
+    bar->setTextFormat(Qt::PlainText);
+    bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return bar;
+  }
+  if (dynamic_cast<ui::Panel*>(&control) != nullptr) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return frame;
+  }
+  if (auto* box = dynamic_cast<ui::PaintBox*>(&control)) return new PaintBoxWidget(*box, parent);
+  return new QWidget(parent);
+}
+
+QWidget* QtFormPeer::CreateFocusable(ui::WinControl& control, QWidget* parent) {
+  if (auto* button = dynamic_cast<ui::Button*>(&control)) {
+    auto* widget = new QPushButton(parent);
+    widget->setAutoDefault(false);
+    connect(widget, &QPushButton::clicked, this, [this, button] {
+      if (!dying_) App().UserClick(*button);
+    });
+    Watch(widget, control);
+    return widget;
+  }
+  if (auto* edit = dynamic_cast<ui::Edit*>(&control)) {
+    auto* widget = new QLineEdit(parent);
+    connect(widget, &QLineEdit::textEdited, this, [this, edit, widget](const QString& text) {
+      if (dying_) return;
+      if (!edit->Focused() && !App().UserFocus(*edit)) {
+        const Applying applying(applying_);
+        widget->setText(ToQString(edit->Text()));
+        return;
+      }
+      edit->SetText(ToStdString(text));
+    });
+    Watch(widget, control);
+    return widget;
+  }
+  if (auto* list = dynamic_cast<ui::ListBox*>(&control)) {
+    auto* widget = new QListWidget(parent);
+    connect(widget, &QListWidget::itemClicked, this, [this, list, widget](QListWidgetItem* item) {
+      if (!dying_) App().UserClickItem(*list, widget->row(item));
+    });
+    Watch(widget, control);
+    Watch(widget->viewport(), control);
+    return widget;
+  }
+  if (dynamic_cast<ui::Memo*>(&control) != nullptr) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setWordWrapMode(QTextOption::WordWrap);
+    Watch(memo, control);
+    Watch(memo->viewport(), control);
+    return memo;
+  }
+  return new QWidget(parent);
+}
+
+void QtFormPeer::Watch(QObject* object, ui::WinControl& control) {
+  watched_[object] = &control;
+  object->installEventFilter(this);
+}
+
+void QtFormPeer::BuildMenu(const ui::MainMenu& menu) {
+  auto* bar = new QMenuBar;
+  window_->SetBar(bar);
+  for (ui::MenuItem* item : menu.Items()) AddItem(*item, bar);
+}
+
+// An item with sub-items becomes a menu that runs OnOpen when it opens; any other item an
+// action that runs OnClick.
+void QtFormPeer::AddItem(ui::MenuItem& item, QWidget* parent) {
+  auto* bar = qobject_cast<QMenuBar*>(parent);
+  auto* menu = qobject_cast<QMenu*>(parent);
+  const QString caption = Caption(item.Caption());
+  QAction* action;
+  if (item.Items().empty()) {
+    action = bar != nullptr ? bar->addAction(caption) : menu->addAction(caption);
+    connect(action, &QAction::triggered, this, [this, &item] {
+      if (!dying_) App().UserChooseMenu(item);
+    });
+  } else {
+    QMenu* sub = bar != nullptr ? bar->addMenu(caption) : menu->addMenu(caption);
+    action = sub->menuAction();
+    connect(sub, &QMenu::aboutToShow, this, [this, &item] {
+      if (!dying_) App().UserOpenMenu(item);
+    });
+    for (ui::MenuItem* child : item.Items()) AddItem(*child, sub);
+  }
+  action->setEnabled(item.Enabled());
+  actions_[&item] = action;
+}
+
+void QtFormPeer::ApplyAll(const ui::Control& control) {
+  QWidget* widget = WidgetOf(control);
+  for (const ui::Property property :
+       {ui::Property::Font, ui::Property::Style, ui::Property::Caption, ui::Property::Text,
+        ui::Property::Lines, ui::Property::Items, ui::Property::Hint, ui::Property::Enabled,
+        ui::Property::Visible, ui::Property::Bounds}) {
+    Apply(control, widget, property);
+  }
+}
+
+void QtFormPeer::Apply(const ui::Control& control, QWidget* widget, ui::Property property) {
+  using ui::Property;
+  switch (property) {
+    case Property::Caption:
+      if (auto* label = dynamic_cast<const ui::Label*>(&control)) {
+        static_cast<QLabel*>(widget)->setText(ToQString(label->Caption()));
+        Place(control, widget);
+      } else if (auto* button = dynamic_cast<const ui::Button*>(&control)) {
+        static_cast<QPushButton*>(widget)->setText(Caption(button->Caption()));
+      } else if (auto* bar = dynamic_cast<const ui::StatusBar*>(&control)) {
+        static_cast<QLabel*>(widget)->setText(ToQString(bar->SimpleText()));
+      }
+      break;
+    case Property::Text:
+      if (auto* edit = dynamic_cast<const ui::Edit*>(&control)) {
+        auto* line = static_cast<QLineEdit*>(widget);
+        const QString text = ToQString(edit->Text());
+        if (line->text() != text) line->setText(text);
+      }
+      break;
+    case Property::Lines:
+    case Property::LineAdded:
+      if (auto* memo = dynamic_cast<const ui::Memo*>(&control)) {
+        auto* text = static_cast<QPlainTextEdit*>(widget);
+        if (property == Property::LineAdded && memo->Lines().size() > 1) {
+          text->appendPlainText(WithLineBreaks(memo->Lines().back()));
+        } else {
+          text->setPlainText(JoinedLines(memo->Lines()));
+        }
+      }
+      break;
+    case Property::Items:
+    case Property::ItemIndex:
+      if (auto* list = dynamic_cast<const ui::ListBox*>(&control)) {
+        auto* items = static_cast<QListWidget*>(widget);
+        if (property == Property::Items) {
+          items->clear();
+          for (const std::string& item : list->Items()) items->addItem(ToQString(item));
+        }
+        items->setCurrentRow(list->ItemIndex());
+      }
+      break;
+    case Property::Bounds:
+      Place(control, widget);
+      break;
+    case Property::Visible:
+      widget->setVisible(control.Visible());
+      break;
+    case Property::Enabled:
+      widget->setEnabled(control.Enabled());
+      break;
+    case Property::Hint:
+      widget->setToolTip(ToQString(control.Hint()));
+      break;
+    case Property::Font:
+      widget->setFont(ToQFont(control.Font()));
+      Place(control, widget);
+      break;
+    case Property::Style:
+      if (auto* memo = dynamic_cast<const ui::Memo*>(&control)) {
+        auto* text = static_cast<QPlainTextEdit*>(widget);
+        text->setReadOnly(memo->ReadOnly());
+        text->setVerticalScrollBarPolicy(memo->VerticalScrollBar() ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAlwaysOff);
+        text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth
+                                               : QPlainTextEdit::NoWrap);
+      }
+      Place(control, widget);
+      break;
+    case Property::Picture:
+      if (auto* box = dynamic_cast<PaintBoxWidget*>(widget)) box->Invalidate();
+      break;
+  }
+}
+
+// At the designed position; a label that sizes itself takes the size of its text.
+void QtFormPeer::Place(const ui::Control& control, QWidget* widget) {
+  auto* label = dynamic_cast<const ui::Label*>(&control);
+  if (label != nullptr && label->AutoSize()) {
+    widget->setGeometry(QRect(QPoint(control.Left(), control.Top()), widget->sizeHint()));
+  } else {
+    widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
+  }
+}
+
+void QtFormPeer::ApplyFonts() {
+  window_->setFont(ToQFont(form_.Font()));
+  for (const auto& [control, widget] : widgets_) {
+    Apply(*control, widget, ui::Property::Font);
+  }
+}
+
+void QtFormPeer::Show(bool modal) {
+  const Applying applying(applying_);
+  window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+}
+
+void QtFormPeer::Hide() {
+  const Applying applying(applying_);
+  window_->hide();
+}
+
+void QtFormPeer::FormChanged(ui::FormProperty property) {
+  const Applying applying(applying_);
+  switch (property) {
+    case ui::FormProperty::Caption:
+      window_->setWindowTitle(ToQString(form_.Caption()));
+      break;
+    case ui::FormProperty::ClientSize:
+      window_->SetClientSize(form_.ClientWidth(), form_.ClientHeight());
+      break;
+    case ui::FormProperty::Position:
+      window_->move(form_.Left(), form_.Top());
+      break;
+    case ui::FormProperty::Font:
+      ApplyFonts();
+      break;
+  }
+}
+
+void QtFormPeer::ControlChanged(ui::Control& control, ui::Property property) {
+  const Applying applying(applying_);
+  if (property == ui::Property::Font) {
+    ApplyFonts();
+  } else if (QWidget* widget = WidgetOf(control)) {
+    Apply(control, widget, property);
+  }
+}
+
+void QtFormPeer::MenuChanged(ui::MenuItem& item) {
+  const auto found = actions_.find(&item);
+  if (found == actions_.end()) return;
+  found->second->setText(Caption(item.Caption()));
+  found->second->setEnabled(item.Enabled());
+}
+
+void QtFormPeer::FocusChanged(ui::WinControl* control) {
+  const Applying applying(applying_);
+  if (QWidget* widget = control != nullptr ? WidgetOf(*control) : nullptr) {
+    widget->setFocus(Qt::OtherFocusReason);
+  } else if (QWidget* focused = window_->focusWidget()) {
+    focused->clearFocus();
+  }
+}
+
+bool QtFormPeer::eventFilter(QObject* watched, QEvent* event) {
+  if (dying_) return false;
+  const auto found = watched_.find(watched);
+  if (found == watched_.end()) return false;
+  ui::WinControl& control = *found->second;
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      if (!applying_ && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+        MouseFocusIn(control);
+      }
+      return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (swallowPress_ != &control) return false;
+      swallowPress_ = nullptr;
+      return true;
+    case QEvent::KeyPress:
+      return KeyPressed(control, *static_cast<QKeyEvent*>(event));
+    default:
+      return false;
+  }
+}
+
+// Qt gives the focus on a press before the press itself; the model may refuse it (an exit
+// event that failed, or that sent the focus elsewhere), and then the press is dropped.
+void QtFormPeer::MouseFocusIn(ui::WinControl& control) {
+  if (control.Focused()) return;
+  if (!App().UserFocus(control)) swallowPress_ = &control;
+  FocusChanged(form_.ActiveControl());
+}
+
+bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
+  if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) {
+    const bool backwards =
+        event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier);
+    App().UserTab(form_, backwards);
+    return true;
+  }
+  const int key = KeyCode(event);
+  if (key != 0) App().UserKeyDown(control, key);
+  return key == kEnterKey;
+}
+
+void QtFormPeer::Resized(int width, int height) {
+  if (applying_ || dying_) return;
+  if (width == form_.ClientWidth() && height == form_.ClientHeight()) return;
+  App().UserResize(form_, width, height);
+}
+
+}  // namespace ui::qt

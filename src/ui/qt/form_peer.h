@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <unordered_map>
+
+#include "ui/backend.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+
+class QAction;
+class QKeyEvent;
+class QMenuBar;
+
+namespace ui::qt {
+
+// The top level window of a form: an optional menu bar over the client area, whose size
+// is the form's client size.
+class FormWindow : public QWidget {
+ public:
+  FormWindow(std::function<void()> closeBox, std::function<void(int, int)> resized);
+
+  QWidget* Client() const { return client_; }
+  QMenuBar* Bar() const { return bar_; }
+  void SetBar(QMenuBar* bar);
+  void SetClientSize(int width, int height);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  int BarHeight() const;
+
+  std::function<void()> closeBox_;
+  std::function<void(int, int)> resized_;
+  QWidget* client_;
+  QMenuBar* bar_ = nullptr;
+};
+
+// The native side of a form: a window with a widget per control, kept in step with the
+// model both ways. What the user does goes to the Application, never straight to a handler.
+class QtFormPeer : public QObject, public ui::FormPeer {
+ public:
+  explicit QtFormPeer(ui::Form& form);
+  ~QtFormPeer() override;
+
+  FormWindow* Window() const { return window_; }
+  QWidget* WidgetOf(const ui::Control& control) const;
+
+  void Show(bool modal) override;
+  void Hide() override;
+  void FormChanged(ui::FormProperty property) override;
+  void ControlChanged(ui::Control& control, ui::Property property) override;
+  void MenuChanged(ui::MenuItem& item) override;
+  void FocusChanged(ui::WinControl* control) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build(const ui::Container& container, QWidget* parent);
+  QWidget* Create(ui::Control& control, QWidget* parent);
+  QWidget* CreateFocusable(ui::WinControl& control, QWidget* parent);
+  void Watch(QObject* object, ui::WinControl& control);
+  void BuildMenu(const ui::MainMenu& menu);
+  void AddItem(ui::MenuItem& item, QWidget* parent);
+  void ApplyAll(const ui::Control& control);
+  void Apply(const ui::Control& control, QWidget* widget, ui::Property property);
+  void Place(const ui::Control& control, QWidget* widget);
+  void ApplyFonts();
+  bool KeyPressed(ui::WinControl& control, const QKeyEvent& event);
+  void MouseFocusIn(ui::WinControl& control);
+  void Resized(int width, int height);
+  ui::Application& App() const { return form_.App(); }
+
+  ui::Form& form_;
+  FormWindow* window_;
+  std::unordered_map<const ui::Control*, QWidget*> widgets_;
+  std::unordered_map<const QObject*, ui::WinControl*> watched_;
+  std::unordered_map<const ui::MenuItem*, QAction*> actions_;
+  // A press whose focus change the model refused: the control must not see it.
+  const ui::WinControl* swallowPress_ = nullptr;
+  // Set while the model's changes are applied, so that Qt's reactions are not taken for
+  // the user's.
+  bool applying_ = false;
+  bool dying_ = false;
+};
+
+}  // namespace ui::qt

@@ -1,0 +1,132 @@
+#include "ui/qt/qt_backend.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+#include <QVBoxLayout>
+#include <clocale>
+
+#include "ui/qt/form_peer.h"
+#include "ui/qt/page_painting.h"
+#include "ui/qt/qt_font.h"
+
+namespace ui::qt {
+
+namespace {
+
+QMessageBox::Icon ToIcon(ui::BoxIcon icon) {
+  switch (icon) {
+    case ui::BoxIcon::Information:
+      return QMessageBox::Information;
+    case ui::BoxIcon::Warning:
+      return QMessageBox::Warning;
+    case ui::BoxIcon::Error:
+      return QMessageBox::Critical;
+    case ui::BoxIcon::Question:
+      return QMessageBox::Question;
+    case ui::BoxIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+ui::BoxAnswer ShowInputBox(QWidget* parent, const ui::Box& box) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(ToQString(box.caption));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* prompt = new QLabel(WithLineBreaks(box.text));
+  prompt->setTextFormat(Qt::PlainText);
+  layout->addWidget(prompt);
+  auto* field = new QLineEdit(ToQString(box.initial));
+  layout->addWidget(field);
+  auto* buttons = new QDialogButtonBox;
+  buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  buttons->addButton("Annuler", QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  return {accepted, ToStdString(field->text())};
+}
+
+}  // namespace
+
+std::unique_ptr<ui::FormPeer> QtBackend::CreatePeer(ui::Form& form) {
+  return std::make_unique<QtFormPeer>(form);
+}
+
+// A nested event loop that ends, once the events at hand are processed, when done() holds.
+void QtBackend::RunLoop(const std::function<bool()>& done) {
+  if (done()) return;
+  QEventLoop loop;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                   &loop, [&] {
+                     if (done()) loop.quit();
+                   });
+  loop.exec();
+}
+
+ui::BoxAnswer QtBackend::ShowBox(ui::Form* owner, const ui::Box& box) {
+  QWidget* parent = owner != nullptr ? WindowOf(*owner) : nullptr;
+  if (box.kind == ui::BoxKind::Input) return ShowInputBox(parent, box);
+  QMessageBox message(parent);
+  message.setWindowTitle(ToQString(box.caption));
+  message.setTextFormat(Qt::PlainText);
+  message.setText(WithLineBreaks(box.text));
+  message.setIcon(ToIcon(box.icon));
+  if (box.kind == ui::BoxKind::Confirm) {
+    QPushButton* yes = message.addButton("Oui", QMessageBox::YesRole);
+    QPushButton* no = message.addButton("Non", QMessageBox::NoRole);
+    message.setDefaultButton(yes);
+    message.setEscapeButton(no);
+    message.exec();
+    return {message.clickedButton() == yes, {}};
+  }
+  message.addButton("OK", QMessageBox::AcceptRole);
+  message.exec();
+  return {};
+}
+
+void QtBackend::ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) {
+  ui::qt::ShowPrintPreview(document, owner != nullptr ? WindowOf(*owner) : nullptr);
+}
+
+QWidget* WindowOf(const ui::Form& form) {
+  auto* peer = dynamic_cast<QtFormPeer*>(form.Peer());
+  return peer != nullptr ? peer->Window() : nullptr;
+}
+
+QWidget* WidgetOf(const ui::Control& control) {
+  auto* peer = dynamic_cast<QtFormPeer*>(control.OwnerForm().Peer());
+  return peer != nullptr ? peer->WidgetOf(control) : nullptr;
+}
+
+bool InstallFrenchTranslations() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
+int RunApplication(int argc, char** argv, const std::function<void(ui::Application&)>& start) {
+  QApplication qtApplication(argc, argv);
+  // Qt takes on the user's locale; numbers are never formatted through it.
+  std::setlocale(LC_NUMERIC, "C");
+  InstallFrenchTranslations();
+  QtBackend backend;
+  ui::Application application(backend);
+  start(application);
+  return 0;
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,311 @@
+#include "ui/qt/qt_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/errors.h"
+#include "ui/qt/paint_box_widget.h"
+#include "ui/ui.h"
+
+namespace {
+
+using Journal = std::vector<std::string>;
+using ui::qt::WidgetOf;
+using ui::qt::WindowOf;
+
+// Once a modal dialog or window is up, hands it to act.
+void WhenModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(10, [act] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      act(modal);
+    } else {
+      WhenModal(act);
+    }
+  });
+}
+
+// Clicks the button with this caption in a modal box, and notes the captions it had.
+void ClickInBox(const QString& caption, QStringList* captions = nullptr) {
+  WhenModal([caption, captions](QWidget* box) {
+    for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+      if (captions != nullptr) captions->append(button->text());
+    }
+    for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+      if (button->text() == caption) {
+        button->click();
+        return;
+      }
+    }
+  });
+}
+
+class Designed : public ui::Form {
+ public:
+  Designed() {
+    SetCaption("FDonPoly -  R E G R E S S I O N   P O L Y N O M I A L E   ");
+    SetClientSize(524, 597);
+    SetFont(ui::Font::Points("Tahoma", 8));
+    LaTitre.SetPosition(9, 8);
+    LaTitre.SetCaption(" TITRE");
+    EdTitre.SetBounds(68, 4, 215, 21);
+    BtCalBrut.SetBounds(155, 100, 105, 25);
+    BtCalBrut.SetCaption("ANALYSE BRUTE");
+    BtCalBrut.SetHint("'sans optimisation'");
+    BtImprim.SetBounds(288, 100, 75, 25);
+    BtImprim.Hide();
+    PanTest.SetBounds(8, 159, 363, 95);
+    BtTest.SetBounds(311, 50, 49, 25);
+    BtTest.SetCaption(" OK");
+    MemDon.SetBounds(8, 260, 513, 308);
+    MemDon.SetFont(ui::Font::Points("Courier", 8));
+    MemDon.SetAnchors({true, true, true, false});
+    MemDon.SetLines({"un", "deux\r\ntrois"});
+    OnActivate = [this] { journal.push_back("activate"); };
+    OnClose = [this] { journal.push_back("close"); };
+    OnResize = [this] { journal.push_back("resize " + std::to_string(ClientWidth())); };
+    EdTitre.OnExit = [this] { journal.push_back("exit EdTitre"); };
+    EdTitre.OnKeyDown = [this](int key) { journal.push_back("key " + std::to_string(key)); };
+    BtCalBrut.OnClick = [this] { journal.push_back("click"); };
+  }
+
+  ui::Label LaTitre{*this, "LaTitre"};
+  ui::Edit EdTitre{*this, "EdTitre"};
+  ui::Button BtCalBrut{*this, "BtCalBrut"};
+  ui::Button BtImprim{*this, "BtImprim"};
+  ui::Panel PanTest{*this, "PanTest"};
+  ui::Button BtTest{PanTest, "BtTest"};
+  ui::Memo MemDon{*this, "MemDon"};
+  ui::StatusBar StBFDon{*this, "StBFDon"};
+  Journal journal;
+};
+
+class QtBackendTest : public ::testing::Test {
+ protected:
+  void ShowActive(ui::Form& form) {
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(form)));
+  }
+
+  ui::qt::QtBackend backend;
+  ui::Application app{backend};
+};
+
+TEST_F(QtBackendTest, ControlsStandAtTheirDesignedPixelsWithTheirCaptionsAndFonts) {
+  Designed form;
+  ShowActive(form);
+
+  EXPECT_EQ(WindowOf(form)->windowTitle().toStdString(), form.Caption());
+  EXPECT_EQ(WidgetOf(form.BtCalBrut)->parentWidget()->size(), QSize(524, 597));
+  auto* button = static_cast<QPushButton*>(WidgetOf(form.BtCalBrut));
+  EXPECT_EQ(button->geometry(), QRect(155, 100, 105, 25));
+  EXPECT_EQ(button->text(), "ANALYSE BRUTE");
+  EXPECT_EQ(button->toolTip(), "'sans optimisation'");
+  EXPECT_EQ(button->font().pixelSize(), 11);
+  EXPECT_EQ(button->font().family(), "Liberation Sans");
+  EXPECT_FALSE(WidgetOf(form.BtImprim)->isVisible());
+  EXPECT_EQ(WidgetOf(form.BtTest)->parentWidget(), WidgetOf(form.PanTest));
+  EXPECT_EQ(WidgetOf(form.BtTest)->geometry(), QRect(311, 50, 49, 25));
+  auto* label = static_cast<QLabel*>(WidgetOf(form.LaTitre));
+  EXPECT_EQ(label->pos(), QPoint(9, 8));
+  EXPECT_EQ(label->text(), " TITRE");
+  EXPECT_EQ(label->size(), label->sizeHint());
+  auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(form.MemDon));
+  EXPECT_EQ(memo->toPlainText(), "un\ndeux\ntrois");
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_EQ(memo->font().family(), "Liberation Mono");
+  EXPECT_EQ(WidgetOf(form.StBFDon)->geometry(), QRect(0, 578, 524, 19));
+}
+
+TEST_F(QtBackendTest, TypingAndSettingTextsKeepModelAndWidgetsInStep) {
+  Designed form;
+  ShowActive(form);
+  auto* edit = static_cast<QLineEdit*>(WidgetOf(form.EdTitre));
+  ASSERT_TRUE(edit->hasFocus());
+
+  QTest::keyClicks(edit, "essai");
+  EXPECT_EQ(form.EdTitre.Text(), "essai");
+  form.EdTitre.SetText("ESSAI");
+  EXPECT_EQ(edit->text(), "ESSAI");
+  QTest::keyClick(edit, Qt::Key_Return);
+  form.MemDon.AddLine("quatre");
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(WidgetOf(form.MemDon))->toPlainText(),
+            "un\ndeux\ntrois\nquatre");
+  form.StBFDon.SetSimpleText("  Sélectionner un fichier données");
+  EXPECT_EQ(static_cast<QLabel*>(WidgetOf(form.StBFDon))->text(),
+            "  Sélectionner un fichier données");
+
+  // Letters come with the key codes of their capitals.
+  EXPECT_EQ(form.journal, (Journal{"resize 524", "activate", "key 69", "key 83", "key 83", "key 65",
+                                   "key 73", "key 13"}));
+}
+
+TEST_F(QtBackendTest, MovingTheFocusWithTheMouseOrTabRaisesTheExitEvent) {
+  Designed form;
+  ShowActive(form);
+
+  QTest::mouseClick(WidgetOf(form.BtCalBrut), Qt::LeftButton);
+  EXPECT_EQ(form.ActiveControl(), &form.BtCalBrut);
+  EXPECT_TRUE(WidgetOf(form.BtCalBrut)->hasFocus());
+  form.EdTitre.SetFocus();
+  QTest::keyClick(WidgetOf(form.EdTitre), Qt::Key_Tab);
+  EXPECT_EQ(form.ActiveControl(), &form.BtCalBrut);
+
+  EXPECT_EQ(form.journal,
+            (Journal{"resize 524", "activate", "exit EdTitre", "click", "exit EdTitre"}));
+}
+
+TEST_F(QtBackendTest, AnExitEventThatFailsKeepsTheFocusAndDropsTheClick) {
+  Designed form;
+  app.SetTitle("Regressions");
+  form.EdTitre.OnExit = [] { throw ConversionError::Integer("x"); };
+  ShowActive(form);
+  QString title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  WhenModal([&](QWidget* box) {
+    title = box->windowTitle();
+    icon = static_cast<QMessageBox*>(box)->icon();
+  });
+  ClickInBox("OK");
+
+  QTest::mouseClick(WidgetOf(form.BtCalBrut), Qt::LeftButton);
+
+  EXPECT_EQ(title, "Regressions");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(form.ActiveControl(), &form.EdTitre);
+  EXPECT_EQ(form.journal, (Journal{"resize 524", "activate", "activate"}));
+}
+
+TEST_F(QtBackendTest, AModalFormIsAModalWindowAndShowModalReturnsWhenItCloses) {
+  Designed form;
+  Qt::WindowModality modality = Qt::NonModal;
+  WhenModal([&](QWidget* window) {
+    modality = window->windowModality();
+    window->close();
+  });
+
+  form.ShowModal();
+
+  EXPECT_EQ(modality, Qt::ApplicationModal);
+  EXPECT_FALSE(WindowOf(form)->isVisible());
+  EXPECT_EQ(form.journal, (Journal{"resize 524", "activate", "close"}));
+}
+
+TEST_F(QtBackendTest, BoxesHaveTheSystemsButtons) {
+  QStringList confirm;
+  ClickInBox("Non", &confirm);
+  EXPECT_FALSE(ui::Confirm("Voulez vous l'ECRASER ? (O/N)"));
+  ClickInBox("Oui");
+  EXPECT_TRUE(ui::Confirm("Supprimer ?"));
+  QStringList message;
+  ClickInBox("OK", &message);
+  ui::Information("Degré doit être <= 9");
+  QStringList input;
+  WhenModal([](QWidget* box) { box->findChild<QLineEdit*>()->setText("NOUVEAU"); });
+  ClickInBox("OK", &input);
+  const std::optional<std::string> typed =
+      ui::InputBox("Renommer", "  Donner le nouveau NOM ", "ESSAI");
+  ClickInBox("Annuler");
+  const std::optional<std::string> cancelled = ui::InputBox("Renommer", "Nom", "ESSAI");
+
+  EXPECT_EQ(confirm, (QStringList{"Oui", "Non"}));
+  EXPECT_EQ(message, QStringList{"OK"});
+  EXPECT_EQ(input, (QStringList{"OK", "Annuler"}));
+  EXPECT_EQ(typed, "NOUVEAU");
+  EXPECT_EQ(cancelled, std::nullopt);
+}
+
+TEST_F(QtBackendTest, TheMenuBarRunsTheCommandsThroughTheApplication) {
+  Designed form;
+  ui::MainMenu menu(form, "MmRegmenu");
+  ui::MenuItem top(menu, "RegressionPoly", "Regression POLYNOMIALE");
+  ui::MenuItem item(top, "ExecutionCalculPOL", " Exécution Calcul Regression");
+  ui::MenuItem quit(menu, "Quitter", "    Quitter");
+  top.OnOpen = [&] { form.journal.push_back("open"); };
+  item.OnClick = [&] { throw EAnnuler(); };
+  quit.OnClick = [&] { form.journal.push_back("quit"); };
+  ShowActive(form);
+  QMenuBar* bar = WindowOf(form)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 2);
+  QMenu* sub = bar->actions()[0]->menu();
+  ASSERT_NE(sub, nullptr);
+
+  EXPECT_EQ(sub->title(), "Regression POLYNOMIALE");
+  emit sub->aboutToShow();
+  sub->actions()[0]->trigger();
+  bar->actions()[1]->trigger();
+
+  EXPECT_EQ(form.journal, (Journal{"resize 524", "activate", "open", "quit"}));
+}
+
+TEST_F(QtBackendTest, ResizingTheWindowResizesTheFormAndItsAnchoredControls) {
+  Designed form;
+  ShowActive(form);
+  QWidget* client = WidgetOf(form.MemDon)->parentWidget();
+
+  WindowOf(form)->resize(WindowOf(form)->width() + 40, WindowOf(form)->height() + 10);
+  QTRY_COMPARE(client->width(), 564);
+
+  EXPECT_EQ(form.ClientWidth(), 564);
+  EXPECT_EQ(form.MemDon.Width(), 553);
+  EXPECT_EQ(WidgetOf(form.MemDon)->width(), 553);
+  EXPECT_EQ(WidgetOf(form.StBFDon)->geometry(), QRect(0, 588, 564, 19));
+  EXPECT_EQ(form.journal.back(), "resize 564");
+}
+
+TEST_F(QtBackendTest, APaintBoxShowsWhatItsPaintEventDraws) {
+  Designed form;
+  ui::PaintBox box(form, "PBGraph");
+  box.SetBounds(15, 39, 100, 50);
+  int width = 0;
+  box.OnPaint = [&](ui::Canvas& canvas) {
+    canvas.MoveTo(0, 10);
+    canvas.LineTo(canvas.Width(), 10);
+    canvas.MoveTo(20, 30);
+    canvas.LineTo(20, 40);
+    width = canvas.TextWidth("12");
+  };
+  ShowActive(form);
+  auto* widget = static_cast<ui::qt::PaintBoxWidget*>(WidgetOf(box));
+  QTRY_VERIFY(!widget->Picture().isNull());
+  const QImage& picture = widget->Picture();
+
+  EXPECT_EQ(picture.size(), QSize(100, 50));
+  EXPECT_EQ(picture.pixelColor(50, 10), QColor(Qt::black));
+  EXPECT_EQ(picture.pixelColor(20, 39), QColor(Qt::black));
+  EXPECT_NE(picture.pixelColor(20, 40), QColor(Qt::black));
+  EXPECT_NE(picture.pixelColor(50, 20), QColor(Qt::black));
+  EXPECT_GT(width, 0);
+}
+
+TEST_F(QtBackendTest, QtsOwnDialogsSpeakFrench) {
+  ASSERT_TRUE(ui::qt::InstallFrenchTranslations());
+  EXPECT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview").toStdString(),
+            "Aperçu avant impression");
+}
+
+}  // namespace
+
+// Qt's application object must outlive every widget and go before Qt's own statics. The
+// tests need no display, listing them neither.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
