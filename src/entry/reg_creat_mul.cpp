@@ -1,0 +1,122 @@
+#include "entry/reg_creat_mul.h"
+
+#include "data/number_text.h"
+
+namespace {
+
+const std::string kInviteOuverture =
+    " Donner un TITRE,le NOMBRE de SERIES et de VAR.INDEPENTANTES puis OK";
+constexpr std::size_t kLargeurColonne = 10;
+
+}  // namespace
+
+TFRegCreatMul::TFRegCreatMul(TFCalculMultiple& calcul) : TFRegCreatPol(calcul), CalculMul(calcul) {
+  SetCaption("FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
+  LaEquation.SetCaption("Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1");
+  LaTitDon.SetCaption(" Entrer les DONNEES  :  N° Var.Indépend.               X  ou  Y");
+  LaDegre.SetCaption("Nbre de var. indépendantes  X :");
+  BtOK.SetCaption(" O K");
+  BtOK.SetBounds(455, 62, 49, 25);
+  Label10.Hide();
+  BtCorriger.Hide();
+
+  EdTitReg.SetTabOrder(0);
+  EdNbSeries.SetTabOrder(1);
+  EdDeg.SetTabOrder(2);
+  BtOK.SetTabOrder(3);
+  EdX.SetTabOrder(4);
+  EdY.SetTabOrder(5);
+  BtEnregSerie.SetTabOrder(6);
+  PanSauvecr.SetTabOrder(7);
+  BtNouvSeries.SetTabOrder(8);
+  MemCreat.SetTabOrder(9);
+  BtExecCalcul.SetTabOrder(10);
+
+  EdNbSeries.OnExit = nullptr;
+  BtOK.OnClick = [this] { BtOKClick(); };
+}
+
+void TFRegCreatMul::FormActivate() { Ouverture(rkMultiple, kInviteOuverture); }
+
+void TFRegCreatMul::BtNouvSeriesClick() {
+  RemiseAZero(kInviteOuverture);
+  Calcul.ExtAffichage = ".mua";
+  IndiceVariable = 1;
+  BtOK.Show();
+}
+
+void TFRegCreatMul::EdTitRegExit() {
+  PrendTitre(rkMultiple);
+  BtOK.Show();
+}
+
+void TFRegCreatMul::BtOKClick() {
+  const std::int32_t series = ReadInteger(EdNbSeries.Text());
+  const std::int32_t variables = ReadInteger(EdDeg.Text());
+  if (variables < 1 || variables >= kMaxVariableCount) {
+    EdDeg.SetFocus();
+    Refuse("Le nbre de VAR. INDEPENDANTES doit être compris entre 1 et " +
+           IntegerText(kMaxVariableCount - 1));
+  }
+  if (series <= variables + 1) {
+    EdNbSeries.SetFocus();
+    Refuse("Le nbre de SERIES est INSUFFISANT");
+  }
+  Calcul.Donnees.SeriesCount = series;
+  CalculMul.NbVariables = variables;
+  Calcul.Donnees.VariableCount = variables + 1;
+  RecommenceSeries();
+  StbCreat.SetSimpleText(
+      "  Rentrer Xi puis \"Enregistrer ou Corriger\" n fois, puis Enregistrer Y");
+  EdX.SetText("   X1");
+  IndiceVariable = 1;
+  EdY.SetFocus();
+  BtOK.Hide();
+  TitreSaisi = TitleInCapitals(EdTitReg.Text());
+}
+
+void TFRegCreatMul::BtEnregSerieClick() {
+  ExigeNombreDeSeries("Donner d'abord le NOMBRE de SERIES et de VAR. INDEPENDANTES puis O K");
+  if (NumSerie <= Calcul.Donnees.SeriesCount) {
+    if (IndiceVariable <= CalculMul.NbVariables) {
+      EnregistreX();
+    } else {
+      EnregistreY();
+    }
+  }
+  if (NumSerie > Calcul.Donnees.SeriesCount) {
+    ToutEntre("  ENREGISTRER les données puis EXECUTER");
+    CalculMul.BtCalcul.Show();
+    CalculMul.FlbListDon.SetMask("*.mud");
+  }
+}
+
+void TFRegCreatMul::EnregistreX() {
+  TexteX = EdY.Text();
+  Calcul.Donnees.Values.push_back(TexteX);
+  ++IndiceVariable;
+  EdX.SetText(IndiceVariable > CalculMul.NbVariables ? "     Y"
+                                                     : "   X" + IntegerText(IndiceVariable));
+  EdY.SetFocus();
+}
+
+void TFRegCreatMul::EnregistreY() {
+  TexteY = EdY.Text();
+  Calcul.Donnees.Values.push_back(TexteY);
+  AjouteLigneSerie(FormatSeriesLine(NumSerie, ValeursDerniereSerie(), kLargeurColonne));
+  ++NumSerie;
+  EdN.SetText(IntegerText(NumSerie));
+  EdX.SetText("  X1");
+  IndiceVariable = 1;
+  EdY.SetFocus();
+}
+
+std::vector<std::string> TFRegCreatMul::ValeursDerniereSerie() const {
+  const TextList& values = Calcul.Donnees.Values;
+  std::vector<std::string> serie;
+  for (std::size_t i = values.size() - Calcul.Donnees.VariableCount; i < values.size(); ++i)
+    serie.emplace_back(values[i]);
+  return serie;
+}
+
+void TFRegCreatMul::BtExecCalculClick() { RemetAuCalcul(); }

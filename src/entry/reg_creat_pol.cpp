@@ -1,0 +1,288 @@
+#include "entry/reg_creat_pol.h"
+
+#include "data/errors.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+
+namespace {
+
+// Fewer series cannot give a fitted step.
+constexpr std::int32_t kMinimumSeries = 3;
+
+const std::string kInviteOuverture =
+    " Donner un TITRE puis le NOMBRE de SERIES et rentrer les DONNEES X puis Y et ENREGISTRER";
+const std::string kSuffixeLegende = "     REGRESSION POLYNOMIALE";
+
+std::string SansBlancsAuxBouts(const std::string& text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && blank(text[begin])) ++begin;
+  while (end > begin && blank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+TFRegCreatPol::TFRegCreatPol(TFCalculPoly& calcul) : Calcul(calcul) {
+  SetCaption("FRegCreatPol -  REGRESSION  POLYNOMIALE   CREATION DONNEES");
+  SetClientSize(528, 516);
+  SetFont(ui::Font::Points("Tahoma", 8));
+
+  LaTitre.SetCaption(" TITRE");
+  LaTitre.SetPosition(9, 12);
+  EdTitReg.SetBounds(68, 8, 297, 21);
+  LaEquation.SetCaption("Y = B0 + B1 x X1 + B2 x X^2 + ... +  Bn-1 x X^n-1");
+  LaEquation.SetPosition(102, 38);
+  Label7.SetCaption("  Nbr de Séries de Données :   ");
+  Label7.SetPosition(9, 68);
+  EdNbSeries.SetBounds(176, 64, 49, 21);
+  LaDegre.SetCaption(" Degré max. du polynome");
+  LaDegre.SetPosition(240, 68);
+  EdDeg.SetBounds(404, 64, 41, 21);
+
+  LaTitDon.SetCaption(
+      " E ntrer les DONNEES  :          X                                       Y   ");
+  LaTitDon.SetPosition(9, 104);
+  Label9.SetCaption("  Série N°");
+  Label9.SetPosition(9, 128);
+  EdN.SetBounds(68, 124, 41, 21);
+  EdN.SetText("   1");
+  EdX.SetBounds(124, 124, 113, 21);
+  EdX.SetHint("... Enter");
+  EdY.SetBounds(252, 124, 113, 21);
+  EdY.SetHint("...Enter et enreg./modif");
+  BtEnregSerie.SetCaption(" ENREGISTRER");
+  BtEnregSerie.SetBounds(124, 156, 113, 25);
+  BtEnregSerie.SetHint("Enregistrer données");
+  Label10.SetCaption("OU");
+  Label10.SetPosition(246, 162);
+  BtCorriger.SetCaption("CORRIGER");
+  BtCorriger.SetBounds(270, 156, 95, 25);
+  BtCorriger.SetHint(" Corriger");
+
+  PanSauvecr.SetBounds(8, 194, 512, 66);
+  PanSauvecr.Hide();
+  Label3.SetCaption(" Sauvegarde des DONNEES  dans un  fichier  (donner le NOM du fichier)");
+  Label3.SetPosition(8, 8);
+  Label11.SetCaption(" Nom du Fichier ");
+  Label11.SetPosition(8, 38);
+  EdNomFcr.SetBounds(96, 34, 161, 21);
+  EdNomFcr.SetText(kDefaultBaseName);
+  EdNomFcr.SetHint("Donner un NOM puis Enter");
+  BtSauveDon.SetCaption(" Enregistrer");
+  BtSauveDon.SetBounds(270, 32, 95, 25);
+
+  BtNouvSeries.SetCaption("Créer Nouv.Série");
+  BtNouvSeries.SetBounds(8, 268, 113, 25);
+  BtNouvSeries.SetHint("Initialisation-RAZ");
+  BtNouvSeries.Hide();
+  BtExecCalcul.SetCaption("EXECUTER CALCUL");
+  BtExecCalcul.SetBounds(395, 268, 125, 25);
+  BtExecCalcul.Hide();
+  MemCreat.SetBounds(8, 300, 512, 190);
+  MemCreat.SetFont(ui::Font::Points("Courier New", 9));
+  MemCreat.SetWordWrap(false);
+  StbCreat.SetBounds(0, 497, 528, 19);
+
+  EdTitReg.SetTabOrder(0);
+  EdNbSeries.SetTabOrder(1);
+  EdX.SetTabOrder(2);
+  EdY.SetTabOrder(3);
+  BtEnregSerie.SetTabOrder(4);
+  BtCorriger.SetTabOrder(5);
+  PanSauvecr.SetTabOrder(6);
+  EdNomFcr.SetTabOrder(0);
+  BtSauveDon.SetTabOrder(1);
+  BtNouvSeries.SetTabOrder(7);
+  MemCreat.SetTabOrder(8);
+  BtExecCalcul.SetTabOrder(9);
+  EdN.SetTabOrder(10);
+  EdDeg.SetTabOrder(12);
+
+  // Opening initialises the window; a box closing over it must not do so again.
+  OnShow = [this] { FormActivate(); };
+  OnClose = [this] { FormClose(); };
+  EdTitReg.OnExit = [this] { EdTitRegExit(); };
+  EdNbSeries.OnExit = [this] { EdNbSeriesExit(); };
+  EdX.OnKeyDown = [this](int key) { EdXKeyDown(key); };
+  EdY.OnKeyDown = [this](int key) { EdYKeyDown(key); };
+  BtEnregSerie.OnClick = [this] { BtEnregSerieClick(); };
+  BtCorriger.OnExit = [this] { BtCorrigerExit(); };
+  EdNomFcr.OnKeyDown = [this](int key) { EdNomFcrKeyDown(key); };
+  BtSauveDon.OnClick = [this] { BtSauveDonClick(); };
+  BtNouvSeries.OnClick = [this] { BtNouvSeriesClick(); };
+  BtExecCalcul.OnClick = [this] { BtExecCalculClick(); };
+}
+
+void TFRegCreatPol::FormActivate() { Ouverture(rkPolynomial, kInviteOuverture); }
+
+void TFRegCreatPol::Ouverture(RegressionKind kind, const std::string& invite) {
+  LegendeFenetre = Caption();
+  Calcul.Donnees = TSeriesData();
+  Calcul.Donnees.Kind = kind;
+  StbCreat.SetSimpleText(invite);
+  BtNouvSeries.Hide();
+  BtNouvSeriesClick();
+}
+
+void TFRegCreatPol::BtNouvSeriesClick() {
+  RemiseAZero(kInviteOuverture);
+  LaEquation.SetCaption("Y = B0 + B1 x X1 + B2 x X^2 + ... +  Bn-1 x X^n-1");
+  LaTitDon.SetCaption(" Entrer les DONNEES  :          X                                       Y");
+  LaDegre.SetCaption(" Degré max. du polynome ");
+  SetCaption(LegendeFenetre + kSuffixeLegende);
+  Calcul.ExtAffichage = ".pya";
+}
+
+void TFRegCreatPol::RemiseAZero(const std::string& invite) {
+  OublieSeries();
+  EdTitReg.Clear();
+  EdNbSeries.Clear();
+  MemCreat.Clear();
+  StbCreat.SetSimpleText(invite);
+  EdTitReg.SetFocus();
+}
+
+void TFRegCreatPol::OublieSeries() {
+  Calcul.Donnees.Values.clear();
+  Calcul.Rapport.clear();
+  if (!LignesSeriesMemo.empty()) {
+    std::vector<std::string> lines = MemCreat.Lines();
+    for (auto line = LignesSeriesMemo.rbegin(); line != LignesSeriesMemo.rend(); ++line)
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*line));
+    LignesSeriesMemo.clear();
+    MemCreat.SetLines(std::move(lines));
+  }
+  NumSerie = 1;
+  // Hidden until the new data set is complete.
+  PanSauvecr.Hide();
+  BtExecCalcul.Hide();
+}
+
+void TFRegCreatPol::EdTitRegExit() { PrendTitre(rkPolynomial); }
+
+void TFRegCreatPol::PrendTitre(RegressionKind kind) {
+  TitreSaisi = TitleInCapitals(EdTitReg.Text());
+  EdTitReg.SetText(TitreSaisi);
+  MemCreat.AddLine(TitreSaisi);
+  MemCreat.AddLine(DisplayHeader(kind, {}).back());
+  MemCreat.AddLine("   ");
+}
+
+void TFRegCreatPol::EdNbSeriesExit() {
+  const std::int32_t nombre = ReadInteger(EdNbSeries.Text());
+  if (nombre < kMinimumSeries)
+    Refuse("Le nbre de SERIES est INSUFFISANT : " + IntegerText(kMinimumSeries) + " au minimum");
+  Calcul.Donnees.SeriesCount = nombre;
+  Calcul.Donnees.VariableCount = kPolynomialVariableCount;
+  EdDeg.SetText(IntegerText(kPolynomialVariableCount - 2));
+  EdX.SetFocus();
+  RecommenceSeries();
+  StbCreat.SetSimpleText(" Rentrer X puis Y et \"Enregistrer ou Corriger\",  n fois");
+}
+
+void TFRegCreatPol::RecommenceSeries() {
+  OublieSeries();
+  EdN.SetText("1");
+  Calcul.DDLDepart = Calcul.Donnees.SeriesCount - 1;
+}
+
+void TFRegCreatPol::EdXKeyDown(int key) {
+  if (key == ui::kEnterKey) EdY.SetFocus();
+}
+
+void TFRegCreatPol::EdYKeyDown(int key) {
+  if (key == ui::kEnterKey) BtEnregSerie.SetFocus();
+}
+
+void TFRegCreatPol::EdNomFcrKeyDown(int key) {
+  if (key == ui::kEnterKey) BtSauveDon.SetFocus();
+}
+
+void TFRegCreatPol::BtCorrigerExit() {
+  EdX.SetFocus();
+  StbCreat.SetSimpleText(" CORRIGER la/les VALEUR(S) et continuer");
+}
+
+void TFRegCreatPol::BtEnregSerieClick() {
+  ExigeNombreDeSeries("Donner d'abord le NOMBRE de SERIES");
+  if (NumSerie <= Calcul.Donnees.SeriesCount) {
+    TexteX = EdX.Text();
+    TexteY = EdY.Text();
+    const PolynomialSeries series = BuildPolynomialSeries(NumSerie, TexteX, TexteY);
+    for (const std::string& value : series.Values) Calcul.Donnees.Values.push_back(value);
+    AjouteLigneSerie(series.Line);
+    ++NumSerie;
+    if (NumSerie <= Calcul.Donnees.SeriesCount) {
+      EdX.SetFocus();
+      EdN.SetText(IntegerText(NumSerie));
+      return;
+    }
+  }
+  ToutEntre("  ENREGISTRER les données puis EXECUTER ou sortir pour corriger");
+}
+
+void TFRegCreatPol::ExigeNombreDeSeries(const std::string& message) {
+  if (Calcul.Donnees.SeriesCount <= 0) Refuse(message);
+}
+
+void TFRegCreatPol::AjouteLigneSerie(const std::string& line) {
+  LignesSeriesMemo.push_back(MemCreat.Lines().size());
+  MemCreat.AddLine(line);
+  Calcul.Rapport.push_back(line);
+}
+
+void TFRegCreatPol::ToutEntre(const std::string& invite) {
+  PanSauvecr.Show();
+  EdNomFcr.SetFocus();
+  BtNouvSeries.Show();
+  StbCreat.SetSimpleText(invite);
+}
+
+void TFRegCreatPol::BtSauveDonClick() {
+  Calcul.BaseName = SansBlancsAuxBouts(EdNomFcr.Text());
+  const std::string fichier = FamilyFileName(Calcul.BaseName, Calcul.Donnees.Kind, FileRole::Data);
+  if (FileExists(fichier) &&
+      !ui::Confirm("Le fichier " + fichier + " existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)",
+                   ui::BoxIcon::Information)) {
+    EdNomFcr.SetFocus();
+    return;
+  }
+  EnregistrerFichiers();
+  BtExecCalcul.Show();
+  BtExecCalcul.SetFocus();
+}
+
+void TFRegCreatPol::EnregistrerFichiers() {
+  // Saving again puts the display header in front of the series lines only once.
+  Calcul.Rapport.clear();
+  for (std::size_t line : LignesSeriesMemo) Calcul.Rapport.push_back(MemCreat.Lines()[line]);
+  Calcul.Donnees.Title = TitreSaisi;
+  SaveNewDataSet(Calcul.Donnees, Calcul.Rapport, Calcul.BaseName, Calcul.EdTitre.Text());
+}
+
+void TFRegCreatPol::BtExecCalculClick() {
+  StbCreat.SetSimpleText("   ");
+  RemetAuCalcul();
+}
+
+void TFRegCreatPol::RemetAuCalcul() {
+  Calcul.FenetreSaisie = this;
+  Calcul.OuvreAvecDonnees(TitreSaisi);
+}
+
+void TFRegCreatPol::FormClose() {
+  SetCaption(LegendeFenetre);
+  Calcul.BaseName = kDefaultBaseName;
+  BtExecCalcul.Hide();
+  EdDeg.Clear();
+  EdN.SetText("1");
+  EdX.Clear();
+  EdY.Clear();
+}
+
+void TFRegCreatPol::Refuse(const std::string& message) {
+  ui::ErrorBox(message);
+  throw EAnnuler();
+}

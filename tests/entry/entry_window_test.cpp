@@ -1,0 +1,596 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "calc/regres_multip.h"
+#include "calc/regres_poly.h"
+#include "data/errors.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "data/temp_folder.h"
+#include "entry/reg_creat_mul.h"
+#include "entry/reg_creat_pol.h"
+#include "ui/test_backend.h"
+#include "ui/user.h"
+
+namespace {
+
+// The bytes of a file of these lines, each ended by CR LF.
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+const std::string kOuverturePol =
+    " Donner un TITRE puis le NOMBRE de SERIES et rentrer les DONNEES X puis Y et ENREGISTRER";
+const std::string kOuvertureMul =
+    " Donner un TITRE,le NOMBRE de SERIES et de VAR.INDEPENTANTES puis OK";
+const std::string kLegendePol = "FRegCreatPol -  REGRESSION  POLYNOMIALE   CREATION DONNEES";
+const std::string kSuffixe = "     REGRESSION POLYNOMIALE";
+const std::string kEntetePol = "N°Serie      X                Y  ";
+const std::string kEnteteMul = "N°Serie     X1..Xn var indépendantes         Y  ";
+
+class EntryWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetDecimalSeparator(','); }
+  void TearDown() override { SetDecimalSeparator('.'); }
+
+  // Title and number of series, the count taken when the field is left.
+  void Compte(TFRegCreatPol& w, const std::string& title, const std::string& count) {
+    user.Type(w.EdTitReg, title);
+    user.Type(w.EdNbSeries, count);
+    user.Focus(w.EdX);
+  }
+  // X and Y, then " ENREGISTRER", all with Enter as a user does.
+  void Serie(TFRegCreatPol& w, const std::string& x, const std::string& y) {
+    user.Type(w.EdX, x);
+    user.PressEnter(w.EdX);
+    user.Type(w.EdY, y);
+    user.PressEnter(w.EdY);
+    user.PressEnter(w.BtEnregSerie);
+  }
+  void Sauve(TFRegCreatPol& w, const std::string& name) {
+    user.Type(w.EdNomFcr, name);
+    user.PressEnter(w.EdNomFcr);
+    user.PressEnter(w.BtSauveDon);
+  }
+  // Number of series and of variables, then " O K".
+  void Compte(TFRegCreatMul& w, const std::string& title, const std::string& count,
+              const std::string& variables) {
+    user.Type(w.EdTitReg, title);
+    user.Type(w.EdNbSeries, count);
+    user.Type(w.EdDeg, variables);
+    user.Click(w.BtOK);
+  }
+  void Valeur(TFRegCreatMul& w, const std::string& value) {
+    user.Type(w.EdY, value);
+    user.PressEnter(w.EdY);
+    user.PressEnter(w.BtEnregSerie);
+  }
+  void Close(ui::Form& w) {
+    backend.Then([&w, this] { user.Close(w); });
+  }
+
+  TempFolder folder;
+  ui::test::Backend backend;
+  ui::Application app{backend};
+  ui::test::User user;
+  ui::FormPtr<TFCalculPoly> calcul = ui::MakeForm<TFCalculPoly>();
+  ui::FormPtr<TFCalculMultiple> calculMul = ui::MakeForm<TFCalculMultiple>();
+};
+
+TEST_F(EntryWindowTest, PolynomialDataSetIsEnteredSavedAndCalculated) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    EXPECT_EQ(w->Caption(), kLegendePol + kSuffixe);
+    EXPECT_EQ(w->StbCreat.SimpleText(), kOuverturePol);
+    EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
+    EXPECT_FALSE(w->BtNouvSeries.Showing());
+    EXPECT_FALSE(w->PanSauvecr.Showing());
+    EXPECT_EQ(calcul->ExtAffichage, ".pya");
+
+    Compte(*w, "essai été", "3");
+    EXPECT_EQ(w->EdTitReg.Text(), "ESSAI éTé");
+    EXPECT_EQ(w->EdDeg.Text(), "9");
+    EXPECT_EQ(w->EdN.Text(), "1");
+    EXPECT_EQ(w->ActiveControl(), &w->EdX);
+    EXPECT_EQ(w->StbCreat.SimpleText(),
+              " Rentrer X puis Y et \"Enregistrer ou Corriger\",  n fois");
+
+    Serie(*w, "1,50", "12");
+    EXPECT_EQ(w->EdN.Text(), "2");
+    EXPECT_EQ(w->ActiveControl(), &w->EdX);
+    EXPECT_EQ(w->EdX.Text(), "1,50") << "the fields keep the last values";
+    Serie(*w, "2", "3");
+    Serie(*w, "-4", "0,25");
+    EXPECT_EQ(w->EdN.Text(), "3");
+    EXPECT_TRUE(w->PanSauvecr.Showing());
+    EXPECT_TRUE(w->BtNouvSeries.Showing());
+    EXPECT_EQ(w->EdNomFcr.Text(), "WEssai");
+    EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
+    EXPECT_EQ(w->StbCreat.SimpleText(),
+              "  ENREGISTRER les données puis EXECUTER ou sortir pour corriger");
+    EXPECT_EQ(w->MemCreat.Lines(),
+              (std::vector<std::string>{"ESSAI éTé", kEntetePol, "   ",
+                                        "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
+                                        "  2" + Blanks(17) + "2" + Blanks(17) + "3",
+                                        "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+
+    Sauve(*w, "essai");
+    EXPECT_TRUE(w->BtExecCalcul.Showing());
+    EXPECT_EQ(w->ActiveControl(), &w->BtExecCalcul);
+  });
+  backend.Then([&] {
+    EXPECT_EQ(FileBytes("essai.pyd"), Crlf({"1,50",
+                                            "2,25",
+                                            "3,375",
+                                            "5,0625",
+                                            "7,59375",
+                                            "11,390625",
+                                            "17,0859375",
+                                            "25,62890625",
+                                            "38,443359375",
+                                            "57,6650390625",
+                                            "12",
+                                            "2",
+                                            "4",
+                                            "8",
+                                            "16",
+                                            "32",
+                                            "64",
+                                            "128",
+                                            "256",
+                                            "512",
+                                            "1024",
+                                            "3",
+                                            "-4",
+                                            "16",
+                                            "-64",
+                                            "256",
+                                            "-1024",
+                                            "4096",
+                                            "-16384",
+                                            "65536",
+                                            "-262144",
+                                            "1048576",
+                                            "0,25",
+                                            "3",
+                                            "11",
+                                            "ESSAI \xE9T\xE9"}));
+    EXPECT_EQ(FileBytes("essai.pya"),
+              Crlf({"       ESSAI \xE9T\xE9", "    ", "        REGRESSION   POLYNOMIALE  ", "   ",
+                    "                DONNEES ", "N\xB0Serie      X                Y  ",
+                    "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
+                    "  2" + Blanks(17) + "2" + Blanks(17) + "3",
+                    "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+    user.PressEnter(w->BtExecCalcul);
+  });
+  backend.Then([&] {
+    EXPECT_EQ(app.ActiveForm(), calcul.get());
+    EXPECT_FALSE(w->Visible()) << "the calculation window hides the entry window";
+    EXPECT_EQ(w->StbCreat.SimpleText(), "   ");
+    EXPECT_EQ(calcul->EdTitre.Text(), "ESSAI éTé");
+    EXPECT_EQ(calcul->EdNbS.Text(), "3");
+    EXPECT_EQ(calcul->EdDegre.Text(), "9");
+    EXPECT_EQ(calcul->EdNomFic.Text(), "essai");
+    EXPECT_EQ(calcul->StBFDon.SimpleText(), "  Traiter les données crées");
+    EXPECT_FALSE(calcul->BtChargeDon.Showing());
+    EXPECT_EQ(calcul->MemDon.Lines().size(), 10u);
+    EXPECT_EQ(calcul->MemDon.Lines().back(), "   ");
+    EXPECT_EQ(calcul->DDLDepart, 2);
+    user.Click(calcul->BtCalBrut);
+  });
+  backend.Then([&] {
+    EXPECT_TRUE(Contains(calcul->MemDon.Lines(), "                ANALYSE BRUTE "));
+    EXPECT_TRUE(FileExists("essai.pyr"));
+    EXPECT_TRUE(FileExists("essai.coef"));
+  });
+  Close(*calcul);
+  w->ShowModal();
+
+  EXPECT_EQ(w->Caption(), kLegendePol);
+  EXPECT_EQ(calcul->BaseName, "WEssai");
+  EXPECT_FALSE(w->BtExecCalcul.Visible());
+  EXPECT_EQ(w->EdN.Text(), "1");
+}
+
+struct BadSeries {
+  std::string x;
+  std::string y;
+  std::string message;
+};
+
+class BadSeriesTest : public EntryWindowTest, public ::testing::WithParamInterface<BadSeries> {};
+
+TEST_P(BadSeriesTest, NothingOfTheSeriesIsRecordedAndACorrectionRecordsItOnce) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    Compte(*w, "essai", "3");
+    Serie(*w, "1", "2");
+    Serie(*w, GetParam().x, GetParam().y);
+  });
+  backend.ExpectError(GetParam().message);
+  backend.Then([&] {
+    EXPECT_EQ(calcul->Donnees.Values.size(), 11u);
+    EXPECT_EQ(calcul->Rapport.size(), 1u);
+    EXPECT_EQ(w->EdN.Text(), "2");
+    Serie(*w, "3", "4");
+    EXPECT_EQ(calcul->Donnees.Values.size(), 22u);
+    EXPECT_EQ(calcul->Rapport.size(), 2u);
+    EXPECT_EQ(w->EdN.Text(), "3");
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, BadSeriesTest,
+    ::testing::Values(
+        BadSeries{"1", "abc", "'abc' n'est pas une valeur en virgule flottante correcte."},
+        BadSeries{"1.5", "2", "'1.5' n'est pas une valeur en virgule flottante correcte."},
+        BadSeries{"1E31", "2", "Débordement en virgule flottante."},
+        BadSeries{"-6,7E30", "2", "Débordement en virgule flottante."}));
+
+TEST_F(EntryWindowTest, NumberOfSeriesIsRefusedWhenItIsTakenAndSaveNeedsOne) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] { user.Click(w->BtEnregSerie); });
+  backend.ExpectError("Donner d'abord le NOMBRE de SERIES");
+  backend.Then([&] {
+    EXPECT_TRUE(calcul->Donnees.Values.empty());
+    EXPECT_FALSE(w->PanSauvecr.Showing());
+    Compte(*w, "essai", "2");
+  });
+  backend.ExpectError("Le nbre de SERIES est INSUFFISANT : 3 au minimum");
+  backend.Then([&] {
+    EXPECT_EQ(w->ActiveControl(), &w->EdNbSeries) << "the focus stays on the refused count";
+    EXPECT_EQ(calcul->Donnees.SeriesCount, 0);
+    EXPECT_EQ(w->EdDeg.Text(), "");
+    user.Type(w->EdNbSeries, "trois");
+    user.Focus(w->EdX);
+  });
+  backend.ExpectError("'trois' n'est pas une valeur entière correcte.");
+  backend.Then([&] {
+    EXPECT_EQ(w->ActiveControl(), &w->EdNbSeries);
+    EXPECT_EQ(w->StbCreat.SimpleText(), kOuverturePol);
+    user.Type(w->EdNbSeries, "3");
+    user.Focus(w->EdX);
+    EXPECT_EQ(calcul->Donnees.SeriesCount, 3);
+    EXPECT_EQ(calcul->DDLDepart, 2);
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, EnregistrerAfterTheLastSeriesOnlyShowsTheSavePanelAgain) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    Compte(*w, "essai", "3");
+    Serie(*w, "1", "2");
+    Serie(*w, "2", "3");
+    Serie(*w, "3", "5");
+    user.Focus(w->EdY);
+    user.Click(w->BtEnregSerie);
+    EXPECT_EQ(calcul->Donnees.Values.size(), 33u);
+    EXPECT_EQ(calcul->Rapport.size(), 3u);
+    EXPECT_EQ(w->MemCreat.Lines().size(), 6u);
+    EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
+    EXPECT_TRUE(w->PanSauvecr.Showing());
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, TakingTheCountAgainForgetsTheSeriesLinesButKeepsTheTitles) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    Compte(*w, "essai", "3");
+    Serie(*w, "1", "2");
+    Serie(*w, "2", "3");
+    user.Type(w->EdTitReg, "autre");
+    user.Type(w->EdNbSeries, "3");
+    user.Focus(w->EdX);
+    EXPECT_EQ(w->MemCreat.Lines(),
+              (std::vector<std::string>{"ESSAI", kEntetePol, "   ", "AUTRE", kEntetePol, "   "}));
+    EXPECT_TRUE(calcul->Rapport.empty());
+    EXPECT_TRUE(calcul->Donnees.Values.empty());
+    EXPECT_EQ(w->EdN.Text(), "1");
+    Serie(*w, "4", "5");
+    Serie(*w, "5", "6");
+    Serie(*w, "6", "8");
+    Sauve(*w, "essai");
+  });
+  backend.Then([&] {
+    const TextList display = ReadLines("essai.pya");
+    ASSERT_EQ(display.size(), 9u);
+    EXPECT_EQ(display[0], "       AUTRE");
+    EXPECT_EQ(display[6], "  1" + Blanks(17) + "4" + Blanks(17) + "5");
+    EXPECT_EQ(ReadLines("essai.pyd").size(), 36u);
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
+  WriteBytes("essai.pyd", "ancien\r\n");
+  WriteBytes("essai.pya", "ancien\r\n");
+  const std::string question = "Le fichier essai.pyd existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)";
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    Compte(*w, "essai", "3");
+    Serie(*w, "1", "2");
+    Serie(*w, "2", "3");
+    Serie(*w, "3", "5");
+    Sauve(*w, "  essai ");
+  });
+  backend.ExpectConfirm(question, false);
+  backend.Then([&] {
+    EXPECT_EQ(FileBytes("essai.pyd"), "ancien\r\n");
+    EXPECT_EQ(FileBytes("essai.pya"), "ancien\r\n");
+    EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
+    EXPECT_FALSE(w->BtExecCalcul.Showing());
+    user.Click(w->BtSauveDon);
+  });
+  backend.ExpectConfirm(question, true);
+  backend.Then([&] {
+    EXPECT_EQ(ReadLines("essai.pyd").size(), 36u);
+    EXPECT_EQ(ReadLines("essai.pya").size(), 9u);
+    EXPECT_TRUE(w->BtExecCalcul.Showing());
+    // A second save under another name writes the same display file.
+    Sauve(*w, "copie");
+    EXPECT_EQ(FileBytes("copie.pya"), FileBytes("essai.pya"));
+    EXPECT_EQ(FileBytes("copie.pyd"), FileBytes("essai.pyd"));
+  });
+  Close(*w);
+  w->ShowModal();
+
+  EXPECT_TRUE(FileExists("essai.pyd")) << "closing before EXECUTER CALCUL keeps the files";
+  EXPECT_EQ(calcul->BaseName, "WEssai");
+}
+
+TEST_F(EntryWindowTest, AFileThatCannotBeWrittenLeavesExecuterHidden) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    Compte(*w, "essai", "3");
+    Serie(*w, "1", "2");
+    Serie(*w, "2", "3");
+    Serie(*w, "3", "5");
+    Sauve(*w, "absent/essai");
+  });
+  backend.ExpectError(
+      ui::Application::ErrorText(FileCreateError("absent/essai.pyd", ENOENT).what()));
+  backend.Then([&] {
+    EXPECT_FALSE(w->BtExecCalcul.Showing());
+    EXPECT_FALSE(FileExists("absent/essai.pya"));
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, CreerNouvSerieStartsAgainWithTheSavePanelHidden) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    Compte(*w, "essai", "3");
+    Serie(*w, "1", "2");
+    Serie(*w, "2", "3");
+    Serie(*w, "3", "5");
+    Sauve(*w, "essai");
+    user.Click(w->BtNouvSeries);
+    EXPECT_FALSE(w->PanSauvecr.Showing());
+    EXPECT_FALSE(w->BtExecCalcul.Showing());
+    EXPECT_TRUE(w->BtNouvSeries.Showing());
+    EXPECT_EQ(w->EdTitReg.Text(), "");
+    EXPECT_EQ(w->EdNbSeries.Text(), "");
+    EXPECT_TRUE(w->MemCreat.Lines().empty());
+    EXPECT_TRUE(calcul->Donnees.Values.empty());
+    EXPECT_TRUE(calcul->Rapport.empty());
+    EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
+    EXPECT_EQ(w->StbCreat.SimpleText(), kOuverturePol);
+    EXPECT_EQ(w->LaTitDon.Caption(),
+              " Entrer les DONNEES  :          X                                       Y");
+    EXPECT_EQ(w->LaDegre.Caption(), " Degré max. du polynome ");
+    user.Click(w->BtNouvSeries);
+    EXPECT_EQ(w->Caption(), kLegendePol + kSuffixe);
+
+    // The count already taken still holds: the new data set is entered straight away.
+    Serie(*w, "4", "5");
+    Serie(*w, "5", "6");
+    EXPECT_FALSE(w->PanSauvecr.Showing());
+    Serie(*w, "6", "8");
+    EXPECT_TRUE(w->PanSauvecr.Showing());
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, CorrigerSendsTheUserBackToX) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    Compte(*w, "essai", "3");
+    user.Type(w->EdX, "1");
+    user.Type(w->EdY, "2");
+    user.Focus(w->BtCorriger);
+    user.Focus(w->EdY);
+    EXPECT_EQ(w->ActiveControl(), &w->EdX);
+    EXPECT_EQ(w->StbCreat.SimpleText(), " CORRIGER la/les VALEUR(S) et continuer");
+    EXPECT_TRUE(calcul->Donnees.Values.empty());
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, MultipleDataSetIsEnteredSavedAndCalculated) {
+  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
+  backend.Then([&] {
+    EXPECT_EQ(w->Caption(), "FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
+    EXPECT_EQ(w->StbCreat.SimpleText(), kOuvertureMul);
+    EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
+    EXPECT_TRUE(w->BtOK.Showing());
+    EXPECT_FALSE(w->BtCorriger.Showing());
+    EXPECT_EQ(calculMul->ExtAffichage, ".mua");
+
+    user.Type(w->EdTitReg, "multi");
+    user.Tab();
+    EXPECT_EQ(w->ActiveControl(), &w->EdNbSeries);
+    EXPECT_EQ(w->MemCreat.Lines(), (std::vector<std::string>{"MULTI", kEnteteMul, "   "}));
+    Compte(*w, "multi", "5", "2");
+    EXPECT_FALSE(w->BtOK.Showing());
+    EXPECT_EQ(w->ActiveControl(), &w->EdY);
+    EXPECT_EQ(w->EdN.Text(), "1");
+    EXPECT_EQ(calculMul->DDLDepart, 4);
+    EXPECT_EQ(w->StbCreat.SimpleText(),
+              "  Rentrer Xi puis \"Enregistrer ou Corriger\" n fois, puis Enregistrer Y");
+
+    EXPECT_EQ(w->EdX.Text(), "   X1");
+    Valeur(*w, "1,5");
+    EXPECT_EQ(w->EdX.Text(), "   X2");
+    EXPECT_EQ(w->ActiveControl(), &w->EdY);
+    Valeur(*w, "10");
+    EXPECT_EQ(w->EdX.Text(), "     Y");
+    Valeur(*w, "7");
+    EXPECT_EQ(w->EdX.Text(), "  X1");
+    EXPECT_EQ(w->EdN.Text(), "2");
+    EXPECT_EQ(w->MemCreat.Lines().back(),
+              "  1" + Blanks(7) + "1,5" + Blanks(8) + "10" + Blanks(9) + "7");
+    for (const char* value : {" 2", "3", "9,5", "3", "8", "16", "4", "1", "11", "5", "6", "20"})
+      Valeur(*w, value);
+    EXPECT_EQ(w->EdN.Text(), "6");
+    EXPECT_TRUE(w->PanSauvecr.Showing());
+    EXPECT_TRUE(w->BtNouvSeries.Showing());
+    EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
+    EXPECT_EQ(w->StbCreat.SimpleText(), "  ENREGISTRER les données puis EXECUTER");
+    EXPECT_EQ(calculMul->FlbListDon.Mask(), "*.mud");
+
+    user.Click(w->BtEnregSerie);
+    EXPECT_EQ(calculMul->Donnees.Values.size(), 15u) << "nothing more is recorded";
+    EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
+    Sauve(*w, "multi");
+  });
+  backend.Then([&] {
+    EXPECT_EQ(FileBytes("multi.mud"), Crlf({"1,5", "10", "7", " 2", "3", "9,5", "3", "8", "16", "4",
+                                            "1", "11", "5", "6", "20", "5", "3", "MULTI"}));
+    EXPECT_EQ(
+        FileBytes("multi.mua"),
+        Crlf({"       MULTI", "       ", "        REGRESSION   MULTIPLE ", "    ",
+              "                DONNEES ", "N\xB0Serie     X1..Xn var ind\xE9pendantes         Y  ",
+              "  1" + Blanks(7) + "1,5" + Blanks(8) + "10" + Blanks(9) + "7",
+              "  2" + Blanks(8) + " 2" + Blanks(9) + "3" + Blanks(7) + "9,5",
+              "  3" + Blanks(9) + "3" + Blanks(9) + "8" + Blanks(8) + "16",
+              "  4" + Blanks(9) + "4" + Blanks(9) + "1" + Blanks(8) + "11",
+              "  5" + Blanks(9) + "5" + Blanks(9) + "6" + Blanks(8) + "20"}));
+    user.Click(w->BtExecCalcul);
+  });
+  backend.Then([&] {
+    EXPECT_EQ(app.ActiveForm(), calculMul.get());
+    EXPECT_FALSE(w->Visible());
+    EXPECT_EQ(calculMul->EdDegre.Text(), "2");
+    EXPECT_EQ(calculMul->EdNbS.Text(), "5");
+    EXPECT_EQ(calculMul->EdTitre.Text(), "MULTI");
+    EXPECT_EQ(calculMul->EdNomFic.Text(), "multi");
+    user.Click(calculMul->BtCalBrut);
+  });
+  backend.Then([&] {
+    EXPECT_TRUE(Contains(calculMul->MemDon.Lines(),
+                         "                ANALYSE BRUTE ( 2 var. indépendantes )"));
+    EXPECT_EQ(ReadLines("multi.coef").size(), 3u);
+    EXPECT_TRUE(FileExists("multi.mur"));
+  });
+  Close(*calculMul);
+  w->ShowModal();
+}
+
+struct BadCounts {
+  std::string series;
+  std::string variables;
+  std::string message;
+  bool focusOnSeries;
+};
+
+class BadCountsTest : public EntryWindowTest, public ::testing::WithParamInterface<BadCounts> {};
+
+TEST_P(BadCountsTest, OkRefusesAndKeepsTheWindowAsItWas) {
+  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
+  backend.Then([&] { Compte(*w, "multi", GetParam().series, GetParam().variables); });
+  backend.ExpectError(GetParam().message);
+  backend.Then([&] {
+    EXPECT_TRUE(w->BtOK.Showing());
+    EXPECT_EQ(w->StbCreat.SimpleText(), kOuvertureMul);
+    EXPECT_EQ(calculMul->Donnees.SeriesCount, 0);
+    if (GetParam().focusOnSeries) {
+      EXPECT_EQ(w->ActiveControl(), &w->EdNbSeries);
+    }
+    user.Click(w->BtEnregSerie);
+  });
+  backend.ExpectError("Donner d'abord le NOMBRE de SERIES et de VAR. INDEPENDANTES puis O K");
+  Close(*w);
+  w->ShowModal();
+}
+
+const std::string kVariablesRefusees =
+    "Le nbre de VAR. INDEPENDANTES doit être compris entre 1 et 10";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, BadCountsTest,
+    ::testing::Values(BadCounts{"3", "2", "Le nbre de SERIES est INSUFFISANT", true},
+                      BadCounts{"20", "0", kVariablesRefusees, false},
+                      BadCounts{"20", "11", kVariablesRefusees, false},
+                      BadCounts{"cinq", "2", "'cinq' n'est pas une valeur entière correcte.",
+                                false},
+                      BadCounts{"5", "", "'' n'est pas une valeur entière correcte.", false}));
+
+TEST_F(EntryWindowTest, MultipleAcceptsTenVariablesAndRestartsOnOkAgain) {
+  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
+  backend.Then([&] {
+    Compte(*w, "multi", "4", "2");
+    for (const char* value : {"1", "2", "3", "4", "5"}) Valeur(*w, value);
+    EXPECT_EQ(w->MemCreat.Lines().size(), 4u);
+    EXPECT_EQ(w->EdX.Text(), "     Y");
+
+    // Leaving the title shows O K again, which restarts the series.
+    Compte(*w, "autre", "12", "10");
+    EXPECT_EQ(w->MemCreat.Lines(),
+              (std::vector<std::string>{"MULTI", kEnteteMul, "   ", "AUTRE", kEnteteMul, "   "}));
+    EXPECT_TRUE(calculMul->Donnees.Values.empty());
+    EXPECT_TRUE(calculMul->Rapport.empty());
+    EXPECT_EQ(calculMul->Donnees.VariableCount, 11);
+    EXPECT_EQ(w->EdX.Text(), "   X1");
+    for (int i = 1; i <= 10; ++i) Valeur(*w, std::to_string(i));
+    EXPECT_EQ(w->EdX.Text(), "     Y");
+    Valeur(*w, "99");
+    EXPECT_EQ(w->MemCreat.Lines().back().size(), 3u + 11 * 10);
+    EXPECT_EQ(w->EdN.Text(), "2");
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, MultipleCreerNouvSerieHidesTheSavePanelAndShowsOk) {
+  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
+  backend.Then([&] {
+    Compte(*w, "multi", "4", "2");
+    for (int i = 1; i <= 12; ++i) Valeur(*w, std::to_string(i));
+    Sauve(*w, "multi");
+    user.Click(w->BtNouvSeries);
+    EXPECT_FALSE(w->PanSauvecr.Showing());
+    EXPECT_FALSE(w->BtExecCalcul.Showing());
+    EXPECT_TRUE(w->BtOK.Showing());
+    EXPECT_TRUE(w->MemCreat.Lines().empty());
+    EXPECT_TRUE(calculMul->Donnees.Values.empty());
+    EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
+    EXPECT_EQ(w->StbCreat.SimpleText(), kOuvertureMul);
+    EXPECT_EQ(w->Caption(), "FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+}  // namespace
