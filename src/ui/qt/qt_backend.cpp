@@ -120,6 +120,8 @@ bool InstallFrenchTranslations() {
 
 int RunApplication(int argc, char** argv, const std::function<void(ui::Application&)>& start) {
   QApplication qtApplication(argc, argv);
+  // The layer decides when the application ends, not the last window that closes.
+  QApplication::setQuitOnLastWindowClosed(false);
   // Qt takes on the user's locale; numbers are never formatted through it.
   std::setlocale(LC_NUMERIC, "C");
   InstallFrenchTranslations();
