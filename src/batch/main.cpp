@@ -60,6 +60,7 @@ int Run(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
   try {
     return Run({argv + 1, argv + argc});
   } catch (const UsageError& error) {

@@ -65,6 +65,10 @@ class TextList {
     buffer_.reserve(bytes);
     ends_.reserve(items);
   }
+  // Makes room for that many more.
+  void reserve_more(std::size_t bytes, std::size_t items) {
+    reserve(buffer_.size() + bytes, ends_.size() + items);
+  }
   void append(const TextList& other) {
     for (std::string_view item : other) push_back(item);
   }

@@ -1,7 +1,11 @@
 #include "engine/report.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/checked.h"
 #include "data/number_text.h"
+#include "engine/parallel.h"
 
 namespace {
 
@@ -74,28 +78,48 @@ void EcritDiagonale(TReportLines& report, const TEtatCalcul& state, std::int32_t
     report.push_back("  " + IntegerText(i) + "     " + NumberText(state.Mat[i][i]));
 }
 
-void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data) {
+namespace {
+
+// The line of series s (from 0) of the Y table; values receives X1 ... Xn-1.
+std::string LigneValeurY(const TEtatCalcul& state, const TSeriesData& data, std::int32_t s,
+                         double* values) {
   const std::int32_t n = data.VariableCount;
+  for (int j = 1; j <= n - 1; ++j) values[j] = ReadNumber(data.Value(s, j - 1));
+  const double y = ReadNumber(data.Value(s, n - 1));
+  double yc = state.Coef[0];
+  for (int i = 1; i <= n - 1; ++i)
+    yc = Store(static_cast<Extended>(yc) + static_cast<Extended>(state.Coef[i]) * values[i]);
+  std::string line(1, ' ');
+  AppendAfterBlanks(line, IntegerText(s + 1), 2);
+  AppendAfterBlanks(line, NumberText(y), 12);
+  AppendAfterBlanks(line, NumberText(yc), 20);
+  line.append("  ");
+  line.append(NumberText(static_cast<Extended>(y) - yc));
+  return line;
+}
+
+// The lines of a block of series are made on every core and appended in order.
+constexpr std::int32_t kBlock = 1 << 17;
+constexpr std::size_t kSeriesPerSlice = 2048;
+
+}  // namespace
+
+void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data) {
   report.push_back("   ");
   report.push_back("       Valeurs de Y DONNEES et CALCULEES\r\n");
   report.push_back(" N°   Y Données        Calculées         Ecarts");
-  std::string line;
-  for (std::int32_t s = 0; s < data.SeriesCount; ++s) {
-    for (int j = 1; j <= n - 1; ++j) state.ValX[j] = ReadNumber(data.Value(s, j - 1));
-    const double y = ReadNumber(data.Value(s, n - 1));
-    double yc = state.Coef[0];
-    for (int i = 1; i <= n - 1; ++i)
-      yc = Store(static_cast<Extended>(yc) + static_cast<Extended>(state.Coef[i]) * state.ValX[i]);
-    const std::string ty = NumberText(y);
-    const std::string tc = NumberText(yc);
-    const std::string number = IntegerText(s + 1);
-    line.assign(1, ' ');
-    AppendAfterBlanks(line, number, 2);
-    AppendAfterBlanks(line, ty, 12);
-    AppendAfterBlanks(line, tc, 20);
-    line.append("  ");
-    line.append(NumberText(static_cast<Extended>(y) - yc));
-    report.push_back(line);
+  report.reserve_more(static_cast<std::size_t>(data.SeriesCount) * 64, data.SeriesCount + 1);
+  std::vector<std::string> lines;
+  for (std::int32_t first = 0; first < data.SeriesCount; first += kBlock) {
+    lines.resize(std::min(kBlock, data.SeriesCount - first));
+    ParallelSlices(lines.size(), kSeriesPerSlice, [&](std::size_t begin, std::size_t end) {
+      double values[kSize];
+      for (std::size_t k = begin; k < end; ++k)
+        lines[k] = LigneValeurY(state, data, first + static_cast<std::int32_t>(k), values);
+    });
+    for (const std::string& line : lines) report.push_back(line);
   }
+  for (int j = 1; j <= data.VariableCount - 1; ++j)
+    state.ValX[j] = ReadNumber(data.Value(data.SeriesCount - 1, j - 1));
   report.push_back("   ");
 }

@@ -1,7 +1,60 @@
 #include "engine/sums.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/checked.h"
 #include "data/number_text.h"
+#include "engine/parallel.h"
+
+namespace {
+
+// Series are read a block at a time: the values of a block are converted on every core,
+// then each sum takes the block's series in the data set's order, so that every sum is
+// accumulated exactly as one loop over the series would.
+constexpr std::size_t kBlock = 1 << 17;
+constexpr std::size_t kSeriesPerSlice = 2048;
+
+struct Element {
+  int i, j;  // Mat[i][j], or Moy[j] when i is 0
+};
+
+std::vector<Element> Elements(int n) {
+  std::vector<Element> elements;
+  for (int j = 1; j <= n; ++j) elements.push_back({0, j});
+  for (int i = 1; i <= n; ++i)
+    for (int j = i; j <= n; ++j) elements.push_back({i, j});
+  return elements;
+}
+
+void ReadBlock(const TSeriesData& data, std::size_t first, std::size_t count,
+               std::vector<double>& values) {
+  const int n = data.VariableCount;
+  ParallelSlices(count, kSeriesPerSlice, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t s = begin; s < end; ++s)
+      for (int j = 0; j < n; ++j)
+        values[s * n + j] = ReadNumber(data.Value(static_cast<std::int32_t>(first + s), j));
+  });
+}
+
+void Accumulate(TEtatCalcul& state, const std::vector<Element>& elements, int n,
+                const std::vector<double>& values, std::size_t count) {
+  const std::size_t perSlice = count >= kSeriesPerSlice ? 1 : elements.size();
+  ParallelSlices(elements.size(), perSlice, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t e = begin; e < end; ++e) {
+      const auto [i, j] = elements[e];
+      double& sum = i == 0 ? state.Moy[j] : state.Mat[i][j];
+      for (std::size_t s = 0; s < count; ++s) {
+        const double* row = &values[s * n];
+        sum = i == 0 ? Store(static_cast<Extended>(sum) + row[j - 1])
+                     : Store(static_cast<Extended>(sum) +
+                             static_cast<Extended>(row[i - 1]) * row[j - 1]);
+      }
+    }
+  });
+}
+
+}  // namespace
 
 void CumulSommes(const TSeriesData& data, TEtatCalcul& state) {
   for (int i = 1; i < kSize; ++i) {
@@ -9,16 +62,18 @@ void CumulSommes(const TSeriesData& data, TEtatCalcul& state) {
     for (int j = 1; j < kSize; ++j) state.Mat[i][j] = 0;
   }
   const int n = data.VariableCount;
-  for (std::int32_t s = 0; s < data.SeriesCount; ++s) {
-    for (int j = 1; j <= n; ++j) {
-      state.ValX[j] = ReadNumber(data.Value(s, j - 1));
-      state.Moy[j] = Store(static_cast<Extended>(state.Moy[j]) + state.ValX[j]);
-    }
-    for (int i = 1; i <= n; ++i)
-      for (int j = 1; j <= n; ++j)
-        state.Mat[i][j] = Store(static_cast<Extended>(state.Mat[i][j]) +
-                                static_cast<Extended>(state.ValX[i]) * state.ValX[j]);
+  const std::size_t series = static_cast<std::size_t>(data.SeriesCount);
+  const std::vector<Element> elements = Elements(n);
+  std::vector<double> values(std::min(series, kBlock) * n);
+  for (std::size_t first = 0; first < series; first += kBlock) {
+    const std::size_t count = std::min(kBlock, series - first);
+    ReadBlock(data, first, count, values);
+    Accumulate(state, elements, n, values, count);
+    std::copy_n(&values[(count - 1) * n], n, &state.ValX[1]);
   }
+  // As x·y equals y·x exactly, the lower triangle holds the values the upper one has.
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j < i; ++j) state.Mat[i][j] = state.Mat[j][i];
 }
 
 void CentreSommes(TEtatCalcul& state, std::int32_t seriesCount, std::int32_t n) {
