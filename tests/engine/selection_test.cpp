@@ -165,6 +165,23 @@ TEST(ReportTest, YTableLinesAlignGivenAndComputedValues) {
   EXPECT_EQ(report.back(), "   ");
 }
 
+TEST(ReportTest, YTableOfALargeDataSetKeepsTheSeriesOrder) {
+  std::vector<std::vector<double>> rows;
+  for (int s = 0; s < 200000; ++s) rows.push_back({static_cast<double>(s), s * 0.5});
+  const TSeriesData data = MultipleData(rows);
+  TEtatCalcul state;
+  state.Coef[1] = 0.5;
+  TReportLines report;
+  EcritValeursY(report, state, data);
+  ASSERT_EQ(report.size(), 200000u + 4);
+  for (std::size_t s : {0, 1, 99, 131071, 131072, 199999}) {
+    const std::string text = NumberText(s * 0.5);
+    EXPECT_EQ(report[3 + s], " " + std::string(s < 9 ? 1 : 0, ' ') + std::to_string(s + 1) +
+                                 std::string(12 - text.size(), ' ') + text +
+                                 std::string(20 - text.size(), ' ') + text + "  0");
+  }
+}
+
 TEST(ReportTest, DiagonalTableAndFLevelsLine) {
   TEtatCalcul state;
   state.Mat[1][1] = 1.25;

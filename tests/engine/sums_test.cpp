@@ -59,4 +59,43 @@ TEST(SumsTest, FaultsAbandonWithTheSystemsErrors) {
   EXPECT_THROW(Correlated(text), ConversionError);
 }
 
+TEST(SumsTest, LargeDataSetsSumInTheDataSetsOrderAndReportTheFirstBadValue) {
+  // Large enough to be read in several blocks, each on several cores.
+  std::vector<std::vector<double>> rows;
+  unsigned seed = 7;
+  for (int s = 0; s < 300000; ++s) {
+    std::vector<double> row;
+    for (int j = 0; j < 3; ++j) row.push_back((seed = seed * 1103515245u + 12345u) % 100000 / 7.0);
+    rows.push_back(row);
+  }
+  TSeriesData data = MultipleData(rows);
+  TEtatCalcul state;
+  CumulSommes(data, state);
+
+  double moy[4] = {}, mat[4][4] = {};
+  for (std::int32_t s = 0; s < data.SeriesCount; ++s)
+    for (int i = 1; i <= 3; ++i) {
+      const double x = ReadNumber(data.Value(s, i - 1));
+      moy[i] = Store(static_cast<Extended>(moy[i]) + x);
+      for (int j = 1; j <= 3; ++j)
+        mat[i][j] = Store(static_cast<Extended>(mat[i][j]) +
+                          static_cast<Extended>(x) * ReadNumber(data.Value(s, j - 1)));
+    }
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(state.Moy[i], moy[i]);
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(state.Mat[i][j], mat[i][j]);
+  }
+
+  TextList values;
+  for (std::size_t k = 0; k < data.Values.size(); ++k)
+    values.push_back(k == 3 * 250000 ? "x2" : k == 3 * 200001 + 1 ? "x1" : data.Values[k]);
+  data.Values = values;
+  try {
+    CumulSommes(data, state);
+    FAIL();
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(), "'x1' n'est pas une valeur en virgule flottante correcte");
+  }
+}
+
 }  // namespace
