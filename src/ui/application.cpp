@@ -35,7 +35,7 @@ void CollectTabStops(const Container& container, std::vector<WinControl*>& stops
   });
   for (Control* child : children) {
     if (auto* control = dynamic_cast<WinControl*>(child)) {
-      if (control->TabStop() && control->CanFocus()) stops.push_back(control);
+      if (control->CanFocus()) stops.push_back(control);
     } else if (auto* panel = dynamic_cast<Panel*>(child); panel && panel->VisibleInParents()) {
       CollectTabStops(*panel, stops);
     }

@@ -48,7 +48,6 @@ class Application {
   void Run(Form& mainForm);
   void Terminate();
   bool Terminated() const { return terminated_; }
-  Form* MainForm() const { return mainForm_; }
   // The form the user works in: the innermost modal form, else the last form shown
   // without a modal loop that is still visible; null if none.
   Form* ActiveForm() const;

@@ -88,9 +88,6 @@ class Control {
   const ui::Anchors& Anchors() const { return anchors_; }
   void SetAnchors(ui::Anchors anchors);
 
-  // True for the controls that can hold the focus (edits, buttons, memos, lists): WinControl.
-  virtual bool Focusable() const { return false; }
-
  protected:
   Control(Container& parent, std::string name);
   // Tells the native side of the form what changed.
@@ -120,10 +117,6 @@ class WinControl : public Control {
  public:
   std::function<void()> OnExit;
 
-  bool Focusable() const override { return true; }
-  // Whether Tab stops here.
-  bool TabStop() const { return tabStop_; }
-  void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
   // Visible and enabled through its parents: the focus can go here. The user can reach
   // it when its form is shown too.
   bool CanFocus() const;
@@ -133,9 +126,6 @@ class WinControl : public Control {
 
  protected:
   using Control::Control;
-
- private:
-  bool tabStop_ = true;
 };
 
 // Holds controls: a form or a panel. Its client area is where its children are placed.
