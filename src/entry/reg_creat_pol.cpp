@@ -48,17 +48,17 @@ TFRegCreatPol::TFRegCreatPol(TFCalculPoly& calcul) : Calcul(calcul) {
   Label9.SetPosition(9, 128);
   EdN.SetBounds(68, 124, 41, 21);
   EdN.SetText("   1");
-  EdX.SetBounds(124, 124, 113, 21);
+  EdX.SetBounds(115, 124, 90, 21);
   EdX.SetHint("... Enter");
-  EdY.SetBounds(252, 124, 113, 21);
+  EdY.SetBounds(240, 124, 90, 21);
   EdY.SetHint("...Enter et enreg./modif");
   BtEnregSerie.SetCaption(" ENREGISTRER");
-  BtEnregSerie.SetBounds(124, 156, 113, 25);
+  BtEnregSerie.SetBounds(110, 156, 100, 25);
   BtEnregSerie.SetHint("Enregistrer données");
   Label10.SetCaption("OU");
-  Label10.SetPosition(246, 162);
+  Label10.SetPosition(219, 162);
   BtCorriger.SetCaption("CORRIGER");
-  BtCorriger.SetBounds(270, 156, 95, 25);
+  BtCorriger.SetBounds(240, 156, 90, 25);
   BtCorriger.SetHint(" Corriger");
 
   PanSauvecr.SetBounds(8, 194, 512, 66);
