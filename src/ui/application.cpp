@@ -131,10 +131,7 @@ bool Application::Dispatch(const std::function<void()>& handler) {
 
 void Application::ShowError(const std::exception& error) { ErrorBox(ErrorText(error.what())); }
 
-std::string Application::ErrorText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
-}
+std::string Application::ErrorText(const std::string& message) { return ErrorBoxText(message); }
 
 bool Application::UserFocus(WinControl& control) {
   if (!control.CanFocus()) return false;

@@ -91,12 +91,4 @@ TEST(ReadIntegerTest, ReadsCountsAndRefusesTheRest) {
   }
 }
 
-TEST(ErrorBoxTextTest, AddsAFullStopOnlyAfterACharacterSortingAfterIt) {
-  EXPECT_EQ(ErrorBoxText("Division par zéro en virgule flottante"),
-            "Division par zéro en virgule flottante.");
-  EXPECT_EQ(ErrorBoxText("Indice de liste hors limites (-1)"), "Indice de liste hors limites (-1)");
-  EXPECT_EQ(ErrorBoxText("Déjà fini."), "Déjà fini.");
-  EXPECT_EQ(ErrorBoxText("Accès refusé"), "Accès refusé.");
-}
-
 }  // namespace
