@@ -36,7 +36,7 @@ TFRegCreatMul::TFRegCreatMul(TFCalculMultiple& calcul) : TFRegCreatPol(calcul), 
   BtOK.OnClick = [this] { BtOKClick(); };
 }
 
-void TFRegCreatMul::FormActivate() { Ouverture(rkMultiple, kInviteOuverture); }
+void TFRegCreatMul::FormActivate() { Ouverture(rkMultiple); }
 
 void TFRegCreatMul::BtNouvSeriesClick() {
   RemiseAZero(kInviteOuverture);

@@ -115,13 +115,12 @@ TFRegCreatPol::TFRegCreatPol(TFCalculPoly& calcul) : Calcul(calcul) {
   BtExecCalcul.OnClick = [this] { BtExecCalculClick(); };
 }
 
-void TFRegCreatPol::FormActivate() { Ouverture(rkPolynomial, kInviteOuverture); }
+void TFRegCreatPol::FormActivate() { Ouverture(rkPolynomial); }
 
-void TFRegCreatPol::Ouverture(RegressionKind kind, const std::string& invite) {
+void TFRegCreatPol::Ouverture(RegressionKind kind) {
   LegendeFenetre = Caption();
   Calcul.Donnees = TSeriesData();
   Calcul.Donnees.Kind = kind;
-  StbCreat.SetSimpleText(invite);
   BtNouvSeries.Hide();
   BtNouvSeriesClick();
 }

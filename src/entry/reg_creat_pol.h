@@ -57,8 +57,8 @@ class TFRegCreatPol : public ui::Form {
   void FormClose();
 
  protected:
-  // What opening does for both kinds before the reset.
-  void Ouverture(RegressionKind kind, const std::string& invite);
+  // Opening, for both kinds: a data set of this kind, then the reset.
+  void Ouverture(RegressionKind kind);
   // What the reset does for both kinds.
   void RemiseAZero(const std::string& invite);
   // Takes the title typed, in capitals, and shows it over the column header in the memo.
