@@ -101,7 +101,7 @@ TextList ReadLines(const std::string& path) {
       // The first chunk tells how long a line is, and so how many the file holds.
       first = false;
       const std::size_t perLine = lines.empty() ? count : count / lines.size();
-      lines.reserve(info.st_size, info.st_size / std::max<std::size_t>(perLine, 1) * 11 / 10);
+      lines.reserve_more(info.st_size / std::max<std::size_t>(perLine, 1) * 11 / 10);
     }
   }
   if (std::ferror(file.get())) throw FileOpenError(path, errno);

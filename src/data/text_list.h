@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -9,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-// An ordered list of texts kept in one buffer, so that a data set of a million series
-// costs little more than its file. Items are UTF-8; an item may hold an embedded "\r\n".
-// The whole list holds less than 4 GiB of text.
+// An ordered list of texts kept in a few large chunks, so that a data set of a million
+// series costs little more than its file and growing never copies what is held.
+// Items are UTF-8; an item may hold an embedded "\r\n". An item holds at most 32 MiB and
+// the list at most about 4 GiB.
 class TextList {
  public:
   class const_iterator {
@@ -48,46 +50,60 @@ class TextList {
   std::size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
   std::string_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(buffer_).substr(begin, ends_[i] - begin);
+    const std::uint32_t end = ends_[i];
+    const std::uint32_t begin =
+        i == 0 || Chunk(ends_[i - 1]) != Chunk(end) ? 0 : Offset(ends_[i - 1]);
+    return std::string_view(chunks_[Chunk(end)]).substr(begin, Offset(end) - begin);
   }
   std::string_view back() const { return (*this)[size() - 1]; }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
   void push_back(std::string_view item) {
-    if (buffer_.size() + item.size() > UINT32_MAX) throw std::length_error("TextList");
-    buffer_.append(item);
-    ends_.push_back(static_cast<std::uint32_t>(buffer_.size()));
+    if (chunks_.empty() ||
+        chunks_.back().size() + item.size() > std::min(chunks_.back().capacity(), kMaxChunk))
+      NewChunk(item.size());
+    std::string& chunk = chunks_.back();
+    chunk.append(item);
+    ends_.push_back(static_cast<std::uint32_t>((chunks_.size() - 1) << kOffsetBits | chunk.size()));
   }
-  // Makes room for items holding bytes of text in all.
-  void reserve(std::size_t bytes, std::size_t items) {
-    buffer_.reserve(bytes);
-    ends_.reserve(items);
-  }
-  // Makes room for that many more.
-  void reserve_more(std::size_t bytes, std::size_t items) {
-    reserve(buffer_.size() + bytes, ends_.size() + items);
-  }
+  // Makes room for that many more items.
+  void reserve_more(std::size_t items) { ends_.reserve(ends_.size() + items); }
   void append(const TextList& other) {
     for (std::string_view item : other) push_back(item);
   }
   void clear() {
-    buffer_.clear();
+    chunks_.clear();
     ends_.clear();
   }
   // Keeps the first count items.
   void truncate(std::size_t count) {
     if (count >= size()) return;
     ends_.resize(count);
-    buffer_.resize(count == 0 ? 0 : ends_.back());
+    chunks_.resize(count == 0 ? 0 : Chunk(ends_.back()) + 1);
+    if (count > 0) chunks_.back().resize(Offset(ends_.back()));
   }
   std::vector<std::string> ToVector() const { return {begin(), end()}; }
   bool operator==(const TextList& other) const {
-    return ends_ == other.ends_ && buffer_ == other.buffer_;
+    return size() == other.size() && std::equal(begin(), end(), other.begin());
   }
 
  private:
-  std::string buffer_;
+  static constexpr int kOffsetBits = 25;
+  static constexpr std::size_t kMaxChunk = std::size_t{1} << kOffsetBits;
+  static constexpr std::size_t kMaxChunks = std::size_t{1} << (32 - kOffsetBits);
+  static std::size_t Chunk(std::uint32_t end) { return end >> kOffsetBits; }
+  static std::uint32_t Offset(std::uint32_t end) { return end & (kMaxChunk - 1); }
+
+  // Chunks double from 64 KiB up to 32 MiB; a chunk never grows past its capacity, so
+  // the items already held are never moved.
+  void NewChunk(std::size_t itemSize) {
+    if (itemSize > kMaxChunk || chunks_.size() == kMaxChunks) throw std::length_error("TextList");
+    const std::size_t previous = chunks_.empty() ? 0 : chunks_.back().capacity();
+    chunks_.emplace_back().reserve(
+        std::max(itemSize, std::clamp(previous * 2, std::size_t{1} << 16, kMaxChunk)));
+  }
+
+  std::vector<std::string> chunks_;
   std::vector<std::uint32_t> ends_;
 };

@@ -108,7 +108,7 @@ void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& 
   report.push_back("   ");
   report.push_back("       Valeurs de Y DONNEES et CALCULEES\r\n");
   report.push_back(" N°   Y Données        Calculées         Ecarts");
-  report.reserve_more(static_cast<std::size_t>(data.SeriesCount) * 64, data.SeriesCount + 1);
+  report.reserve_more(static_cast<std::size_t>(data.SeriesCount) + 1);
   std::vector<std::string> lines;
   for (std::int32_t first = 0; first < data.SeriesCount; first += kBlock) {
     lines.resize(std::min(kBlock, data.SeriesCount - first));
