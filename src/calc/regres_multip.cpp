@@ -8,15 +8,10 @@ TFCalculMultiple::TFCalculMultiple() {
   SetClientSize(546, 614);
   SetFont(ui::Font::Points("MS Sans Serif", 8));
   Label2.SetCaption("Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1");
-  Label2.SetAutoSize(false);
-  Label2.SetBounds(170, 31, 221, Label2.Height());
+  // Labels size themselves to their captions, as they were designed to; the designed widths
+  // (221, 151, 35, 71) are those of the captions in the designed font.
+  Label2.SetPosition(170, 31);
   LaDegre.SetCaption("Nbre de var. indépendantes  X :");
-  LaDegre.SetAutoSize(false);
-  LaDegre.SetBounds(LaDegre.Left(), LaDegre.Top(), 151, LaDegre.Height());
-  LaTitre.SetAutoSize(false);
-  LaTitre.SetBounds(LaTitre.Left(), LaTitre.Top(), 35, LaTitre.Height());
-  LbnomF.SetAutoSize(false);
-  LbnomF.SetBounds(LbnomF.Left(), LbnomF.Top(), 71, LbnomF.Height());
   EdDegre.SetPosition(405, EdDegre.Top());
   MemDon.SetBounds(8, 272, 535, 325);
   MemDon.SetAnchors({.left = true, .top = true, .right = true, .bottom = false});
