@@ -370,6 +370,8 @@ void QtFormPeer::FocusChanged(ui::WinControl* control) {
   const Applying applying(applying_);
   if (QWidget* widget = control != nullptr ? WidgetOf(*control) : nullptr) {
     widget->setFocus(Qt::OtherFocusReason);
+    // An edit that receives the focus has its text selected, so that typing replaces it.
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
   } else if (QWidget* focused = window_->focusWidget()) {
     focused->clearFocus();
   }
