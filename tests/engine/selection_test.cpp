@@ -138,6 +138,17 @@ TEST(SelectionTest, OptimisationKeepsAVariableWhoseLevelEqualsF2) {
   EXPECT_EQ(run.State.Pas, 1);
 }
 
+TEST(SelectionTest, OptimisationWithNegativeLevelsStopsWhenNothingIsLeftToEnter) {
+  // F1 >= F2 and F1 != 0 lets negative levels through; every entry test then passes, and the
+  // selection must stop for want of a candidate rather than pivot on no variable.
+  Selection run;
+  run.State.F1 = -1;
+  run.State.F2 = -2;
+  run.Run(MultipleData(kThree), false);
+  EXPECT_EQ(LastStepMembers(run.Report), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(run.State.Pas, 3);
+}
+
 TEST(SelectionTest, OptimisationWithNoCandidateEndsWithTheConstant) {
   Selection run;
   run.Run(MultipleData({{1, 1}, {2, 2}, {3, 0}, {4, 2}, {5, 1}}), false);
