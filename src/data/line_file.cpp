@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "data/cp1252.h"
 #include "data/errors.h"
+#include "data/parallel.h"
 
 namespace {
 
@@ -63,6 +66,59 @@ void WriteAll(const std::string& path, const Lines& lines) {
   }
 }
 
+constexpr off_t kBytesPerPart = 4 << 20;
+
+// The offset of the first line that starts at or after at; the file's size if there is none.
+off_t NextLineStart(int descriptor, off_t at, const std::string& path) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = pread(descriptor, buffer, sizeof buffer, at);
+    if (count < 0) throw FileOpenError(path, errno);
+    if (count == 0) return at;
+    const void* newline = std::memchr(buffer, '\n', static_cast<std::size_t>(count));
+    if (newline) return at + (static_cast<const char*>(newline) - buffer) + 1;
+    at += count;
+  }
+}
+
+// The lines of the bytes [begin, end) of the file, begin being the start of a line.
+TextList ReadPart(int descriptor, off_t begin, off_t end, const std::string& path) {
+  TextList lines;
+  lines.reserve_text(static_cast<std::size_t>(end - begin));
+  std::string pending, scratch;
+  std::vector<char> chunk(1 << 20);
+  bool first = true;
+  for (off_t at = begin; at < end;) {
+    const ssize_t count =
+        pread(descriptor, chunk.data(),
+              static_cast<std::size_t>(std::min<off_t>(chunk.size(), end - at)), at);
+    if (count < 0) throw FileOpenError(path, errno);
+    if (count == 0) break;
+    at += count;
+    std::string_view data(chunk.data(), static_cast<std::size_t>(count));
+    for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;
+         data.remove_prefix(newline + 1)) {
+      if (pending.empty()) {
+        AddLine(data.substr(0, newline), lines, scratch);
+      } else {
+        pending.append(data.substr(0, newline));
+        AddLine(pending, lines, scratch);
+        pending.clear();
+      }
+    }
+    pending.append(data);
+    if (first) {
+      // The first chunk tells how long a line is, and so how many the part holds.
+      first = false;
+      const std::size_t perLine = lines.empty() ? count : count / lines.size();
+      lines.reserve_more(static_cast<std::size_t>(end - begin) / std::max<std::size_t>(perLine, 1) *
+                         11 / 10);
+    }
+  }
+  if (!pending.empty()) AddLine(pending, lines, scratch);
+  return lines;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -73,39 +129,30 @@ bool FileExists(const std::string& path) {
 TextList ReadLines(const std::string& path) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) throw FileOpenError(path, errno);
+  const int descriptor = fileno(file.get());
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode))
-    throw FileOpenError(path, EISDIR);
+  if (fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) throw FileOpenError(path, EISDIR);
   if (static_cast<unsigned long long>(info.st_size) >= UINT32_MAX) throw FileOpenError(path, EFBIG);
 
-  TextList lines;
-  std::string pending, scratch;
-  std::vector<char> chunk(1 << 16);
-  std::size_t count = 0;
-  bool first = true;
-  while ((count = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-    std::string_view data(chunk.data(), count);
-    std::size_t newline = 0;
-    while ((newline = data.find('\n')) != std::string_view::npos) {
-      if (pending.empty()) {
-        AddLine(data.substr(0, newline), lines, scratch);
-      } else {
-        pending.append(data.substr(0, newline));
-        AddLine(pending, lines, scratch);
-        pending.clear();
-      }
-      data.remove_prefix(newline + 1);
-    }
-    pending.append(data);
-    if (first) {
-      // The first chunk tells how long a line is, and so how many the file holds.
-      first = false;
-      const std::size_t perLine = lines.empty() ? count : count / lines.size();
-      lines.reserve_more(info.st_size / std::max<std::size_t>(perLine, 1) * 11 / 10);
-    }
-  }
-  if (std::ferror(file.get())) throw FileOpenError(path, errno);
-  if (!pending.empty()) AddLine(pending, lines, scratch);
+  // A large file is read in parts, one per core, each starting at the start of a line.
+  const off_t size = info.st_size;
+  const std::size_t parts = static_cast<std::size_t>(std::clamp<off_t>(
+      size / kBytesPerPart, 1, std::max(1u, std::thread::hardware_concurrency())));
+  std::vector<off_t> bounds = {0};
+  for (std::size_t k = 1; k < parts; ++k)
+    bounds.push_back(NextLineStart(descriptor, size * static_cast<off_t>(k) / parts, path));
+  bounds.push_back(size);
+
+  std::vector<TextList> pieces(parts);
+  ParallelSlices(parts, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k)
+      pieces[k] = ReadPart(descriptor, bounds[k], std::max(bounds[k], bounds[k + 1]), path);
+  });
+  std::size_t items = 0;
+  for (const TextList& piece : pieces) items += piece.size();
+  TextList lines = std::move(pieces.front());
+  lines.reserve_more(items - lines.size());
+  for (std::size_t k = 1; k < parts; ++k) lines.splice(std::move(pieces[k]));
   return lines;
 }
 

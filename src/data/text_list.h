@@ -69,6 +69,20 @@ class TextList {
   }
   // Makes room for that many more items.
   void reserve_more(std::size_t items) { ends_.reserve(ends_.size() + items); }
+  // Makes room for about that much text before the first item is added.
+  void reserve_text(std::size_t bytes) {
+    if (chunks_.empty()) chunks_.emplace_back().reserve(std::min(bytes, kMaxChunk));
+  }
+  // Moves the items of other to the end of this list, without copying their text.
+  void splice(TextList&& other) {
+    const std::size_t shift = chunks_.size();
+    if (shift + other.chunks_.size() > kMaxChunks) throw std::length_error("TextList");
+    ends_.reserve(ends_.size() + other.ends_.size());
+    for (std::uint32_t end : other.ends_)
+      ends_.push_back(static_cast<std::uint32_t>(end + (shift << kOffsetBits)));
+    for (std::string& chunk : other.chunks_) chunks_.push_back(std::move(chunk));
+    other.clear();
+  }
   void append(const TextList& other) {
     for (std::string_view item : other) push_back(item);
   }

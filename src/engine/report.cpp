@@ -5,7 +5,7 @@
 
 #include "data/checked.h"
 #include "data/number_text.h"
-#include "engine/parallel.h"
+#include "data/parallel.h"
 
 namespace {
 

@@ -202,6 +202,23 @@ TEST_F(FilesTest, Windows1252RoundTripsThroughUtf8) {
   EXPECT_EQ(FileBytes("t.mua").substr(0, 10), "N\xB0Serie \x80u");
 }
 
+TEST_F(FilesTest, ALargeFileReadsInPartsAsItWasWritten) {
+  // Large enough to be read in several parts; mixed line ends, accents, no final line end.
+  std::vector<std::string> expected;
+  std::string bytes;
+  for (int i = 0; i < 600000; ++i) {
+    std::string line =
+        "valeur " + std::to_string(i * 7919LL % 100003) + (i % 5 == 0 ? " \xE9t\xE9" : "");
+    bytes += line + (i % 3 == 0 ? "\n" : "\r\n");
+    if (i % 5 == 0) line.replace(line.size() - 3, 3, "été");
+    expected.push_back(line);
+  }
+  bytes += "fin";
+  expected.push_back("fin");
+  WriteBytes("grand.mua", bytes);
+  EXPECT_EQ(ReadLines("grand.mua").ToVector(), expected);
+}
+
 TEST_F(FilesTest, FilesThatCannotBeOpenedOrCreatedNameTheFileAndTheReason) {
   try {
     ReadLines("absent.pya");

@@ -1,4 +1,4 @@
-#include "engine/parallel.h"
+#include "data/parallel.h"
 
 #include <algorithm>
 #include <exception>
