@@ -36,11 +36,23 @@ void SetLevels(TEtatCalcul& state, const std::string& f1, const std::string& f2)
 }
 
 // An item with an embedded line break prints as two lines.
-void PrintItem(std::string_view item, std::ostream& out) {
+void AppendItem(std::string_view item, std::string& text) {
   for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
        item.remove_prefix(at + 2))
-    out << item.substr(0, at) << '\n';
-  out << item << '\n';
+    text.append(item.substr(0, at)).push_back('\n');
+  text.append(item).push_back('\n');
+}
+
+void PrintItems(const TReportLines& report, std::size_t from, std::ostream& out) {
+  std::string text;
+  for (std::size_t i = from; i < report.size(); ++i) {
+    AppendItem(report[i], text);
+    if (text.size() >= (1 << 20)) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace
@@ -73,8 +85,10 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
       f2,   {},    {}};
   request.Hooks.EnteteRapport = kind.Value == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
   request.Hooks.SetPrompt = [](const std::string&) {};
-  request.Hooks.Information = [&err](const std::string& text) { PrintItem(text, err); };
+  request.Hooks.Information = [&err](const std::string& text) {
+    PrintItems(TReportLines{text}, 0, err);
+  };
   CalculRegression(request);
-  for (std::size_t i = before; i < report.size(); ++i) PrintItem(report[i], out);
+  PrintItems(report, before, out);
   return 0;
 }

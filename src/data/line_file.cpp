@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "data/cp1252.h"
 #include "data/errors.h"
@@ -32,41 +31,95 @@ void AddLine(std::string_view raw, TextList& lines, std::string& scratch) {
   lines.push_back(scratch);
 }
 
-// Writes every line to a fresh temporary file beside the target and renames it over the target.
-template <typename Lines>
-void WriteAll(const std::string& path, const Lines& lines) {
-  std::string encoded;
-  std::string temporary = path + ".tmpXXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) throw FileCreateError(path, errno);
-  File file(fdopen(descriptor, "wb"));
-  auto fail = [&](auto&&... reason) {
-    file.reset();
-    std::remove(temporary.c_str());
-    throw FileCreateError(path, reason...);
-  };
-  if (!file) fail(errno);
-  for (const auto& line : lines) {
-    encoded.clear();
-    if (auto refused = AppendUtf8AsCp1252(line, encoded))
-      fail(std::string("Le caractère « " + *refused + " » ne peut pas être écrit en Windows-1252"));
-    encoded += "\r\n";
-    if (std::fwrite(encoded.data(), 1, encoded.size(), file.get()) != encoded.size()) fail(errno);
+constexpr std::size_t kLinesPerSlice = 1 << 16;
+constexpr std::size_t kWriteBuffer = 1 << 16;
+
+// Encodes the lines [begin, end) with their line ends, handing the bytes to write a
+// buffer at a time. A character Windows-1252 cannot hold refuses the file.
+template <typename Lines, typename Write>
+void Encode(const std::string& path, const Lines& lines, std::size_t begin, std::size_t end,
+            Write write) {
+  std::string bytes;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (auto refused = AppendUtf8AsCp1252(lines[i], bytes))
+      throw FileCreateError(
+          path, "Le caractère « " + *refused + " » ne peut pas être écrit en Windows-1252");
+    bytes += "\r\n";
+    if (bytes.size() >= kWriteBuffer) write(bytes), bytes.clear();
   }
-  if (std::fflush(file.get()) != 0) fail(errno);
-  // mkstemp creates the file readable by its owner only; give it the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fileno(file.get()), 0666 & ~mask);
-  file.reset();
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    throw FileCreateError(path, error);
-  }
+  write(bytes);
 }
 
-constexpr off_t kBytesPerPart = 4 << 20;
+// A temporary file beside the target, removed unless it has replaced the target.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& target)
+      : target_(target), path_(target + ".tmpXXXXXX") {
+    descriptor_ = mkstemp(path_.data());
+    if (descriptor_ < 0) throw FileCreateError(target_, errno);
+  }
+  ~TemporaryFile() {
+    if (descriptor_ >= 0) close(descriptor_);
+    if (!committed_) std::remove(path_.c_str());
+  }
+  void WriteAt(std::string_view bytes, off_t at) const {
+    while (!bytes.empty()) {
+      const ssize_t written = pwrite(descriptor_, bytes.data(), bytes.size(), at);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) throw FileCreateError(target_, written < 0 ? errno : ENOSPC);
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      at += written;
+    }
+  }
+  // Gives the file the usual permissions (mkstemp makes it its owner's only) and renames
+  // it over the target.
+  void Commit() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor_, 0666 & ~mask);
+    const int closed = close(descriptor_);
+    descriptor_ = -1;
+    if (closed != 0 || std::rename(path_.c_str(), target_.c_str()) != 0)
+      throw FileCreateError(target_, errno);
+    committed_ = true;
+  }
+
+ private:
+  std::string target_;
+  std::string path_;
+  int descriptor_ = -1;
+  bool committed_ = false;
+};
+
+// Writes every line to a fresh temporary file and renames it over the target. A large list
+// is encoded on every core, each slice of lines at its own place in the file.
+template <typename Lines>
+void WriteAll(const std::string& path, const Lines& lines) {
+  const std::size_t slices = SliceCount(lines.size(), kLinesPerSlice);
+  auto bounds = [&](std::size_t k) {
+    return std::pair(lines.size() * k / slices, lines.size() * (k + 1) / slices);
+  };
+  std::vector<off_t> offsets(slices + 1, 0);
+  ParallelParts(slices, [&](std::size_t k) {
+    const auto [begin, end] = bounds(k);
+    Encode(path, lines, begin, end,
+           [&](std::string_view bytes) { offsets[k + 1] += bytes.size(); });
+  });
+  for (std::size_t k = 0; k < slices; ++k) offsets[k + 1] += offsets[k];
+
+  TemporaryFile file(path);
+  ParallelParts(slices, [&](std::size_t k) {
+    const auto [begin, end] = bounds(k);
+    off_t at = offsets[k];
+    Encode(path, lines, begin, end, [&](std::string_view bytes) {
+      file.WriteAt(bytes, at);
+      at += static_cast<off_t>(bytes.size());
+    });
+  });
+  file.Commit();
+}
+
+constexpr std::size_t kBytesPerPart = 4 << 20;
 
 // The offset of the first line that starts at or after at; the file's size if there is none.
 off_t NextLineStart(int descriptor, off_t at, const std::string& path) {
@@ -136,17 +189,15 @@ TextList ReadLines(const std::string& path) {
 
   // A large file is read in parts, one per core, each starting at the start of a line.
   const off_t size = info.st_size;
-  const std::size_t parts = static_cast<std::size_t>(std::clamp<off_t>(
-      size / kBytesPerPart, 1, std::max(1u, std::thread::hardware_concurrency())));
+  const std::size_t parts = SliceCount(static_cast<std::size_t>(size), kBytesPerPart);
   std::vector<off_t> bounds = {0};
   for (std::size_t k = 1; k < parts; ++k)
     bounds.push_back(NextLineStart(descriptor, size * static_cast<off_t>(k) / parts, path));
   bounds.push_back(size);
 
   std::vector<TextList> pieces(parts);
-  ParallelSlices(parts, 1, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k)
-      pieces[k] = ReadPart(descriptor, bounds[k], std::max(bounds[k], bounds[k + 1]), path);
+  ParallelParts(parts, [&](std::size_t k) {
+    pieces[k] = ReadPart(descriptor, bounds[k], std::max(bounds[k], bounds[k + 1]), path);
   });
   std::size_t items = 0;
   for (const TextList& piece : pieces) items += piece.size();

@@ -5,26 +5,32 @@
 #include <thread>
 #include <vector>
 
-void ParallelSlices(std::size_t count, std::size_t minimumPerSlice,
-                    const std::function<void(std::size_t begin, std::size_t end)>& work) {
+std::size_t SliceCount(std::size_t count, std::size_t minimumPerSlice) {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t slices =
-      std::clamp<std::size_t>(count / std::max<std::size_t>(minimumPerSlice, 1), 1, cores);
-  if (slices == 1) return work(0, count);
+  return std::clamp<std::size_t>(count / std::max<std::size_t>(minimumPerSlice, 1), 1, cores);
+}
 
-  std::vector<std::exception_ptr> failures(slices);
+void ParallelParts(std::size_t parts, const std::function<void(std::size_t part)>& work) {
+  if (parts == 1) return work(0);
+  std::vector<std::exception_ptr> failures(parts);
   std::vector<std::thread> threads;
-  threads.reserve(slices);
-  for (std::size_t k = 0; k < slices; ++k) {
-    threads.emplace_back([&, k] {
+  threads.reserve(parts);
+  for (std::size_t part = 0; part < parts; ++part) {
+    threads.emplace_back([&, part] {
       try {
-        work(count * k / slices, count * (k + 1) / slices);
+        work(part);
       } catch (...) {
-        failures[k] = std::current_exception();
+        failures[part] = std::current_exception();
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
+}
+
+void ParallelSlices(std::size_t count, std::size_t minimumPerSlice,
+                    const std::function<void(std::size_t begin, std::size_t end)>& work) {
+  const std::size_t slices = SliceCount(count, minimumPerSlice);
+  ParallelParts(slices, [&](std::size_t k) { work(count * k / slices, count * (k + 1) / slices); });
 }

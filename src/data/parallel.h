@@ -3,8 +3,16 @@
 #include <cstddef>
 #include <functional>
 
-// Runs work(begin, end) on consecutive slices of [0, count), one slice per core, each of at
-// least minimumPerSlice items, and returns when all are done. When slices fail, the
-// exception of the first failing slice is rethrown: the error a loop in order meets first.
+// Work on large data sets is shared out among the cores. Every helper returns when all its
+// work is done; when parts fail, the exception of the first failing part is rethrown, which
+// is the error a loop in order would meet first.
+
+// How many slices of at least minimumPerSlice items count items make, one per core at most.
+std::size_t SliceCount(std::size_t count, std::size_t minimumPerSlice);
+
+// Runs work(part) for every part in [0, parts), each on a thread of its own.
+void ParallelParts(std::size_t parts, const std::function<void(std::size_t part)>& work);
+
+// Runs work(begin, end) on SliceCount(count, minimumPerSlice) consecutive slices of [0, count).
 void ParallelSlices(std::size_t count, std::size_t minimumPerSlice,
                     const std::function<void(std::size_t begin, std::size_t end)>& work);

@@ -80,27 +80,27 @@ void EcritDiagonale(TReportLines& report, const TEtatCalcul& state, std::int32_t
 
 namespace {
 
-// The line of series s (from 0) of the Y table; values receives X1 ... Xn-1.
-std::string LigneValeurY(const TEtatCalcul& state, const TSeriesData& data, std::int32_t s,
-                         double* values) {
+// Appends the line of series s (from 0) of the Y table; values receives X1 ... Xn-1.
+void EcritLigneValeurY(TReportLines& lines, const TEtatCalcul& state, const TSeriesData& data,
+                       std::int32_t s, double* values, std::string& line) {
   const std::int32_t n = data.VariableCount;
   for (int j = 1; j <= n - 1; ++j) values[j] = ReadNumber(data.Value(s, j - 1));
   const double y = ReadNumber(data.Value(s, n - 1));
   double yc = state.Coef[0];
   for (int i = 1; i <= n - 1; ++i)
     yc = Store(static_cast<Extended>(yc) + static_cast<Extended>(state.Coef[i]) * values[i]);
-  std::string line(1, ' ');
+  line.assign(1, ' ');
   AppendAfterBlanks(line, IntegerText(s + 1), 2);
   AppendAfterBlanks(line, NumberText(y), 12);
   AppendAfterBlanks(line, NumberText(yc), 20);
   line.append("  ");
   line.append(NumberText(static_cast<Extended>(y) - yc));
-  return line;
+  lines.push_back(line);
 }
 
-// The lines of a block of series are made on every core and appended in order.
-constexpr std::int32_t kBlock = 1 << 17;
-constexpr std::size_t kSeriesPerSlice = 2048;
+// The lines of a slice of the series are made on each core, then joined in order.
+constexpr std::size_t kSeriesPerSlice = 4096;
+constexpr std::size_t kBytesPerLine = 64;
 
 }  // namespace
 
@@ -108,17 +108,21 @@ void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& 
   report.push_back("   ");
   report.push_back("       Valeurs de Y DONNEES et CALCULEES\r\n");
   report.push_back(" N°   Y Données        Calculées         Ecarts");
-  report.reserve_more(static_cast<std::size_t>(data.SeriesCount) + 1);
-  std::vector<std::string> lines;
-  for (std::int32_t first = 0; first < data.SeriesCount; first += kBlock) {
-    lines.resize(std::min(kBlock, data.SeriesCount - first));
-    ParallelSlices(lines.size(), kSeriesPerSlice, [&](std::size_t begin, std::size_t end) {
-      double values[kSize];
-      for (std::size_t k = begin; k < end; ++k)
-        lines[k] = LigneValeurY(state, data, first + static_cast<std::int32_t>(k), values);
-    });
-    for (const std::string& line : lines) report.push_back(line);
-  }
+  const std::size_t series = static_cast<std::size_t>(data.SeriesCount);
+  const std::size_t slices = SliceCount(series, kSeriesPerSlice);
+  std::vector<TReportLines> pieces(slices);
+  ParallelParts(slices, [&](std::size_t k) {
+    const std::size_t begin = series * k / slices, end = series * (k + 1) / slices;
+    TReportLines& piece = pieces[k];
+    piece.reserve_text((end - begin) * kBytesPerLine);
+    piece.reserve_more(end - begin);
+    double values[kSize];
+    std::string line;
+    for (std::size_t s = begin; s < end; ++s)
+      EcritLigneValeurY(piece, state, data, static_cast<std::int32_t>(s), values, line);
+  });
+  report.reserve_more(series + 1);
+  for (TReportLines& piece : pieces) report.splice(std::move(piece));
   for (int j = 1; j <= data.VariableCount - 1; ++j)
     state.ValX[j] = ReadNumber(data.Value(data.SeriesCount - 1, j - 1));
   report.push_back("   ");

@@ -216,7 +216,27 @@ TEST_F(FilesTest, ALargeFileReadsInPartsAsItWasWritten) {
   bytes += "fin";
   expected.push_back("fin");
   WriteBytes("grand.mua", bytes);
-  EXPECT_EQ(ReadLines("grand.mua").ToVector(), expected);
+  const TextList lines = ReadLines("grand.mua");
+  EXPECT_EQ(lines.ToVector(), expected);
+
+  // Written back in slices, each at its place: every line ends with CR LF.
+  WriteLines("copie.mua", lines);
+  std::string normal;
+  for (std::size_t at = 0, next; at < bytes.size(); at = next + 1) {
+    next = std::min(bytes.find('\n', at), bytes.size());
+    std::string_view line = std::string_view(bytes).substr(at, next - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    normal.append(line).append("\r\n");
+  }
+  EXPECT_EQ(FileBytes("copie.mua"), normal);
+
+  std::vector<std::string> refused = expected;
+  refused[500000] = "Ω";
+  EXPECT_THROW(WriteLines("copie.mua", refused), FileCreateError);
+  EXPECT_EQ(FileBytes("copie.mua"), normal);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 TEST_F(FilesTest, FilesThatCannotBeOpenedOrCreatedNameTheFileAndTheReason) {
