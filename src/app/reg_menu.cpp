@@ -5,10 +5,7 @@ namespace {
 // Shows a window created on demand modally, then frees it, also when an error ends its showing.
 template <class T>
 void ShowAndFree(ui::FormPtr<T>& window) {
-  struct Free {
-    ui::FormPtr<T>& window;
-    ~Free() { window.reset(); }
-  } free{window};
+  const ui::ScopeExit free([&window] { window.reset(); });
   window->ShowModal();
 }
 

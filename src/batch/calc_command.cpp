@@ -20,21 +20,6 @@ Kind KindOfDataFile(const std::string& path) {
   throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
 }
 
-// "Modifier Degré": a limit below 10 holds for this brute analysis.
-void LimitDegree(TEtatCalcul& state, const std::string& text) {
-  const std::int32_t degree = ReadInteger(text);
-  if (degree >= 10) throw RegressionsError("Degré doit être <= 9");
-  state.DegreMax = degree;
-  state.DegreLimite = true;
-}
-
-// " OK" of the F panel: both levels read as the boxes are, as 32-bit floats.
-void SetLevels(TEtatCalcul& state, const std::string& f1, const std::string& f2) {
-  state.F1 = static_cast<float>(ReadNumber(f1));
-  state.F2 = static_cast<float>(ReadNumber(f2));
-  if (!(state.F1 >= state.F2 && state.F1 != 0)) throw RegressionsError(" F1 doit être > ou = à F2");
-}
-
 // An item with an embedded line break prints as two lines.
 void AppendItem(std::string_view item, std::string& text) {
   for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
@@ -72,8 +57,10 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   state.ModeBrut = brute;
   const std::string f1 = line.Option("--f1").value_or("2");
   const std::string f2 = line.Option("--f2").value_or("2");
-  if (brute && line.Option("--degree")) LimitDegree(state, *line.Option("--degree"));
-  if (!brute) SetLevels(state, f1, f2);
+  // Where the window shows a box and keeps its settings, a script is refused.
+  if (brute && line.Option("--degree") && !LimiteDegre(state, *line.Option("--degree")))
+    throw RegressionsError(kMessageDegreTropGrand);
+  if (!brute && !LitNiveauxF(state, f1, f2)) throw RegressionsError(kMessageNiveauxF);
 
   const TSeriesData data = LoadDataFile(path, kind.Value);
   const std::string baseName = path.substr(0, path.size() - 4);

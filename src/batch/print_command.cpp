@@ -12,7 +12,7 @@ namespace {
 std::string Heading(const std::filesystem::path& file) {
   std::string display = file.extension().string();
   if (!display.empty()) display.back() = 'a';
-  return display == ".pya" ? "    Regression Polynomiale" : "    Regression Multiple";
+  return ListingHeading(display);
 }
 
 }  // namespace

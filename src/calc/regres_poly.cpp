@@ -7,6 +7,7 @@
 #include "data/number_text.h"
 #include "engine/calcul.h"
 #include "engine/report.h"
+#include "print/listing_layout.h"
 #include "print/print_listing.h"
 
 TFCalculPoly::TFCalculPoly() {
@@ -153,14 +154,11 @@ void TFCalculPoly::ChargeAffichage(const std::string&) {
 void TFCalculPoly::AfficheRapport() { MemDon.SetLines(Rapport.ToVector()); }
 
 void TFCalculPoly::BtModDegClick() {
-  const std::int32_t degree = ReadInteger(EdDegre.Text());
-  if (degree < 10) {
-    Etat.DegreMax = degree;
-    Etat.DegreLimite = true;
+  if (LimiteDegre(Etat, EdDegre.Text())) {
     BtCalBrut.SetFocus();
   } else {
     EdDegre.SetFocus();
-    ui::ShowMessage("Degré doit être <= " + IntegerText(9));
+    ui::ShowMessage(kMessageDegreTropGrand);
   }
 }
 
@@ -186,14 +184,12 @@ void TFCalculPoly::BtCalculClick() {
 
 void TFCalculPoly::BtTestClick() {
   if (!DonneesChargees()) return;
-  Etat.F1 = static_cast<float>(ReadNumber(EdF1.Text()));
-  Etat.F2 = static_cast<float>(ReadNumber(EdF2.Text()));
-  if (Etat.F1 >= Etat.F2 && Etat.F1 != 0) {
+  if (LitNiveauxF(Etat, EdF1.Text(), EdF2.Text())) {
     SetPrompt("  ");
     CalculRegression();
     PanTest.Hide();
   } else {
-    SetPrompt(" F1 doit être > ou = à F2");
+    SetPrompt(kMessageNiveauxF);
     BtTest.SetFocus();
   }
 }
@@ -230,16 +226,12 @@ void TFCalculPoly::EnteteRapport(TReportLines& report, const TEtatCalcul& state,
 }
 
 void TFCalculPoly::BtImprimClick() {
-  const std::string heading =
-      ExtAffichage == ".pya" ? "    Regression Polynomiale" : "    Regression Multiple";
-  struct AfterPrinting {
-    TFCalculPoly& window;
-    ~AfterPrinting() {
-      window.BtImprim.Hide();
-      window.MemDon.Clear();
-    }
-  } after{*this};
-  PrintListing(App(), EdTitre.Text(), heading, EdTitre.Text(), Rapport.ToVector());
+  const ui::ScopeExit afterPrinting([this] {
+    BtImprim.Hide();
+    MemDon.Clear();
+  });
+  PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage), EdTitre.Text(),
+               Rapport.ToVector());
 }
 
 void TFCalculPoly::OuvreAvecDonnees(const std::string& titre) {

@@ -23,11 +23,6 @@ const char* Extension(RegressionKind kind, FileRole role) {
   return ".coef";
 }
 
-std::string RightAligned(std::string_view text, std::size_t width) {
-  std::string out(width > text.size() ? width - text.size() : 0, ' ');
-  return out.append(text);
-}
-
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
@@ -90,10 +85,16 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
   return data;
 }
 
+void AppendRightAligned(std::string& line, std::string_view text, std::size_t width) {
+  if (text.size() < width) line.append(width - text.size(), ' ');
+  line.append(text);
+}
+
 std::string FormatSeriesLine(std::int32_t number, const std::vector<std::string>& values,
                              std::size_t fieldWidth) {
-  std::string line = RightAligned(IntegerText(number), 3);
-  for (const std::string& value : values) line += RightAligned(value, fieldWidth);
+  std::string line;
+  AppendRightAligned(line, IntegerText(number), 3);
+  for (const std::string& value : values) AppendRightAligned(line, value, fieldWidth);
   return line;
 }
 

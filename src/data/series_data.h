@@ -44,6 +44,10 @@ void SaveDataFile(const TSeriesData& data, const std::string& baseName);
 // Throws FileOpenError, ListIndexError, ConversionError, DataFileError.
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind);
 
+// Appends text right-aligned in a field of width: blanks to the count of width less its
+// length (none when it is that long or longer), then the text.
+void AppendRightAligned(std::string& line, std::string_view text, std::size_t width);
+
 std::string FormatSeriesLine(std::int32_t number, const std::vector<std::string>& values,
                              std::size_t fieldWidth);
 

@@ -7,19 +7,9 @@
 #include "data/number_text.h"
 #include "data/parallel.h"
 
-namespace {
-
-// Blanks to the count of width less the text's length (none when that is 0 or less), then the text.
-void AppendAfterBlanks(std::string& line, std::string_view text, std::size_t width) {
-  if (text.size() < width) line.append(width - text.size(), ' ');
-  line.append(text);
+Extended NiveauF(double v, const TEtatCalcul& state, std::int32_t n) {
+  return Divide(std::fabs(static_cast<Extended>(v)) * state.DDL, state.Mat[n][n]);
 }
-
-Extended NiveauF(const TEtatCalcul& state, std::int32_t n) {
-  return Divide(std::fabs(static_cast<Extended>(state.VNiveau)) * state.DDL, state.Mat[n][n]);
-}
-
-}  // namespace
 
 double EcartTypeY(const TEtatCalcul& state, std::int32_t n) {
   return Store(SquareRoot(Divide(state.Mat[n][n], state.DDL)) * state.RacSCE[n]);
@@ -58,7 +48,7 @@ void EcritPas(TReportLines& report, const TEtatCalcul& state, std::int32_t n, do
   report.push_back("  ");
   report.push_back(" Pas N° : " + IntegerText(state.Pas));
   report.push_back(" Introduct. de la variable : " + IntegerText(state.VarPivot));
-  report.push_back(" Niveau F              : " + NumberText(NiveauF(state, n)));
+  report.push_back(" Niveau F              : " + NumberText(NiveauF(state.VNiveau, state, n)));
   report.push_back(" Ecart type sur Y      : " + NumberText(ecartY));
   report.push_back(" Constante B0          : " + NumberText(state.Coef[0]));
   report.push_back("   ");
@@ -90,9 +80,9 @@ void EcritLigneValeurY(TReportLines& lines, const TEtatCalcul& state, const TSer
   for (int i = 1; i <= n - 1; ++i)
     yc = Store(static_cast<Extended>(yc) + static_cast<Extended>(state.Coef[i]) * values[i]);
   line.assign(1, ' ');
-  AppendAfterBlanks(line, IntegerText(s + 1), 2);
-  AppendAfterBlanks(line, NumberText(y), 12);
-  AppendAfterBlanks(line, NumberText(yc), 20);
+  AppendRightAligned(line, IntegerText(s + 1), 2);
+  AppendRightAligned(line, NumberText(y), 12);
+  AppendRightAligned(line, NumberText(yc), 20);
   line.append("  ");
   line.append(NumberText(static_cast<Extended>(y) - yc));
   lines.push_back(line);

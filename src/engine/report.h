@@ -25,5 +25,8 @@ void EcritDiagonale(TReportLines& report, const TEtatCalcul& state, std::int32_t
 // Given against computed Y for every series of the data set.
 void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data);
 
+// The F level of a variable whose V is v: |v| · DDL / Mat[n][n].
+long double NiveauF(double v, const TEtatCalcul& state, std::int32_t n);
+
 // The residual standard deviation of the current equation, sqrt(Mat[n][n] / DDL) * RacSCE[n].
 double EcartTypeY(const TEtatCalcul& state, std::int32_t n);

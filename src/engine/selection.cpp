@@ -1,6 +1,7 @@
 #include "engine/selection.h"
 
 #include "data/checked.h"
+#include "data/number_text.h"
 #include "engine/report.h"
 
 namespace {
@@ -34,11 +35,21 @@ void Passe(TEtatCalcul& state, std::int32_t n, TReportLines& report, Member onMe
   if (state.Pas > 0) EcritPas(report, state, n, ecartY);
 }
 
-Extended LevelOf(Extended v, const TEtatCalcul& state, std::int32_t n) {
-  return Divide(std::fabs(v) * state.DDL, state.Mat[n][n]);
+}  // namespace
+
+bool LimiteDegre(TEtatCalcul& state, const std::string& text) {
+  const std::int32_t degree = ReadInteger(text);
+  if (degree >= 10) return false;
+  state.DegreMax = degree;
+  state.DegreLimite = true;
+  return true;
 }
 
-}  // namespace
+bool LitNiveauxF(TEtatCalcul& state, const std::string& f1Text, const std::string& f2Text) {
+  state.F1 = static_cast<float>(ReadNumber(f1Text));
+  state.F2 = static_cast<float>(ReadNumber(f2Text));
+  return state.F1 >= state.F2 && state.F1 != 0;
+}
 
 void Pivote(TEtatCalcul& state, std::int32_t k, std::int32_t n) {
   auto& m = state.Mat;
@@ -109,7 +120,7 @@ void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
         });
     if (complet && nbDansEq < n - 1) return;
 
-    const Extended fs = LevelOf(state.VNiveau, state, n);
+    const Extended fs = NiveauF(state.VNiveau, state, n);
     if (fs < static_cast<Extended>(state.F2)) {
       state.VarPivot = varSortie;
       ++state.DDL;

@@ -27,6 +27,16 @@ void AnalyseBrute(TEtatCalcul& state, std::int32_t n, TReportLines& report,
 void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
                   const SelectionHooks& hooks);
 
+// "Modifier Degré": a maximum below 10 limits the next brute analysis. For 10 or more it
+// changes nothing and returns false. Throws ConversionError when text is not an integer.
+bool LimiteDegre(TEtatCalcul& state, const std::string& text);
+inline const std::string kMessageDegreTropGrand = "Degré doit être <= 9";
+
+// " OK" of the F panel: both levels read as 32-bit floats. False when they cannot serve
+// (F1 below F2, or F1 zero). Throws ConversionError when a text is not a number.
+bool LitNiveauxF(TEtatCalcul& state, const std::string& f1Text, const std::string& f2Text);
+inline const std::string kMessageNiveauxF = " F1 doit être > ou = à F2";
+
 inline const std::string kMessageF1TropEleve =
     " La valeur de F1 est trop élevée.\r\nRelancer OPTIMISATION avec des \r\nvaleurs de F1 et F2 "
     "plus faibles";

@@ -33,17 +33,8 @@ constexpr std::size_t kCharsPerLine = static_cast<std::size_t>(kMemoWidthMm / kC
 
 ui::PageText ArialText(double leftMm, double topMm, double widthMm, std::string text,
                        bool bold = false, ui::PageAlign align = ui::PageAlign::Left) {
-  ui::PageText t;
-  t.leftMm = leftMm;
-  t.topMm = topMm;
-  t.widthMm = widthMm;
-  t.heightMm = kArialLineMm;
-  t.text = std::move(text);
-  t.font = ui::PageFont::Arial;
-  t.sizePt = kFontSizePt;
-  t.bold = bold;
-  t.align = align;
-  return t;
+  return {leftMm,      topMm, widthMm, kArialLineMm, std::move(text), ui::PageFont::Arial,
+          kFontSizePt, bold,  align};
 }
 
 void AddPageHeader(ui::Page& page, const std::string& header, int number) {
@@ -119,15 +110,8 @@ void AppendItem(std::vector<std::string>& out, std::string_view item) {
 }
 
 ui::PageText MemoLine(double topMm, std::string text) {
-  ui::PageText t;
-  t.leftMm = kMarginMm + kMemoLeftMm;
-  t.topMm = topMm;
-  t.widthMm = kMemoWidthMm;
-  t.heightMm = kCourierLineMm;
-  t.text = std::move(text);
-  t.font = ui::PageFont::Courier;
-  t.sizePt = kFontSizePt;
-  return t;
+  return {kMarginMm + kMemoLeftMm, topMm,      kMemoWidthMm, kCourierLineMm, std::move(text),
+          ui::PageFont::Courier,   kFontSizePt};
 }
 
 }  // namespace

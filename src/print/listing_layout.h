@@ -12,5 +12,10 @@ ui::PageDocument ListingDocument(const std::string& header, const std::string& h
                                  const std::string& subheading,
                                  const std::vector<std::string>& lines, const std::string& date);
 
+// The heading of a listing: polynomial when the family's display extension is ".pya".
+inline std::string ListingHeading(const std::string& displayExtension) {
+  return displayExtension == ".pya" ? "    Regression Polynomiale" : "    Regression Multiple";
+}
+
 // Today's date in the short date format of the user's regional settings (LC_TIME).
 std::string TodayShortDate();

@@ -7,25 +7,13 @@
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/menu.h"
+#include "ui/scope_exit.h"
 
 namespace ui {
 
 namespace {
 
 Application* current = nullptr;
-
-// Runs an action when the scope ends, however it ends.
-template <class Action>
-class ScopeExit {
- public:
-  explicit ScopeExit(Action action) : action_(std::move(action)) {}
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-  ~ScopeExit() { action_(); }
-
- private:
-  Action action_;
-};
 
 // The tab stops the focus can reach, in tab order, panels entered where they stand.
 void CollectTabStops(const Container& container, std::vector<WinControl*>& stops) {

@@ -13,9 +13,9 @@ enum class PageAlign { Left, Center, Right };
 struct PageText {
   double leftMm = 0;
   double topMm = 0;
-  double widthMm = 0;   // the box the text is aligned in
+  double widthMm = 0;  // the box the text is aligned in
   double heightMm = 0;
-  std::string text;     // UTF-8, one line
+  std::string text;  // UTF-8, one line
   PageFont font = PageFont::Arial;
   double sizePt = 10;
   bool bold = false;

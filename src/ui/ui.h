@@ -6,3 +6,4 @@
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/menu.h"
+#include "ui/scope_exit.h"
