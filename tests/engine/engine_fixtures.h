@@ -20,6 +20,16 @@ inline TSeriesData MultipleData(const std::vector<std::vector<double>>& rows) {
   return data;
 }
 
+// Rows of pseudo-random values: (LCG % range) / divisor, the same rows for the same seed.
+inline std::vector<std::vector<double>> PseudoRandomRows(int series, int width, unsigned seed,
+                                                         unsigned range, double divisor) {
+  std::vector<std::vector<double>> rows(series);
+  for (auto& row : rows)
+    for (int j = 0; j < width; ++j)
+      row.push_back((seed = seed * 1103515245u + 12345u) % range / divisor);
+  return rows;
+}
+
 // A polynomial data set from (X, Y) pairs, with the powers as the entry window stores them.
 inline TSeriesData PolynomialData(const std::vector<std::pair<double, double>>& pairs) {
   TSeriesData data;

@@ -82,15 +82,8 @@ TEST(SelectionTest, BruteAnalysisLimitedToDegreeZeroStopsBeforeItsFirstStep) {
 
 TEST(SelectionTest, BruteAnalysisStopsWhenTheDegreesOfFreedomRunOut) {
   // Ten independent variables and eleven series: the tenth pivot takes DDL to 0.
-  std::vector<std::vector<double>> rows;
-  unsigned seed = 12345;
-  for (int s = 0; s < 11; ++s) {
-    std::vector<double> row;
-    for (int j = 0; j < 11; ++j) row.push_back((seed = seed * 1103515245u + 12345u) % 1000 / 10.0);
-    rows.push_back(row);
-  }
   Selection run;
-  run.Run(MultipleData(rows), true);
+  run.Run(MultipleData(PseudoRandomRows(11, 11, 12345, 1000, 10.0)), true);
   EXPECT_EQ(run.State.DDL, 0);
   EXPECT_EQ(run.State.Pas, 9);
   EXPECT_EQ(LastStepMembers(run.Report), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));

@@ -61,14 +61,7 @@ TEST(SumsTest, FaultsAbandonWithTheSystemsErrors) {
 
 TEST(SumsTest, LargeDataSetsSumInTheDataSetsOrderAndReportTheFirstBadValue) {
   // Large enough to be read in several blocks, each on several cores.
-  std::vector<std::vector<double>> rows;
-  unsigned seed = 7;
-  for (int s = 0; s < 300000; ++s) {
-    std::vector<double> row;
-    for (int j = 0; j < 3; ++j) row.push_back((seed = seed * 1103515245u + 12345u) % 100000 / 7.0);
-    rows.push_back(row);
-  }
-  TSeriesData data = MultipleData(rows);
+  TSeriesData data = MultipleData(PseudoRandomRows(300000, 3, 7, 100000, 7.0));
   TEtatCalcul state;
   CumulSommes(data, state);
 

@@ -59,6 +59,13 @@ class EntryWindowTest : public ::testing::Test {
     user.PressEnter(w.EdY);
     user.PressEnter(w.BtEnregSerie);
   }
+  // The data set "essai" of three series (1, 2), (2, 3), (3, 5), all entered.
+  void TroisSeries(TFRegCreatPol& w) {
+    Compte(w, "essai", "3");
+    Serie(w, "1", "2");
+    Serie(w, "2", "3");
+    Serie(w, "3", "5");
+  }
   void Sauve(TFRegCreatPol& w, const std::string& name) {
     user.Type(w.EdNomFcr, name);
     user.PressEnter(w.EdNomFcr);
@@ -274,10 +281,7 @@ TEST_F(EntryWindowTest, NumberOfSeriesIsRefusedWhenItIsTakenAndSaveNeedsOne) {
 TEST_F(EntryWindowTest, EnregistrerAfterTheLastSeriesOnlyShowsTheSavePanelAgain) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
-    Compte(*w, "essai", "3");
-    Serie(*w, "1", "2");
-    Serie(*w, "2", "3");
-    Serie(*w, "3", "5");
+    TroisSeries(*w);
     user.Focus(w->EdY);
     user.Click(w->BtEnregSerie);
     EXPECT_EQ(calcul->Donnees.Values.size(), 33u);
@@ -326,10 +330,7 @@ TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
   const std::string question = "Le fichier essai.pyd existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)";
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
-    Compte(*w, "essai", "3");
-    Serie(*w, "1", "2");
-    Serie(*w, "2", "3");
-    Serie(*w, "3", "5");
+    TroisSeries(*w);
     Sauve(*w, "  essai ");
   });
   backend.ExpectConfirm(question, false);
@@ -360,10 +361,7 @@ TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
 TEST_F(EntryWindowTest, AFileThatCannotBeWrittenLeavesExecuterHidden) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
-    Compte(*w, "essai", "3");
-    Serie(*w, "1", "2");
-    Serie(*w, "2", "3");
-    Serie(*w, "3", "5");
+    TroisSeries(*w);
     Sauve(*w, "absent/essai");
   });
   backend.ExpectError(
@@ -379,10 +377,7 @@ TEST_F(EntryWindowTest, AFileThatCannotBeWrittenLeavesExecuterHidden) {
 TEST_F(EntryWindowTest, CreerNouvSerieStartsAgainWithTheSavePanelHidden) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
-    Compte(*w, "essai", "3");
-    Serie(*w, "1", "2");
-    Serie(*w, "2", "3");
-    Serie(*w, "3", "5");
+    TroisSeries(*w);
     Sauve(*w, "essai");
     user.Click(w->BtNouvSeries);
     EXPECT_FALSE(w->PanSauvecr.Showing());
