@@ -5,15 +5,15 @@
 
 TFStatistiques::TFStatistiques() {
   SetCaption("Statistiques de l'ajustement");
-  SetClientSize(676, 522);
+  SetClientSize(676, 620);
   SetFont(ui::Font::Points("Tahoma", 8));
   // The widest line of the table is that of the printed listing.
-  MemStats.SetBounds(8, 8, 660, 472);
+  MemStats.SetBounds(8, 8, 660, 570);
   MemStats.SetFont(ui::Font::Points("Courier New", 9));
   MemStats.SetWordWrap(false);
   MemStats.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
   BtImprim.SetCaption("IMPRIMER");
-  BtImprim.SetBounds(8, 489, 75, 25);
+  BtImprim.SetBounds(8, 587, 75, 25);
   BtImprim.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtImprim.OnClick = [this] { BtImprimClick(); };
 }

@@ -27,13 +27,15 @@ std::string NomVariable(std::int32_t variable) {
   return variable == 0 ? "B0" : "X(" + IntegerText(variable) + ")";
 }
 
-// The name, then each text right-aligned in its column, always after at least one blank.
-std::string Rangee(std::int32_t variable, const std::vector<std::string>& textes) {
-  std::string ligne = " " + NomVariable(variable);
-  ligne.resize(std::max(ligne.size(), kLargeurNom), ' ');
+// The first text, then each of the others right-aligned in its column, always after at least
+// one blank.
+std::string Rangee(const std::string& premier, const std::vector<std::string>& textes) {
+  std::string ligne = " " + premier;
+  ligne.append(kLargeurNom > Largeur(ligne) ? kLargeurNom - Largeur(ligne) : 0, ' ');
   for (const std::string& texte : textes) {
-    ligne.push_back(' ');
-    AppendRightAligned(ligne, texte, kLargeurNombre - 1);
+    const std::size_t largeur = Largeur(texte);
+    ligne.append(kLargeurNombre > largeur ? kLargeurNombre - largeur : 1, ' ');
+    ligne += texte;
   }
   return ligne;
 }
@@ -67,15 +69,16 @@ void Coefficients(const TStatistiques& stats, std::vector<std::string>& lignes) 
   std::vector<const TCoefficientStat*> tous{&stats.Constante};
   for (const TCoefficientStat& c : stats.DansEquation) tous.push_back(&c);
   lignes.push_back("   ");
-  lignes.push_back(" Var.             Coefficient             Ecart type                      t");
+  lignes.push_back(Rangee("Var.", {"Coefficient", "Ecart type", "t"}));
+  for (const TCoefficientStat* c : tous)
+    lignes.push_back(Rangee(NomVariable(c->Variable),
+                            {NumberText(c->Valeur), NumberText(c->EcartType), NumberText(c->T)}));
+  lignes.push_back("   ");
+  lignes.push_back(Rangee("Var.", {"P(>|t|)", "IC 95 % inférieur", "IC 95 % supérieur"}));
   for (const TCoefficientStat* c : tous)
     lignes.push_back(
-        Rangee(c->Variable, {NumberText(c->Valeur), NumberText(c->EcartType), NumberText(c->T)}));
-  lignes.push_back("   ");
-  lignes.push_back(" Var.                 P(>|t|)      IC 95 % inférieur      IC 95 % supérieur");
-  for (const TCoefficientStat* c : tous)
-    lignes.push_back(Rangee(c->Variable, {NumberText(c->ProbabiliteT), NumberText(c->Inferieur),
-                                          NumberText(c->Superieur)}));
+        Rangee(NomVariable(c->Variable),
+               {NumberText(c->ProbabiliteT), NumberText(c->Inferieur), NumberText(c->Superieur)}));
 }
 
 void HorsEquation(const TStatistiques& stats, std::vector<std::string>& lignes) {
@@ -85,9 +88,10 @@ void HorsEquation(const TStatistiques& stats, std::vector<std::string>& lignes) 
     return;
   }
   lignes.push_back(" Variables hors de l'équation");
-  lignes.push_back(" Var.     F pour introduction                  P(>F)              Tolérance");
+  lignes.push_back(Rangee("Var.", {"F pour introduction", "P(>F)", "Tolérance"}));
   for (const TCandidatStat& c : stats.HorsEquation)
-    lignes.push_back(Rangee(c.Variable, {OuNonMesurable(c.FIntroduction),
+    lignes.push_back(
+        Rangee(NomVariable(c.Variable), {OuNonMesurable(c.FIntroduction),
                                          OuNonMesurable(c.ProbabiliteF), NumberText(c.Tolerance)}));
 }
 
