@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -80,6 +81,8 @@ struct StatsCase {
   std::vector<int> Skipped;
 };
 
+void PrintTo(const StatsCase& c, std::ostream* out) { *out << c.Name; }
+
 void WriteIllConditionedSets() {
   std::ostringstream linear, two, quintic;
   linear << "x y\n";
@@ -127,7 +130,8 @@ class StatsAgainstReference : public testing::TestWithParam<StatsCase> {
 };
 
 void ExpectCoefficient(const json& actual, const reference::Coefficient& expected) {
-  const std::string name = "X(" + std::to_string(expected.Variable) + ")";
+  const std::string name =
+      expected.Variable == 0 ? "B0" : "X(" + std::to_string(expected.Variable) + ")";
   ExpectClose(actual["coefficient"], expected.Value, name);
   ExpectClose(actual["standard_error"], expected.Error, "error of " + name);
   ExpectClose(actual["t"], expected.T, "t of " + name);
@@ -295,6 +299,8 @@ struct Printed {
   std::vector<std::pair<const char*, const char*>> TAndP;  // B0 first
 };
 
+void PrintTo(const Printed& p, std::ostream* out) { *out << p.Input << ' ' << p.Method; }
+
 class StatsAsRPrintsThem : public testing::TestWithParam<Printed> {
  protected:
   TempFolder folder_;
@@ -369,6 +375,47 @@ TEST(StatsOnLongley, GivesNistsCertifiedValues) {
   ExpectClose(d["in_equation"][5]["coefficient"], 1829.15146461355Q / 1000, "B6", 1e-12);
   ExpectClose(d["in_equation"][5]["standard_error"], 455.478499142212Q / 1000, "error of B6",
               1e-12);
+}
+
+TEST(StatsCommand, WritesNoFileAndRefusesWhatCalcRefuses) {
+  TempFolder folder;
+  ASSERT_EQ(Batch("import --kind multiple --base s '" VALIDATION_DATA "/stackloss.txt'").Code, 0);
+  const auto files = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().extension() != ".txt") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
+  ASSERT_EQ(Batch("stats s.mud --optimise").Code, 0);
+  ASSERT_EQ(Batch("stats s.mud --brute --json").Code, 0);
+  EXPECT_EQ(files(), before);
+
+  struct Case {
+    std::string arguments;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"s.mud --brute --optimise", 2, "stats attend --brute ou --optimise"},
+      {"s.mud --brute --f1 3", 2, "--f1 et --f2 vont avec --optimise"},
+      {"s.txt --brute", 2, "doit finir par .pyd ou .mud"},
+      {"s.mud --optimise --f1 1 --f2 3", 1, " F1 doit être > ou = à F2"},
+      {"s.mud --brute --degree 12", 1, "Degré doit être <= 9"},
+      {"absent.mud --brute", 1, "Impossible d'ouvrir le fichier"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Batch("stats " + c.arguments);
+    EXPECT_EQ(r.Code, c.code) << c.arguments;
+    EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.arguments << ": " << r.Err;
+    EXPECT_TRUE(r.Out.empty()) << c.arguments;
+  }
+  // The box of an emptied equation goes to stderr, as calc prints it; the table follows.
+  const Result emptied = Batch("stats s.mud --optimise --f1 500 --f2 400");
+  EXPECT_EQ(emptied.Code, 0);
+  EXPECT_NE(emptied.Err.find(" La valeur de F1 est trop élevée."), std::string::npos);
+  EXPECT_NE(emptied.Out.find(" Equation finale : OPTIMISATION"), std::string::npos);
 }
 
 }  // namespace
