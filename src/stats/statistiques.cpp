@@ -185,13 +185,13 @@ class Ajustement {
             "Les variables de l'équation sont liées dans les données : leurs coefficients ne "
             "sont pas déterminés");
     }
-    residus_ = y_ - x_ * Resout(y_);
+    coefficients_ = Resout(y_);
+    residus_ = y_ - x_ * coefficients_;
   }
 
-  // Coefficients of the scaled columns for the vector v.
-  Vecteur Resout(const Vecteur& v) const {
-    return x_.cols() > 0 ? Vecteur(qr_.solve(v)) : Vecteur::Zero(0);
-  }
+  std::int32_t Variables() const { return static_cast<std::int32_t>(x_.cols()); }
+  // The coefficients of the scaled columns.
+  const Vecteur& Coefficients() const { return coefficients_; }
   const Vecteur& Residus() const { return residus_; }
   Extended SommeResiduelle() const { return residus_.squaredNorm(); }
   Extended SommeExpliquee() const { return (y_ - residus_).squaredNorm(); }
@@ -199,6 +199,7 @@ class Ajustement {
   // (X'X)^-1 of the scaled columns.
   Matrice Inverse() const {
     const Eigen::Index p = x_.cols();
+    if (p == 0) return Matrice(0, 0);
     const Matrice inverseR = qr_.matrixR().topLeftCorner(p, p).triangularView<Eigen::Upper>().solve(
         Matrice::Identity(p, p));
     return qr_.colsPermutation() * (inverseR * inverseR.transpose()) *
@@ -215,11 +216,86 @@ class Ajustement {
   Vecteur Reste(const Vecteur& v) const { return v - x_ * Resout(v); }
 
  private:
+  Vecteur Resout(const Vecteur& v) const {
+    return x_.cols() > 0 ? Vecteur(qr_.solve(v)) : Vecteur::Zero(0);
+  }
+
   Matrice x_;
   Vecteur y_;
   Eigen::ColPivHouseholderQR<Matrice> qr_;
+  Vecteur coefficients_;
   Vecteur residus_;
 };
+
+// What the fit is worth as a whole: residual deviation, R², the overall F.
+void TestGlobal(TStatistiques& stats, const Ajustement& ajustement) {
+  const Extended sce = ajustement.SommeResiduelle(), scr = ajustement.SommeExpliquee();
+  const Extended ddl = stats.DDL, series = static_cast<Extended>(stats.Series);
+  const Extended variance = Divide(sce, ddl);
+  stats.EcartTypeResiduel = SquareRoot(variance);
+  stats.R2 = Divide(scr, scr + sce);
+  stats.R2Ajuste = 1 - Divide((1 - stats.R2) * (series - 1), ddl);
+  const std::int32_t p = ajustement.Variables();
+  if (p == 0) return;
+  const boost::math::fisher_f_distribution<Extended> loi(p, ddl);
+  const Extended f = Divide(Divide(scr, p), variance);
+  stats.F = TTestF{f, p, stats.DDL, boost::math::cdf(boost::math::complement(loi, f))};
+}
+
+// The coefficients in the data's units, B0 from the means, each with its test and interval.
+void Coefficients(TStatistiques& stats, const Ajustement& ajustement, const Vecteur& moyennes,
+                  const Vecteur& longueurs, const std::vector<std::int32_t>& membres,
+                  const TEtatCalcul& state) {
+  const boost::math::students_t_distribution<Extended> loi(stats.DDL);
+  const Extended quantile = boost::math::quantile(loi, 0.975L);
+  const Extended variance = stats.EcartTypeResiduel * stats.EcartTypeResiduel;
+  auto coefficient = [&](std::int32_t variable, Extended valeur, Extended varianceCoef) {
+    TCoefficientStat c;
+    c.Variable = variable;
+    c.Valeur = valeur;
+    c.EcartType = SquareRoot(varianceCoef);
+    c.T = Divide(valeur, c.EcartType);
+    c.ProbabiliteT = 2 * boost::math::cdf(boost::math::complement(loi, std::fabs(c.T)));
+    c.Inferieur = valeur - quantile * c.EcartType;
+    c.Superieur = valeur + quantile * c.EcartType;
+    c.Rapport = state.Coef[variable];
+    return c;
+  };
+  const Matrice inverse = ajustement.Inverse();
+  const Eigen::Index p = static_cast<Eigen::Index>(membres.size());
+  Vecteur moyennesReduites(p);
+  Extended constante = moyennes(moyennes.size() - 1);
+  for (Eigen::Index c = 0; c < p; ++c) {
+    const Eigen::Index j = membres[c] - 1;
+    const Extended valeur = ajustement.Coefficients()(c) / longueurs(j);
+    stats.DansEquation.push_back(
+        coefficient(membres[c], valeur, variance * inverse(c, c) / (longueurs(j) * longueurs(j))));
+    constante -= valeur * moyennes(j);
+    moyennesReduites(c) = moyennes(j) / longueurs(j);
+  }
+  const Extended levier = p > 0 ? moyennesReduites.dot(inverse * moyennesReduites) : 0;
+  stats.Constante =
+      coefficient(0, constante, variance * (1 / static_cast<Extended>(stats.Series) + levier));
+}
+
+// What entering a variable left out would give.
+TCandidatStat Candidat(const TStatistiques& stats, const Ajustement& ajustement,
+                       const Vecteur& colonne, std::int32_t variable) {
+  TCandidatStat candidat;
+  candidat.Variable = variable;
+  const Vecteur reste = ajustement.Reste(colonne);
+  candidat.Tolerance = reste.squaredNorm();
+  if (stats.DDL <= 1 || candidat.Tolerance <= kColineaire) return candidat;
+  const Extended projection = reste.dot(ajustement.Residus()) / candidat.Tolerance;
+  const Extended reduction = projection * projection * candidat.Tolerance;
+  const Extended sceAvec = (ajustement.Residus() - projection * reste).squaredNorm();
+  if (sceAvec == 0) return candidat;
+  const Extended ddl = stats.DDL - 1;
+  candidat.FIntroduction = reduction / (sceAvec / ddl);
+  candidat.ProbabiliteF = boost::math::cdf(boost::math::complement(
+      boost::math::fisher_f_distribution<Extended>(1, ddl), *candidat.FIntroduction));
+  return candidat;
+}
 
 }  // namespace
 
@@ -229,8 +305,7 @@ TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& sta
   stats.ModeBrut = state.ModeBrut;
   stats.Series = data.SeriesCount;
   const std::vector<std::int32_t> membres = Membres(state, n, true);
-  const std::int32_t p = static_cast<std::int32_t>(membres.size());
-  stats.DDL = data.SeriesCount - p - 1;
+  stats.DDL = data.SeriesCount - static_cast<std::int32_t>(membres.size()) - 1;
   if (stats.DDL < 1)
     throw RegressionsError("Il faut plus de séries que de variables dans l'équation plus une");
 
@@ -239,71 +314,12 @@ TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& sta
   const Matrice r = TriangleCentre(valeurs, moyennes);
   const Vecteur longueurs = r.colwise().norm().transpose();
   const Ajustement ajustement(r, longueurs, membres);
-
-  const Extended sce = ajustement.SommeResiduelle(), scr = ajustement.SommeExpliquee();
-  const Extended ddl = stats.DDL, series = static_cast<Extended>(data.SeriesCount);
-  const Extended variance = Divide(sce, ddl);
-  stats.EcartTypeResiduel = SquareRoot(variance);
-  stats.R2 = Divide(scr, scr + sce);
-  stats.R2Ajuste = 1 - Divide((1 - stats.R2) * (series - 1), ddl);
-  if (p > 0) {
-    const boost::math::fisher_f_distribution<Extended> loiF(p, ddl);
-    const Extended f = Divide(Divide(scr, p), variance);
-    stats.F = TTestF{f, p, stats.DDL, boost::math::cdf(boost::math::complement(loiF, f))};
-  }
-
-  const boost::math::students_t_distribution<Extended> loiT(ddl);
-  const Extended quantile = boost::math::quantile(loiT, 0.975L);
-  auto coefficient = [&](std::int32_t variable, Extended valeur, Extended varianceCoef) {
-    TCoefficientStat c;
-    c.Variable = variable;
-    c.Valeur = valeur;
-    c.EcartType = SquareRoot(varianceCoef);
-    c.T = Divide(valeur, c.EcartType);
-    c.ProbabiliteT = 2 * boost::math::cdf(boost::math::complement(loiT, std::fabs(c.T)));
-    c.Inferieur = valeur - quantile * c.EcartType;
-    c.Superieur = valeur + quantile * c.EcartType;
-    c.Rapport = state.Coef[variable];
-    return c;
-  };
-
-  const Vecteur beta = ajustement.Resout(r.col(n - 1));
-  const Matrice inverse = ajustement.Inverse();
-  Vecteur moyennesReduites(p);
-  Extended constante = moyennes(n - 1);
-  for (std::int32_t c = 0; c < p; ++c) {
-    const std::int32_t k = membres[c];
-    const Extended longueur = longueurs(k - 1);
-    const Extended valeur = beta(c) / longueur;
-    stats.DansEquation.push_back(
-        coefficient(k, valeur, variance * inverse(c, c) / (longueur * longueur)));
-    constante -= valeur * moyennes(k - 1);
-    moyennesReduites(c) = moyennes(k - 1) / longueur;
-  }
-  const Extended levier = p > 0 ? moyennesReduites.dot(inverse * moyennesReduites) : 0;
-  stats.Constante = coefficient(0, constante, variance * (1 / series + levier));
-  stats.Constante.Rapport = state.Coef[0];
+  TestGlobal(stats, ajustement);
+  Coefficients(stats, ajustement, moyennes, longueurs, membres, state);
   Accord(stats);
-  if (p > 0) stats.Conditionnement = ajustement.Conditionnement();
-
-  for (std::int32_t k : Membres(state, n, false)) {
-    TCandidatStat candidat;
-    candidat.Variable = k;
-    const Vecteur reste = ajustement.Reste(ColonneReduite(r, longueurs, k));
-    candidat.Tolerance = reste.squaredNorm();
-    if (stats.DDL > 1 && candidat.Tolerance > kColineaire) {
-      const Extended projection = reste.dot(ajustement.Residus()) / candidat.Tolerance;
-      const Extended reduction = projection * projection * candidat.Tolerance;
-      const Extended sceAvec = (ajustement.Residus() - projection * reste).squaredNorm();
-      if (sceAvec > 0) {
-        const boost::math::fisher_f_distribution<Extended> loi(1, ddl - 1);
-        candidat.FIntroduction = reduction / (sceAvec / (ddl - 1));
-        candidat.ProbabiliteF =
-            boost::math::cdf(boost::math::complement(loi, *candidat.FIntroduction));
-      }
-    }
-    stats.HorsEquation.push_back(candidat);
-  }
+  if (!membres.empty()) stats.Conditionnement = ajustement.Conditionnement();
+  for (std::int32_t k : Membres(state, n, false))
+    stats.HorsEquation.push_back(Candidat(stats, ajustement, ColonneReduite(r, longueurs, k), k));
   if (data.Kind == rkPolynomial && state.ModeBrut)
     stats.PuissancesEcartees = PuissancesEcartees(state, membres, n);
   return stats;
