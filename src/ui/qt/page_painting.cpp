@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -99,8 +100,11 @@ void PaintPage(QPainter& painter, const Page& page, const PageDocument& document
     painter.setFont(PageQFont(text));
     const QRectF box(text.leftMm * xPerMm, text.topMm * yPerMm, text.widthMm * xPerMm,
                      text.heightMm * yPerMm);
-    painter.drawText(box, PageQAlignment(text.align) | Qt::AlignTop | Qt::TextDontClip,
-                     QString::fromStdString(text.text));
+    QString shown = QString::fromStdString(text.text);
+    if (text.cutOnLeft) {
+      shown = QFontMetricsF(painter.font(), &device).elidedText(shown, Qt::ElideLeft, box.width());
+    }
+    painter.drawText(box, PageQAlignment(text.align) | Qt::AlignTop | Qt::TextDontClip, shown);
   }
   painter.restore();
 }
