@@ -13,6 +13,7 @@
 
 #include "print/listing_layout.h"
 #include "ui/qt/page_painting.h"
+#include "ui/qt/print_preview.h"
 
 namespace {
 
