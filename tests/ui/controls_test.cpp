@@ -54,6 +54,16 @@ class FileListBoxTest : public ::testing::Test {
   ui::FileListBox Flb{window, "Flb"};
 };
 
+// One window of the test backend, and the user before it.
+class OneWindowTest : public ::testing::Test {
+ protected:
+  ui::test::Backend backend;
+  ui::Application app{backend};
+  ui::test::User user;
+  Names journal;
+  SampleWindow window{"A", journal};
+};
+
 struct MaskCase {
   std::string mask;
   Names names;
@@ -99,11 +109,7 @@ TEST_F(FileListBoxTest, ReadsTheDirectoryAgainOnlyWhenRefreshed) {
   EXPECT_EQ(Flb.Items(), Names{"nouveau.mua"});
 }
 
-TEST(ListBox, SelectingAnItemOutsideTheListIsAListIndexError) {
-  ui::test::Backend backend;
-  ui::Application app(backend);
-  Names journal;
-  SampleWindow window("A", journal);
+TEST_F(OneWindowTest, SelectingAListItemOutsideTheListIsAListIndexError) {
   ui::ListBox list(window, "LiB");
   list.SetItems({"un", "deux"});
   list.SetItemIndex(1);
@@ -112,12 +118,7 @@ TEST(ListBox, SelectingAnItemOutsideTheListIsAListIndexError) {
   EXPECT_EQ(list.ItemIndex(), -1);
 }
 
-TEST(ListBox, KeysMoveTheSelectionAndEnterOrSpaceDoWhatAClickDoes) {
-  ui::test::Backend backend;
-  ui::Application app(backend);
-  ui::test::User user;
-  Names journal;
-  SampleWindow window("A", journal);
+TEST_F(OneWindowTest, ListKeysMoveTheSelectionAndEnterOrSpaceDoWhatAClickDoes) {
   ui::ListBox list(window, "LiB");
   list.SetItems({"un", "deux", "trois"});
   list.OnClick = [&] { window.Log("click " + list.Items()[list.ItemIndex()]); };
@@ -141,11 +142,7 @@ TEST(ListBox, KeysMoveTheSelectionAndEnterOrSpaceDoWhatAClickDoes) {
   EXPECT_EQ(journal, (Names{"A: activate", "A: click un", "A: click deux"}));
 }
 
-TEST(Memo, ShowsTheItemItScrollsToUntilItsLinesAreReplaced) {
-  ui::test::Backend backend;
-  ui::Application app(backend);
-  Names journal;
-  SampleWindow window("A", journal);
+TEST_F(OneWindowTest, AMemoShowsTheItemItScrollsToUntilItsLinesAreReplaced) {
   ui::Memo memo(window, "MemDon");
   memo.SetLines({"un", "deux\r\ntrois", "quatre"});
   EXPECT_EQ(memo.TopLine(), 0u);
@@ -162,12 +159,7 @@ TEST(Memo, ShowsTheItemItScrollsToUntilItsLinesAreReplaced) {
   EXPECT_EQ(memo.TopLine(), 0u);
 }
 
-TEST(Layout, TheStatusBarFollowsTheBottomEdgeAndAnchoredControlsTheirEdges) {
-  ui::test::Backend backend;
-  ui::Application app(backend);
-  ui::test::User user;
-  Names journal;
-  SampleWindow window("A", journal);
+TEST_F(OneWindowTest, TheStatusBarFollowsTheBottomEdgeAndAnchoredControlsTheirEdges) {
   window.EdB.SetAnchors({true, true, true, false});
   window.BtOk.SetAnchors({false, false, true, true});
   // Sizes set while designing do not move anchored controls.
@@ -187,12 +179,7 @@ TEST(Layout, TheStatusBarFollowsTheBottomEdgeAndAnchoredControlsTheirEdges) {
   EXPECT_EQ(window.EdA.Width(), 100);
 }
 
-TEST(Menu, ChoosingAnItemOpensTheItemsAboveItFirst) {
-  ui::test::Backend backend;
-  ui::Application app(backend);
-  ui::test::User user;
-  Names journal;
-  SampleWindow window("A", journal);
+TEST_F(OneWindowTest, ChoosingAMenuItemOpensTheItemsAboveItFirst) {
   ui::MainMenu menu(window, "MmMenu");
   ui::MenuItem top(menu, "RegressionPoly", "Regression POLYNOMIALE");
   ui::MenuItem item(top, "ExecutionCalculPOL", " Exécution Calcul Regression");
