@@ -355,6 +355,10 @@ TEST_F(QtBackendTest, AListIsWorkedWithTheKeysOfTheLayer) {
   EXPECT_EQ(list.ItemIndex(), 1);
   EXPECT_EQ(widget->currentRow(), 1);
   QTest::keyClick(widget, Qt::Key_Return);
+  // Qt numbers "(" and "&" as the designed platform numbers Down and Up.
+  QTest::keyClick(widget, Qt::Key_ParenLeft);
+  QTest::keyClick(widget, Qt::Key_Ampersand);
+  EXPECT_EQ(list.ItemIndex(), 1);
   QTest::keyClick(widget, Qt::Key_End);
   QTest::keyClick(widget, Qt::Key_S);
   QTest::keyClick(widget, Qt::Key_Space);
