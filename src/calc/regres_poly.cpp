@@ -79,7 +79,6 @@ TFCalculPoly::TFCalculPoly() {
 
   MemDon.SetBounds(8, 260, 513, 308);
   MemDon.SetFont(ui::Font::Points("Courier New", 9));
-  MemDon.SetWordWrap(false);
   MemDon.SetLines({""});
   StBFDon.SetBounds(0, 578, 524, 19);
 
@@ -224,7 +223,10 @@ void TFCalculPoly::CalculRegression() {
                                        std::int32_t n) { EnteteRapport(report, state, n); };
   request.Hooks.SetPrompt = [this](const std::string& text) { SetPrompt(text); };
   request.Hooks.Information = [](const std::string& text) { ui::Information(text); };
+  const std::size_t debutBloc = Rapport.size();
   ::CalculRegression(request);
+  // The reader starts at what the calculation added.
+  MemDon.ScrollToLine(debutBloc);
   BtImprim.Show();
   BtGraphe.Show();
   CalculeStatistiques();

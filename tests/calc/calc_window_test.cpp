@@ -95,6 +95,7 @@ class CalcWindowTest : public ::testing::Test {
 
 TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
   auto w = ui::MakeForm<TFCalculPoly>();
+  std::size_t shown = 0;
   w->DepuisFichier = true;
   backend.Then([&] {
     EXPECT_EQ(w->StBFDon.SimpleText(), "  Sélectionner un fichier données");
@@ -113,11 +114,14 @@ TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
     EXPECT_EQ(w->ActiveControl(), &w->EdDegre);
     EXPECT_EQ(w->StBFDon.SimpleText(),
               " CHOISIR une méthode de calcul ou MODIFIER le DEGRE et exécuter ANAL.BRUTE");
+    EXPECT_EQ(w->MemDon.TopLine(), 0u);
+    shown = w->MemDon.Lines().size();
     user.Click(w->BtCalBrut);
   });
   backend.ExpectInformation(kPuissancesEcarteesEssai);
   backend.Then([&] {
     EXPECT_TRUE(Contains(w->MemDon.Lines(), "                ANALYSE BRUTE "));
+    EXPECT_EQ(w->MemDon.TopLine(), shown) << "the memo shows the block the calculation added";
     EXPECT_TRUE(w->BtImprim.Showing());
     EXPECT_TRUE(w->BtGraphe.Showing());
     EXPECT_EQ(w->StBFDon.SimpleText(), "  Sélectionner un fichier données")

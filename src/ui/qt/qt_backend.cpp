@@ -15,7 +15,7 @@
 #include <clocale>
 
 #include "ui/qt/form_peer.h"
-#include "ui/qt/page_painting.h"
+#include "ui/qt/print_preview.h"
 #include "ui/qt/qt_font.h"
 
 namespace ui::qt {
