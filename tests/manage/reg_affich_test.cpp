@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -426,6 +427,351 @@ TEST_F(ManageTest, MultipleAdditionModificationAndDeletionPatchTheDataFile) {
                           Line("3", {"1,5", "2", "7"}, 18)}})));
     EXPECT_EQ(FileBytes("m.mud"),
               Crlf({"1", "2", "3", "7", "8", "10", "1,5", "2", "7", "3", "3", "TEST"}));
+  });
+  CloseAndQuit();
+}
+
+// Title change, with a results file (polynomial "essai") and without (multiple "m").
+TEST_F(ManageTest, TitleChangeWritesTheFamilysFilesAtOnce) {
+  const std::string titre = "Nouveau titre été";
+  Choose(menu->ModifTitre);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - MODIFIER le TITRE");
+    EXPECT_EQ(w.FlbAff.Items(), (Lines{"essai.pya", "m.mua"}));
+    user.ClickItem(w.FlbAff, "essai.pya");
+    EXPECT_EQ(w.StbAff.SimpleText(), "  Modifier le titre");
+    EXPECT_EQ(w.EdTrait.Text(), "ESSAI");
+    EXPECT_EQ(w.ActiveControl(), &w.EdTrait);
+    Ok(titre);
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\n" + titre, true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\n" + titre, true);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.StbAff.SimpleText(), "   Mise à jour Modif. Titre faite");
+    Lines display = kEssaiPya, data = kEssaiPyd, results = kEssaiPyr;
+    display[0] = results[0] = data.back() = titre;
+    EXPECT_EQ(FileBytes("essai.pya"), Crlf(display));
+    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(data));
+    EXPECT_EQ(FileBytes("essai.pyr"), Crlf(results));
+
+    user.ClickItem(w.FlbAff, "m.mua");
+    Ok("AUTRE");
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\nAUTRE", true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nAUTRE", false);
+  Then([&] {
+    EXPECT_EQ(W().LiBAff.Items()[0], "AUTRE") << "shown until the next loading";
+    EXPECT_EQ(FileBytes("m.mua"), Crlf(kMua));
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\nAUTRE", true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nAUTRE", true);
+  Then([&] {
+    Lines display = kMua, data = kMud;
+    display[0] = data.back() = "AUTRE";
+    EXPECT_EQ(FileBytes("m.mua"), Crlf(display));
+    EXPECT_EQ(FileBytes("m.mud"), Crlf(data));
+    EXPECT_FALSE(FileExists("m.mur"));
+    EXPECT_EQ(W().StbAff.SimpleText(), "   Mise à jour Modif. Titre faite");
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, SaveUnderANewNameLeavesTheLoadedFamilyAsItWas) {
+  std::filesystem::create_directory("sous");
+  Choose(menu->AjoutlignePOL);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "essai.pya");
+    Ok(" 4 1,5 4");
+  });
+  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("4", {"1,5", "4"}, 18), true);
+  backend.ExpectConfirm("Ajouter d'autres données  ?", false);
+  Then([&] { user.Click(W().BtEnregModif); });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", true);
+  backend.ExpectInput("Enregistrer sous un nouveau NOM", "  Donner le nouveau NOM ", std::nullopt);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_FALSE(w.BtEnregModif.Showing()) << "hidden after Annuler too";
+    EXPECT_EQ(w.StbAff.SimpleText(), " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
+    EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
+    Ok(" 5 2 1");
+  });
+  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("5", {"2", "1"}, 18), true);
+  backend.ExpectConfirm("Ajouter d'autres données  ?", false);
+  Then([&] { user.Click(W().BtEnregModif); });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", true);
+  backend.ExpectInput("Enregistrer sous un nouveau NOM", "  Donner le nouveau NOM ", "essai");
+  backend.ExpectInput("  Ce NOM existe", "  Donner le nouveau NOM ", "   ");
+  backend.ExpectInput("  Ce NOM est vide", "  Donner le nouveau NOM ", "sous/copie");
+  backend.ExpectInput("  Ce NOM contient un caractère interdit", "  Donner le nouveau NOM ",
+                      ".copie");
+  backend.ExpectInput("  Ce NOM commence par un point", "  Donner le nouveau NOM ", "copie");
+  Then([&] {
+    const auto& boxes = backend.Boxes();
+    EXPECT_EQ(boxes[boxes.size() - 1].initial, ".copie") << "asked again with the name typed";
+    EXPECT_EQ(boxes[boxes.size() - 5].initial, "essai");
+    EXPECT_EQ(W().StbAff.SimpleText(),
+              " Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
+    const Lines added = {Line("4", {"1,5", "4"}, 18), Line("5", {"2", "1"}, 18)};
+    EXPECT_EQ(FileBytes("copie.pya"), Crlf(Join({kEssaiPya, added})));
+    EXPECT_EQ(FileBytes("copie.pyd"), Crlf(Join({Lines(kEssaiPyd.begin(), kEssaiPyd.end() - 3),
+                                                 PolySeries("1,5", "4"),
+                                                 PolySeries("2", "1"),
+                                                 {"5", "11", "ESSAI"}})));
+    EXPECT_FALSE(FileExists("copie.pyr"));
+    EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
+    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd));
+    EXPECT_EQ(FileBytes("essai.pyr"), Crlf(kEssaiPyr));
+    EXPECT_EQ(FileBytes("essai.coef"), Crlf(kEssaiCoef));
+    EXPECT_TRUE(std::filesystem::is_empty("sous"));
+    EXPECT_EQ(W().DisplayFileName, Path("essai.pya"))
+        << "the window goes on with the loaded family";
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, DeletingFilesAsksForTheResultsThenForTheWholeFamily) {
+  WriteLines("m.mur", kMua);
+  Choose(menu->SupFichier);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - SUPPRIMER DES FICHIERS");
+    EXPECT_EQ(w.StbAff.SimpleText(), " Suppression du fichier Résultats OU tous les fichiers");
+    EXPECT_EQ(w.FlbAff.Items(), (Lines{"essai.pya", "essai.pyr", "m.mua", "m.mur"}));
+    user.ClickItem(w.FlbAff, "essai.pyr");
+    EXPECT_EQ(w.EdTrait.Text(), Path("essai.pyr"));
+    EXPECT_TRUE(w.BtTrait.Showing());
+    user.Click(w.BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("essai.pyr"), true);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_FALSE(FileExists("essai.pyr"));
+    EXPECT_FALSE(FileExists("essai.coef"));
+    EXPECT_TRUE(FileExists("essai.pya"));
+    EXPECT_TRUE(FileExists("essai.pyd"));
+    EXPECT_EQ(w.StbAff.SimpleText(), " Suppression du fichier résultats OU tous les fichiers");
+    EXPECT_TRUE(w.LiBAff.Items().empty());
+    EXPECT_EQ(w.EdTrait.Text(), "  ");
+    EXPECT_FALSE(w.BtTrait.Showing());
+    EXPECT_EQ(w.FlbAff.Items(), (Lines{"essai.pya", "m.mua", "m.mur"}));
+    user.ClickItem(w.FlbAff, "essai.pya");
+    user.Click(w.BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"essai\"", true);
+  Then([&] {
+    EXPECT_FALSE(FileExists("essai.pya"));
+    EXPECT_FALSE(FileExists("essai.pyd"));
+    EXPECT_EQ(W().StbAff.SimpleText(), "");
+    EXPECT_EQ(W().FlbAff.Items(), (Lines{"m.mua", "m.mur"}));
+    user.ClickItem(W().FlbAff, "m.mua");
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("m.mur"), false);
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"m\"", false);
+  Then([&] {
+    EXPECT_EQ(W().StbAff.SimpleText(), "");
+    EXPECT_EQ(W().FlbAff.Items(), (Lines{"m.mua", "m.mur"})) << "No twice deletes nothing";
+    // A coefficient "file" that is a folder cannot be deleted: it is named.
+    std::filesystem::create_directory("m.coef");
+    user.ClickItem(W().FlbAff, "m.mur");
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("m.mur"), true);
+  backend.ExpectError("Impossible de supprimer le fichier \"m.coef\". Le nom désigne un dossier.");
+  Then([&] { EXPECT_FALSE(FileExists("m.mur")); });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, DisplayShowsAndPrintsAnyFile) {
+  WriteLines("X.PYA", kEssaiPya);
+  struct Case {
+    std::string file;
+    std::string heading;
+  };
+  const std::vector<Case> cases = {{"essai.coef", "    Regression Multiple"},
+                                   {"essai.pyr", "    Regression Polynomiale"},
+                                   {"X.PYA", "    Regression Multiple"},
+                                   {"m.mud", "    Regression Multiple"}};
+  Choose(menu->Affichage);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - AFFICHAGE");
+    EXPECT_TRUE(w.MemAff.Showing());
+    EXPECT_TRUE(w.BtImp.Showing());
+    EXPECT_FALSE(w.EdTrait.Showing());
+    EXPECT_EQ(w.FlbAff.Items(), (Lines{"essai.coef", "essai.pya", "essai.pyd", "essai.pyr", "m.mua",
+                                       "m.mud", "X.PYA"}));
+  });
+  for (const Case& c : cases) {
+    Then([&] {
+      TFRegAff& w = W();
+      user.ClickItem(w.FlbAff, c.file);
+      EXPECT_EQ(w.Label2.Caption(), c.file);
+      EXPECT_EQ(w.LiBAff.Items(), ReadLines(c.file).ToVector());
+      EXPECT_FALSE(w.BtTrait.Showing());
+      user.ClickItem(w.LiBAff, 1);
+      EXPECT_EQ(w.SelectedLine, -1) << "a click in the list changes nothing";
+      user.Click(w.BtImp);
+      ASSERT_FALSE(backend.Printed().empty());
+      Lines texts;
+      for (const ui::PageText& text : backend.Printed().back().pages[0].texts)
+        texts.push_back(text.text);
+      EXPECT_EQ(texts[0], c.file) << "header";
+      EXPECT_NE(std::find(texts.begin(), texts.end(), c.heading), texts.end()) << c.file;
+      EXPECT_NE(std::find(texts.begin(), texts.end(), Path(c.file)), texts.end()) << c.file;
+      EXPECT_NE(std::find(texts.begin(), texts.end(), ReadLines(c.file)[1]), texts.end());
+    });
+  }
+  Then([&] { user.Close(W()); });
+  Then([&] {
+    EXPECT_FALSE(W().BtImp.Visible());
+    EXPECT_TRUE(W().BtTrait.Visible());
+    user.Choose(menu->AjoutlignePOL);
+  });
+  Then([&] {
+    EXPECT_FALSE(W().BtTrait.Showing()) << "a line command hides OK until a file is chosen";
+    EXPECT_FALSE(W().MemAff.Showing());
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, AFailedDataLoadKeepsOkAndSaveHidden) {
+  WriteLines("seul.pya", kEssaiPya);
+  WriteLines("faux.pya", kEssaiPya);
+  WriteLines("faux.pyd", Lines{"1", "2", "abc", "11", "FAUX"});
+  Choose(menu->ModificationlignePOL);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "essai.pya");
+    user.ClickItem(W().LiBAff, 7);
+    Ok("  2 5 5");
+  });
+  backend.ExpectConfirm("Enregistrer la serie : \r\n  2 5 5", true);
+  Then([&] {
+    EXPECT_TRUE(W().BtEnregModif.Showing());
+    user.ClickItem(W().FlbAff, "seul.pya");
+  });
+  backend.ExpectError("Impossible d'ouvrir le fichier \"" + Path("seul.pyd") +
+                      "\". Le fichier spécifié est introuvable.");
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.LiBAff.Items(), kEssaiPya) << "the chosen file is shown";
+    EXPECT_FALSE(w.BtEnregModif.Showing());
+    user.ClickItem(w.LiBAff, 7);
+    EXPECT_FALSE(w.BtTrait.Showing()) << "no edit on the lines of two families";
+    user.ClickItem(w.FlbAff, "faux.pya");
+  });
+  backend.ExpectError("'abc' n'est pas une valeur entière correcte.");
+  Then([&] {
+    user.ClickItem(W().LiBAff, 7);
+    EXPECT_FALSE(W().BtTrait.Showing());
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, OfTwoLinesEqualButForLetterCaseTheFirstIsChosen) {
+  WriteLines("cas.mua", Lines{"       Été", "       éTÉ", Line("1", {"1", "2"}, 10)});
+  WriteLines("cas.mud", Lines{"1", "2", "1", "2", "Été"});
+  Choose(menu->SuppressionLigneMUL);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "cas.mua");
+    user.ClickItem(W().LiBAff, 1);
+    EXPECT_EQ(W().EdTrait.Text(), "       éTÉ");
+    EXPECT_EQ(W().SelectedLine, 0);
+  });
+  CloseAndQuit();
+}
+
+// Writes beyond this size fail, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The display file fits under the limit and the next file does not: every file of the
+// family stays as it was.
+TEST_F(ManageTest, AWriteThatFailsHalfWayLeavesTheFamilyAsItWas) {
+  Lines display = {"       GRAND"}, data, results;
+  display.insert(display.end(), kPolyHeader.begin(), kPolyHeader.end());
+  for (int n = 1; n <= 6; ++n) {
+    display.push_back(Line(std::to_string(n), {"1,5", "1"}, 18));
+    const Lines values = PolySeries("1,5", "1");
+    data.insert(data.end(), values.begin(), values.end());
+  }
+  data.insert(data.end(), {"6", "11", "GRAND"});
+  results = display;
+  results.insert(results.end(), 20, "                ANALYSE BRUTE ");
+  WriteLines("grand.pya", display);
+  WriteLines("grand.pyd", data);
+  WriteLines("grand.pyr", results);
+  WriteLines("grand.coef", kEssaiCoef);
+  const rlim_t beforeData = Crlf(display).size() + 50;
+  const rlim_t beforeResults = Crlf(data).size() + 50;
+  ASSERT_LT(beforeData + 100, Crlf(data).size());
+  ASSERT_LT(beforeResults, Crlf(results).size());
+  const Lines before = FolderNames();
+  auto unchanged = [&] {
+    EXPECT_EQ(FileBytes("grand.pya"), Crlf(display));
+    EXPECT_EQ(FileBytes("grand.pyd"), Crlf(data));
+    EXPECT_EQ(FileBytes("grand.pyr"), Crlf(results));
+    EXPECT_EQ(FileBytes("grand.coef"), Crlf(kEssaiCoef));
+    EXPECT_EQ(FolderNames(), before) << "no temporary file is left";
+  };
+
+  Choose(menu->ModificationlignePOL);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "grand.pya");
+    user.ClickItem(W().LiBAff, 7);
+    Ok("  2 2 2");
+  });
+  backend.ExpectConfirm("Enregistrer la serie : \r\n  2 2 2", true);
+  Then([&] {
+    const FileSizeLimit limit(beforeData);
+    user.Click(W().BtEnregModif);
+  });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : grand", false);
+  backend.ExpectError("Impossible de créer le fichier \"" + Path("grand.pyd") +
+                      "\". Le fichier est trop volumineux.");
+  Then([&] {
+    EXPECT_TRUE(W().BtEnregModif.Showing());
+    EXPECT_EQ(W().StbAff.SimpleText(),
+              " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
+    unchanged();
+    user.Close(W());
+  });
+  Choose(menu->ModifTitre);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "grand.pya");
+    const FileSizeLimit limit(beforeResults);
+    Ok("T");
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\nT", true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nT", true);
+  backend.ExpectError("Impossible de créer le fichier \"" + Path("grand.pyr") +
+                      "\". Le fichier est trop volumineux.");
+  Then([&] {
+    unchanged();
+    EXPECT_EQ(W().DisplayLines, display);
   });
   CloseAndQuit();
 }
