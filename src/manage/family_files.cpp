@@ -47,10 +47,10 @@ void TFRegAff::SaveEdits() {
     WriteFilesTogether({{*nom + extension, TextList(DisplayLines)},
                         {*nom + extension.substr(0, 3) + "d", TextList(DataLines)}});
   } else {
-    WriteFilesTogether({{DisplayFileName, TextList(DisplayLines)},
-                        {WithoutLast(DisplayFileName, 1) + "d", TextList(DataLines)}});
+    WriteFilesTogether(
+        {{DisplayFileName, TextList(DisplayLines)}, {DataFileName, TextList(DataLines)}});
     // The results and coefficients no longer match the data.
-    Supprime(WithoutLast(DisplayFileName, 1) + "r");
+    Supprime(ResultFileName);
     Supprime(WithoutLast(DisplayFileName, 4) + ".coef");
   }
   SetStatus(" Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");

@@ -60,6 +60,21 @@ std::string Folded(std::string_view text) {
   return folded;
 }
 
+// The file of that name, or the one whose name differs from it only in letter case: a family
+// copied from a system that ignores letter case may spell its extensions otherwise.
+std::string AsSpelledOnDisk(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(path, error))) return path;
+  const fs::path wanted(path);
+  const std::string name = Folded(wanted.filename().string());
+  const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+    if (Folded(entry.path().filename().string()) == name)
+      return (folder / entry.path().filename()).string();
+  return path;
+}
+
 }  // namespace
 
 TFRegAff::TFRegAff() {
@@ -159,10 +174,10 @@ void TFRegAff::FlbAffClick() {
 // when the display name ends exactly in ".pya".
 void TFRegAff::NommeFamille(const std::string& path) {
   const std::string stem = path.substr(0, path.size() - 1);
-  DataFileName = stem + "d";
-  DisplayFileName = stem + "a";
-  ResultFileName = stem + "r";
-  Kind = DisplayFileName.ends_with(".pya") ? rkPolynomial : rkMultiple;
+  Kind = (stem + "a").ends_with(".pya") ? rkPolynomial : rkMultiple;
+  DataFileName = AsSpelledOnDisk(stem + "d");
+  DisplayFileName = AsSpelledOnDisk(stem + "a");
+  ResultFileName = AsSpelledOnDisk(stem + "r");
 }
 
 void TFRegAff::ChargeDonnees() {

@@ -90,6 +90,8 @@ class TFRegAff : public ui::Form {
   std::size_t ValeursAttendues() const;
   // The series number of the parsed line: LineValues[0] truncated toward zero.
   std::int64_t NumeroSerie() const;
+  // The number texts of the parsed values, series number left out.
+  std::vector<std::string> TextesValeurs() const;
   // The display line of the parsed series, fields of 18 characters.
   std::string LigneAffichage(std::int64_t numero) const;
   // The data lines of the parsed series, in the order of the data file.

@@ -81,18 +81,20 @@ std::int64_t TFRegAff::NumeroSerie() const {
   return std::fabs(number) < 1e9 ? static_cast<std::int64_t>(number) : 0;
 }
 
-std::string TFRegAff::LigneAffichage(std::int64_t numero) const {
+std::vector<std::string> TFRegAff::TextesValeurs() const {
   std::vector<std::string> values;
   for (std::size_t j = 1; j < LineValues.size(); ++j) values.push_back(NumberText(LineValues[j]));
-  return FormatSeriesLine(static_cast<std::int32_t>(numero), values, 18);
+  return values;
+}
+
+std::string TFRegAff::LigneAffichage(std::int64_t numero) const {
+  return FormatSeriesLine(static_cast<std::int32_t>(numero), TextesValeurs(), 18);
 }
 
 std::vector<std::string> TFRegAff::ValeursDonnees() const {
   if (Kind == rkPolynomial)
     return PolynomialSeriesValues(LineValues[1], LineValues[2], VariableCount);
-  std::vector<std::string> values;
-  for (std::size_t j = 1; j < LineValues.size(); ++j) values.push_back(NumberText(LineValues[j]));
-  return values;
+  return TextesValeurs();
 }
 
 void TFRegAff::Refuse(const std::string& message) {

@@ -638,6 +638,38 @@ TEST_F(ManageTest, DisplayShowsAndPrintsAnyFile) {
   CloseAndQuit();
 }
 
+// A family copied with its extensions in capitals counts as multiple, and its files are
+// found whatever the letter case of their last letter.
+TEST_F(ManageTest, CapitalExtensionsCountAsMultipleAndNameTheirFamily) {
+  WriteLines("X.PYA", kEssaiPya);
+  WriteLines("X.PYD", kEssaiPyd);
+  Choose(menu->ModifTitre);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "X.PYA");
+    EXPECT_EQ(W().Kind, rkMultiple);
+    EXPECT_EQ(W().DataFileName, Path("X.PYD"));
+    Ok("MAJUSCULES");
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\nMAJUSCULES", true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nMAJUSCULES", true);
+  Then([&] {
+    EXPECT_EQ(ReadLines("X.PYD").back(), "MAJUSCULES");
+    EXPECT_EQ(ReadLines("X.PYA")[0], "MAJUSCULES");
+    user.Close(W());
+  });
+  Choose(menu->SupFichier);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "X.PYA");
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"X\"", true);
+  Then([&] {
+    EXPECT_FALSE(FileExists("X.PYA"));
+    EXPECT_FALSE(FileExists("X.PYD"));
+  });
+  CloseAndQuit();
+}
+
 TEST_F(ManageTest, AFailedDataLoadKeepsOkAndSaveHidden) {
   WriteLines("seul.pya", kEssaiPya);
   WriteLines("faux.pya", kEssaiPya);
