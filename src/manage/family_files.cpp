@@ -10,14 +10,17 @@ namespace {
 
 // The base name of a family's file: its name without directory and without the point and
 // the three letters of its extension.
-std::string BaseNameOf(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
-  name.resize(name.size() >= 4 ? name.size() - 4 : 0);
-  return name;
-}
-
 std::string WithoutLast(const std::string& text, std::size_t count) {
   return text.substr(0, text.size() >= count ? text.size() - count : 0);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  return WithoutLast(std::filesystem::path(path).filename().string(), 4);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 // Why a new name cannot be used, as the caption of the input box that asks again; empty
@@ -31,7 +34,7 @@ std::string NomRefuse(const std::string& nom, const std::string& extension) {
   if (nom.front() == '.') return "  Ce NOM commence par un point";
   const std::string kind = extension.substr(0, 3);
   for (const std::string& name : {nom + extension, nom + kind + "d", nom + kind + "r"})
-    if (std::filesystem::exists(std::filesystem::symlink_status(name))) return "  Ce NOM existe";
+    if (Exists(name)) return "  Ce NOM existe";
   return {};
 }
 
