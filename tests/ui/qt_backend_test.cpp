@@ -369,6 +369,22 @@ TEST_F(QtBackendTest, AListIsWorkedWithTheKeysOfTheLayer) {
                                    "click stackloss.pyd"}));
 }
 
+TEST_F(QtBackendTest, AnEmptyListShowsTheFocusOnItsFirstRow) {
+  Designed form;
+  ui::ListBox list(form, "LiBAff");
+  list.SetBounds(9, 130, 470, 265);
+  ShowActive(form);
+  QWidget* widget = WidgetOf(list);
+  const auto firstRow = [widget] { return widget->grab(QRect(2, 2, 200, 12)).toImage(); };
+  const QImage without = firstRow();
+
+  list.SetFocus();
+  ASSERT_TRUE(widget->hasFocus());
+  EXPECT_NE(firstRow(), without);
+  form.EdTitre.SetFocus();
+  EXPECT_EQ(firstRow(), without);
+}
+
 TEST_F(QtBackendTest, AReadOnlyMemoIsReadFromTheKeyboardAndFromTheLineItScrollsTo) {
   Designed form;
   std::vector<std::string> lines{"un", "deux\r\ntrois"};

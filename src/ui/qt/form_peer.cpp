@@ -9,10 +9,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QTextBlock>
 #include <QWindow>
 #include <algorithm>
@@ -74,6 +76,25 @@ int KeyCode(const QKeyEvent& event) {
       return 0;
   }
 }
+
+// A list that shows its focus also when it has no item, on its first row, as the style shows
+// it on an item.
+class ListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QListWidget::paintEvent(event);
+    if (count() > 0 || !hasFocus()) return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
+};
 
 // The items are the model's: the list shows its selection, or the focus on its first item
 // when none is selected.
@@ -227,7 +248,7 @@ QWidget* QtFormPeer::CreateFocusable(ui::WinControl& control, QWidget* parent) {
     return widget;
   }
   if (auto* list = dynamic_cast<ui::ListBox*>(&control)) {
-    auto* widget = new QListWidget(parent);
+    auto* widget = new ListWidget(parent);
     connect(widget, &QListWidget::itemClicked, this, [this, list, widget](QListWidgetItem* item) {
       if (!dying_) App().UserClickItem(*list, widget->row(item));
     });
