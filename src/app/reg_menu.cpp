@@ -16,6 +16,8 @@ TFRegMenu::TFRegMenu() {
   SetClientSize(527, 390);
   SetFont(ui::Font::Points("MS Sans Serif", 8));
 
+  RegressionPoly.OnOpen = [this] { RegressionPolyClick(); };
+  GrapheFonctionPoly.OnClick = [this] { GrapheFonctionPolyClick(); };
   RegressionMULTIPLE.OnOpen = [this] { RegressionMULTIPLEClick(); };
   CreationSeriePOL.OnClick = [this] { CreationSeriePOLClick(); };
   ExecutionCalculPOL.OnClick = [this] { ExecutionCalculPOLClick(); };
@@ -23,14 +25,28 @@ TFRegMenu::TFRegMenu() {
   ExecCalculMul.OnClick = [this] { ExecCalculMulClick(); };
   Quitter.OnClick = [this] { QuitterClick(); };
 
-  // The graph and the data management windows are not part of the application yet.
+  // The data management window is not part of the application yet.
   for (ui::MenuItem* item :
-       {&GrapheFonctionPoly, &AffichageResulPOL, &ModificationlignePOL, &AjoutlignePOL,
-        &SuppressionLignePOL, &AffichResultMUL, &ModificationligneMUL, &AjoutLigneMUL,
-        &SuppressionLigneMUL, &Affichage, &SupFichier, &ModifTitre})
+       {&AffichageResulPOL, &ModificationlignePOL, &AjoutlignePOL, &SuppressionLignePOL,
+        &AffichResultMUL, &ModificationligneMUL, &AjoutLigneMUL, &SuppressionLigneMUL, &Affichage,
+        &SupFichier, &ModifTitre})
     item->SetEnabled(false);
 
   FCalculPoly = ui::MakeForm<TFCalculPoly>();
+}
+
+void TFRegMenu::RegressionPolyClick() {
+  if (!FAffGraph) FAffGraph = ui::MakeForm<TFAffGraph>(*FCalculPoly);
+}
+
+void TFRegMenu::GrapheFonctionPolyClick() {
+  RegressionPolyClick();
+  FGraphPoly = ui::MakeForm<TFGraphPoly>(*FAffGraph);
+  const ui::ScopeExit free([this] {
+    FGraphPoly.reset();
+    FAffGraph.reset();
+  });
+  FGraphPoly->ShowModal();
 }
 
 void TFRegMenu::RegressionMULTIPLEClick() {

@@ -8,3 +8,4 @@
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
+int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err);

@@ -16,7 +16,9 @@ const char* const kUsage =
     "                         [--decimal-separator C]\n"
     "  regressions-batch import --kind polynomial|multiple [--title T] [--base NOM] [--force]\n"
     "                         [--decimal-separator C] [FICHIER|-]\n"
-    "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n";
+    "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n"
+    "  regressions-batch graph FICHIER -o SORTIE.svg|SORTIE.png [--size LxH]\n"
+    "                         [--decimal-separator C]\n";
 
 struct Command {
   const char* Name;
@@ -30,6 +32,7 @@ const std::vector<Command>& Commands() {
       {"calc", CalcCommand, {"--brute", "--optimise"}, {"--degree", "--f1", "--f2"}},
       {"import", ImportCommand, {"--force"}, {"--kind", "--title", "--base"}},
       {"print", PrintCommand, {}, {"-o"}},
+      {"graph", GraphCommand, {}, {"-o", "--size"}},
   };
   return commands;
 }

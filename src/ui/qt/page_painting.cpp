@@ -58,18 +58,6 @@ void PaintDocument(QPainter& painter, QPagedPaintDevice& device, const PageDocum
   }
 }
 
-// Command-line tools reach the PDF writer without a running application; fonts need one. It is
-// never deleted: Qt objects must not be torn down among static destructors.
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 3;
-  static char name[] = "regressions";
-  static char option[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, option, platform, nullptr};
-  new QGuiApplication(argc, argv);
-}
-
 QByteArray PdfBytes(const PageDocument& document, const std::string& path) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -87,6 +75,17 @@ QByteArray PdfBytes(const PageDocument& document, const std::string& path) {
 }
 
 }  // namespace
+
+// Never deleted: Qt objects must not be torn down among static destructors.
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  static int argc = 3;
+  static char name[] = "regressions";
+  static char option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, option, platform, nullptr};
+  new QGuiApplication(argc, argv);
+}
 
 void PaintPage(QPainter& painter, const Page& page, const PageDocument& document) {
   QPaintDevice& device = *painter.device();

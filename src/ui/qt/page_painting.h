@@ -9,6 +9,9 @@ class QWidget;
 
 namespace ui::qt {
 
+// Command-line tools reach Qt's painting without a running application; fonts need one.
+void EnsureGuiApplication();
+
 // Paints one page on a painter whose device is that page (printer, PDF or preview).
 void PaintPage(QPainter& painter, const Page& page, const PageDocument& document);
 
