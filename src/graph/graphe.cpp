@@ -35,17 +35,18 @@ float Simple(Extended value) {
   return static_cast<float>(value);
 }
 
-// X rounded to two decimals with a point, right-aligned in 5 characters below 10, else 7.
-std::string DeuxDecimales(double x) {
-  char buffer[400];
-  const int written = std::snprintf(buffer, sizeof buffer, "%*.2f", x < 10 ? 5 : 7, x);
-  return std::string(buffer, static_cast<std::size_t>(written));
-}
-
 }  // namespace
 
 std::string TexteTitre(const std::string& titre, const std::string& nomFichier) {
   return "Reg. Polynomiale - " + titre + " ( Fichier : " + nomFichier + ")";
+}
+
+std::string TexteEtiquetteX(double x) {
+  if (x == std::nearbyint(x)) return NumberText(x);
+  // Only |x| < 2^52 has a fractional part.
+  char buffer[32];
+  const int written = std::snprintf(buffer, sizeof buffer, "%*.2f", x < 10 ? 5 : 7, x);
+  return std::string(buffer, static_cast<std::size_t>(written));
 }
 
 float PasGraduation(double a, double b) {
@@ -234,7 +235,7 @@ void TGraphe::GraduationX(ui::Canvas& canvas, float x, float pas, const Fonction
 
 void TGraphe::EtiquetteX(ui::Canvas& canvas, double x, double y, const Fonction& f) {
   PointEcran(x, y);
-  const std::string s = x == std::nearbyint(x) ? NumberText(x) : DeuxDecimales(x);
+  const std::string s = TexteEtiquetteX(x);
   std::int32_t h = -20;
   if (YMin != 0) {
     h = x == 0 || static_cast<Extended>(f(x)) * EchelleY >= 0 ? 5 : -20;

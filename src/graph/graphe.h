@@ -100,6 +100,10 @@ class TGraphe {
   void EtiquetteY(ui::Canvas& canvas, double x, double y);
 };
 
+// The text of an X tick label: NumberText for a whole X, else X to two decimals with a point,
+// right-aligned in 5 characters below 10 and in 7 from 10 on.
+std::string TexteEtiquetteX(double x);
+
 // The tick step of a range: the largest power of ten not above a quarter of it (one tenth of
 // that when the quarter is a negative power of ten), in single precision. Throws
 // OverflowError when single precision cannot hold it; 0 when it is too small for it.
