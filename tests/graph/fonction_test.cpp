@@ -96,8 +96,8 @@ TEST_F(FonctionTest, ValueSumsFromTheConstantUpwardsInDoublePrecision) {
   const double three = 3;
   long double power = 1;
   for (int i = 0; i < 40; ++i) power *= three;
-  std::vector<std::string> lignes(41, "0");
-  lignes[40] = "1";
+  std::vector<std::string> lignes(40, "0");
+  lignes.push_back("1");
   EXPECT_EQ(TFonction(lignes)(3), static_cast<double>(power));
 }
 

@@ -117,7 +117,9 @@ TEST_F(GraphBatchTest, RefusesWhatTheWindowRefusesAndWritesNothing) {
   for (const Case& c : cases) {
     const Result r = Graph(c.arguments);
     EXPECT_EQ(r.code, c.code) << c.arguments;
-    if (!c.err.empty()) EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+    if (!c.err.empty()) {
+      EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+    }
     EXPECT_FALSE(std::filesystem::exists("g.svg") || std::filesystem::exists("g.png") ||
                  std::filesystem::exists("g.pdf"))
         << c.arguments;

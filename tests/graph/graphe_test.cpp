@@ -318,7 +318,7 @@ TEST_F(GrapheTest, AnUndefinedValueEndsThePictureAfterTheCurveDrawnSoFar) {
 }
 
 TEST_F(GrapheTest, ABoxTooSmallGetsItsLabelsAndNothingElse) {
-  for (const auto [width, height] : {std::pair{30, 326}, std::pair{508, 30}, std::pair{0, 0}}) {
+  for (const auto& [width, height] : {std::pair{30, 326}, std::pair{508, 30}, std::pair{0, 0}}) {
     Prepare({1, 10}, {1, 10}, width, height);
     const Picture picture = Draw([](double x) { return x; });
     EXPECT_TRUE(picture.ops.empty()) << width << "x" << height;
