@@ -27,6 +27,8 @@ void PaintBoxWidget::paintEvent(QPaintEvent*) {
 
 void PaintBoxWidget::resizeEvent(QResizeEvent*) { Invalidate(); }
 
+void PaintBoxWidget::showEvent(QShowEvent*) { Invalidate(); }
+
 void PaintBoxWidget::Render() {
   pending_ = false;
   // A box shown after the painting runs an event loop, in which a new request waits.

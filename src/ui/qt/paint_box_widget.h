@@ -21,6 +21,8 @@ class PaintBoxWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A window shown again shows what its paint event draws now, not its last picture.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Render();
