@@ -114,27 +114,27 @@ TFonction::TFonction(const std::vector<std::string>& lignes) {
   if (lignes.empty()) throw ListIndexError(0);
   coefficients_.reserve(lignes.size());
   for (const std::string& ligne : lignes) coefficients_.push_back(ReadNumber(ligne));
+  puissances_.assign(lignes.size(), 1);
 }
 
-namespace {
-
-// base^exponent by repeated squaring and multiplication, in extended precision.
-Extended PuissanceEntiere(Extended base, std::size_t exponent) {
-  Extended result = 1;
-  while (true) {
-    if (exponent & 1) result = Checked(result * base);
-    exponent >>= 1;
-    if (exponent == 0) return result;
-    base = Checked(base * base);
-  }
-}
-
-}  // namespace
-
+// X^i for every line, each as repeated squaring and multiplication makes it: the squares
+// X, X^2, X^4 … in turn, and X^i the product of those of its bits, lowest first, in extended
+// precision. X^i is X^(i less its highest bit) times the square of that bit, so one table of
+// squares and one of powers give every power with the very operations of its own
+// computation.
 double TFonction::ValeurFonction(double x) const {
+  const std::size_t n = coefficients_.size();
+  std::vector<Extended>& powers = puissances_;
+  Extended square = x;
+  std::size_t bit = 1;
   double r = coefficients_[0];
-  for (std::size_t i = 1; i < coefficients_.size(); ++i) {
-    const Extended term = Checked(static_cast<Extended>(coefficients_[i]) * PuissanceEntiere(x, i));
+  for (std::size_t i = 1; i < n; ++i) {
+    if (i == 2 * bit) {
+      square = Checked(square * square);
+      bit = i;
+    }
+    powers[i] = i == bit ? square : Checked(powers[i - bit] * square);
+    const Extended term = Checked(static_cast<Extended>(coefficients_[i]) * powers[i]);
     r = Store(static_cast<Extended>(r) + term);
   }
   return r;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/checked.h"
 #include "data/errors.h"
 
 // The fitted polynomial of a coefficient list: its text over the graph and its value.
@@ -31,6 +32,8 @@ class TFonction {
 
  private:
   std::vector<double> coefficients_;
+  // X^i of the evaluation in progress.
+  mutable std::vector<Extended> puissances_;
 };
 
 // The warning of the curve's guard: f has no value at X.

@@ -38,16 +38,17 @@ void PaintBoxWidget::Render() {
   }
   if (width() <= 0 || height() <= 0) return;
   rendering_ = true;
-  QImage next(size(), QImage::Format_RGB32);
+  // The spare picture is kept: a large image is slow to allocate at every repaint.
+  if (spare_.size() != size()) spare_ = QImage(size(), QImage::Format_RGB32);
   const QColor background = palette().window().color();
-  next.fill(background);
+  spare_.fill(background);
   {
-    QPainter painter(&next);
+    QPainter painter(&spare_);
     painter.setFont(font());
     PainterCanvas canvas(painter, background, width(), height());
     ui::Application::Current().Paint(box_, canvas);
   }
-  picture_ = std::move(next);
+  std::swap(picture_, spare_);
   update();
   ui::Application::Current().Painted();
   rendering_ = false;

@@ -29,6 +29,7 @@ class PaintBoxWidget : public QWidget {
 
   ui::PaintBox& box_;
   QImage picture_;
+  QImage spare_;
   bool pending_ = false;
   bool rendering_ = false;
   bool again_ = false;
