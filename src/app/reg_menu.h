@@ -6,6 +6,7 @@
 #include "entry/reg_creat_pol.h"
 #include "graph/courb_aff.h"
 #include "graph/reg_graphe_poly.h"
+#include "manage/reg_affich.h"
 #include "ui/ui.h"
 
 // The main window: its menu reaches every other window, and it owns the windows that
@@ -44,6 +45,7 @@ class TFRegMenu : public ui::Form {
   ui::MenuItem Quitter{MmRegmenu, "Quitter", "    Quitter"};
 
   // The windows of the application; a freed window's reference is empty.
+  ui::FormPtr<TFRegAff> FRegAff;
   ui::FormPtr<TFCalculPoly> FCalculPoly;
   ui::FormPtr<TFCalculMultiple> FCalculMultiple;
   ui::FormPtr<TFRegCreatPol> FRegCreatPol;
@@ -61,4 +63,25 @@ class TFRegMenu : public ui::Form {
   void CreationSeriesMULClick();
   void ExecCalculMulClick();
   void QuitterClick();
+
+  // The data management commands: each prepares FRegAff, then shows it.
+  void AffichageResulPOLClick();
+  void ModificationlignePOLClick();
+  void AjoutlignePOLClick();
+  void SuppressionLignePOLClick();
+  void AffichResultMULClick();
+  void ModificationligneMULClick();
+  void AjoutLigneMULClick();
+  void SuppressionLigneMULClick();
+  void AffichageClick();
+  void SupFichierClick();
+  void ModifTitreClick();
+
+ private:
+  void ModeAffichage();
+  void ModeAjout();
+  void ModeModification();
+  void ModeSuppression();
+  // Shows FRegAff on the mask; a display showing leaves OK shown and IMPRIMER hidden.
+  void MontreGestion(const std::string& mask);
 };

@@ -46,14 +46,6 @@ std::string BasePolynomiale(const std::filesystem::path& file) {
   return (file.parent_path() / file.stem()).string();
 }
 
-// The text of an information or warning box, its line breaks as new lines.
-void Boite(std::string_view text, std::ostream& err) {
-  for (std::size_t at; (at = text.find("\r\n")) != std::string_view::npos;
-       text.remove_prefix(at + 2))
-    err << text.substr(0, at) << '\n';
-  err << text << '\n';
-}
-
 // The client area of the graph display window opened on the family, its paint box of this size.
 ui::qt::ClientPicture Image(const std::string& base, Taille taille) {
   using namespace disposition;
@@ -97,17 +89,17 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   const Taille taille = LitTaille(line.Option("--size"));
   const std::string base = BasePolynomiale(line.Arguments().front());
   if (!FileExists(CoefficientFileName(base))) {
-    Boite(kMessageCoefficientsAbsents, err);
+    PrintBoxText(kMessageCoefficientsAbsents, err);
     return 1;
   }
   ui::qt::ClientPicture image;
   try {
     image = Image(base, taille);
   } catch (const EGrapheImpossible& impossible) {
-    Boite(impossible.what(), err);
+    PrintBoxText(impossible.what(), err);
     return 1;
   } catch (const EValeurNonDefinie& undefined) {
-    Boite(undefined.what(), err);
+    PrintBoxText(undefined.what(), err);
     return 1;
   }
   if (format == ".svg") {

@@ -91,10 +91,10 @@ class TemporaryFile {
   bool committed_ = false;
 };
 
-// Writes every line to a fresh temporary file and renames it over the target. A large list
-// is encoded on every core, each slice of lines at its own place in the file.
+// Writes every line to a fresh temporary file beside the target, not yet renamed over it.
+// A large list is encoded on every core, each slice of lines at its own place in the file.
 template <typename Lines>
-void WriteAll(const std::string& path, const Lines& lines) {
+std::unique_ptr<TemporaryFile> WriteTemporary(const std::string& path, const Lines& lines) {
   const std::size_t slices = SliceCount(lines.size(), kLinesPerSlice);
   auto bounds = [&](std::size_t k) {
     return std::pair(lines.size() * k / slices, lines.size() * (k + 1) / slices);
@@ -107,16 +107,16 @@ void WriteAll(const std::string& path, const Lines& lines) {
   });
   for (std::size_t k = 0; k < slices; ++k) offsets[k + 1] += offsets[k];
 
-  TemporaryFile file(path);
+  auto file = std::make_unique<TemporaryFile>(path);
   ParallelParts(slices, [&](std::size_t k) {
     const auto [begin, end] = bounds(k);
     off_t at = offsets[k];
     Encode(path, lines, begin, end, [&](std::string_view bytes) {
-      file.WriteAt(bytes, at);
+      file->WriteAt(bytes, at);
       at += static_cast<off_t>(bytes.size());
     });
   });
-  file.Commit();
+  return file;
 }
 
 constexpr std::size_t kBytesPerPart = 4 << 20;
@@ -207,8 +207,16 @@ TextList ReadLines(const std::string& path) {
   return lines;
 }
 
-void WriteLines(const std::string& path, const TextList& lines) { WriteAll(path, lines); }
+void WriteLines(const std::string& path, const TextList& lines) {
+  WriteTemporary(path, lines)->Commit();
+}
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  WriteAll(path, lines);
+  WriteTemporary(path, lines)->Commit();
+}
+
+void WriteFilesTogether(const std::vector<FileLines>& files) {
+  std::vector<std::unique_ptr<TemporaryFile>> written;
+  for (const FileLines& file : files) written.push_back(WriteTemporary(file.Path, file.Lines));
+  for (auto& file : written) file->Commit();
 }

@@ -18,3 +18,13 @@ TextList ReadLines(const std::string& path);
 // anything is written. An item holding "\r\n" gives two lines.
 void WriteLines(const std::string& path, const TextList& lines);
 void WriteLines(const std::string& path, const std::vector<std::string>& lines);
+
+struct FileLines {
+  std::string Path;
+  TextList Lines;
+};
+
+// Writes several files of one family all or nothing: every file goes to a temporary file
+// beside its target first, and the targets are replaced only when every one was written.
+// Throws FileCreateError naming the file that failed; no target has changed then.
+void WriteFilesTogether(const std::vector<FileLines>& files);

@@ -267,4 +267,19 @@ TEST_F(FilesTest, CoefficientFileIsSharedByBothKindsAndFoundUnderDottedNames) {
   EXPECT_EQ(SystemReason(EACCES), "Accès refusé");
 }
 
+TEST_F(FilesTest, FilesWrittenTogetherReplaceNothingWhenOneOfThemFails) {
+  WriteBytes("a.mud", "old data\r\n");
+  WriteBytes("a.mua", "old display\r\n");
+  const std::vector<FileLines> refused = {{"a.mud", TextList{"new data"}},
+                                          {"a.mua", TextList{"new \xE2\x82\xAC\xE2\x9C\x93"}}};
+  EXPECT_THROW(WriteFilesTogether(refused), FileCreateError);
+  EXPECT_EQ(FileBytes("a.mud"), "old data\r\n");
+  EXPECT_EQ(FileBytes("a.mua"), "old display\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+
+  WriteFilesTogether({{"a.mud", TextList{"new data"}}, {"a.mua", TextList{"new display"}}});
+  EXPECT_EQ(FileBytes("a.mud"), "new data\r\n");
+  EXPECT_EQ(FileBytes("a.mua"), "new display\r\n");
+}
+
 }  // namespace

@@ -44,12 +44,19 @@ class GraphWindowTest : public ::testing::Test {
     SaveData("essai", kPoints);
   }
 
-  // The steps of the calculation window: a file chosen, then ANALYSE BRUTE.
+  // The steps of the calculation window: a file chosen, then ANALYSE BRUTE up to degree 2.
   void Calculate(const std::string& file) {
     backend.Then([this] { user.Choose(menu->ExecutionCalculPOL); });
+    ChooseAndCalculate(file);
+  }
+  void ChooseAndCalculate(const std::string& file) {
     backend.Then([this] { user.Click(menu->FCalculPoly->BtChargeDon); });
     backend.Then([this, file] { user.ClickItem(menu->FCalculPoly->FlbListDon, file); });
-    backend.Then([this] { user.Click(menu->FCalculPoly->BtCalBrut); });
+    backend.Then([this] {
+      user.Type(menu->FCalculPoly->EdDegre, "2");
+      user.Click(menu->FCalculPoly->BtModDeg);
+      user.Click(menu->FCalculPoly->BtCalBrut);
+    });
   }
   // The graph data window opened from the menu, a file chosen in it.
   void ChooseInGraphWindow(const std::string& file) {
@@ -102,10 +109,8 @@ TEST_F(GraphWindowTest, GrapheAfterACalculationShowsItsWindowsDataAndIsReused) {
     user.Close(*graph);
   });
   // Another data set, the same window, recomputed.
-  backend.Then([this] { SaveData("autre", {{"-9", "1"}, {"10", "5"}}); });
-  backend.Then([this] { user.Click(menu->FCalculPoly->BtChargeDon); });
-  backend.Then([this] { user.ClickItem(menu->FCalculPoly->FlbListDon, "autre.pyd"); });
-  backend.Then([this] { user.Click(menu->FCalculPoly->BtCalBrut); });
+  backend.Then([this] { SaveData("autre", {{"-9", "1"}, {"0", "2"}, {"3", "6"}, {"10", "5"}}); });
+  ChooseAndCalculate("autre.pyd");
   backend.Then([this] { user.Click(menu->FCalculPoly->BtGraphe); });
   backend.Then([this] {
     EXPECT_EQ(menu->FAffGraph.get(), graph);
