@@ -73,7 +73,7 @@ int main() {
   }
   std::vector<std::string> lignes;
   for (std::size_t i = 0; i < coefficients.size(); ++i)
-    lignes.push_back(NumberText((i == 0 ? 20e8 + coefficients[i] : coefficients[i]) / 1e8));
+    lignes.push_back(NumberText(coefficients[i] / 1e5));
   lignes.push_back("0");
 
   TGraphe graphe;
