@@ -7,6 +7,7 @@
 #include "data/result_files.h"
 #include "data/series_data.h"
 #include "data/temp_folder.h"
+#include "graph/graph_fixtures.h"
 #include "graph/graphe.h"
 
 namespace {
@@ -21,21 +22,6 @@ Result Graph(const std::string& arguments) {
                               " --decimal-separator . > out.txt 2> err.txt";
   const int status = std::system(command.c_str());
   return {WEXITSTATUS(status), FileBytes("err.txt")};
-}
-
-void SaveData(const std::string& base, const std::vector<std::pair<std::string, std::string>>& xy) {
-  TSeriesData data;
-  data.Title = "ESSAI";
-  data.SeriesCount = static_cast<std::int32_t>(xy.size());
-  data.VariableCount = kPolynomialVariableCount;
-  TReportLines lines;
-  for (const auto& [x, y] : xy) {
-    PolynomialSeries series =
-        BuildPolynomialSeries(static_cast<std::int32_t>(lines.size() + 1), x, y);
-    for (const std::string& value : series.Values) data.Values.push_back(value);
-    lines.push_back(series.Line);
-  }
-  SaveNewDataSet(data, lines, base, "");
 }
 
 bool Contains(const std::string& text, const std::string& part) {

@@ -7,28 +7,13 @@
 #include "data/number_text.h"
 #include "data/result_files.h"
 #include "data/temp_folder.h"
+#include "graph/graph_fixtures.h"
 #include "ui/test_backend.h"
 #include "ui/user.h"
 
 namespace {
 
 using ui::test::CanvasOp;
-
-// Saves a polynomial data set titled ESSAI as the entry window does.
-void SaveData(const std::string& base, const std::vector<std::pair<std::string, std::string>>& xy) {
-  TSeriesData data;
-  data.Title = "ESSAI";
-  data.SeriesCount = static_cast<std::int32_t>(xy.size());
-  data.VariableCount = kPolynomialVariableCount;
-  TReportLines lines;
-  for (const auto& [x, y] : xy) {
-    PolynomialSeries series =
-        BuildPolynomialSeries(static_cast<std::int32_t>(lines.size() + 1), x, y);
-    for (const std::string& value : series.Values) data.Values.push_back(value);
-    lines.push_back(series.Line);
-  }
-  SaveNewDataSet(data, lines, base, "");
-}
 
 const std::vector<std::pair<std::string, std::string>> kPoints = {
     {"1", "3"}, {"2", "4"}, {"4", "8"}, {"5", "9"}, {"7", "14"}, {"10", "21"}};
