@@ -67,13 +67,14 @@ ui::qt::ClientPicture Image(const std::string& base, Taille taille) {
   image.labels = {{kEtiquettesX, kTitreY, etiquettes, "  "},
                   {kEtiquettesX, kFonctionY, etiquettes, "    "}};
   const std::string texte = TexteFonction(coefficients);
-  ui::qt::PictureCanvas canvas(image);
+  ui::qt::PictureCanvas canvas(image.boxWidth, image.boxHeight, image.boxFont);
   graphe.TraceCourbe(
       canvas, texte, donnees.SeriesCount, TFonction(coefficients), [&](const std::string& laffGr) {
         image.labels[0].text =
             TexteTitre(donnees.Title, std::filesystem::path(base).filename().string());
         image.labels[1].text = laffGr;
       });
+  image.steps = canvas.Ops();
   return image;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "data/errors.h"
 #include "ui/qt/page_painting.h"
@@ -36,16 +37,16 @@ void WriteWhole(const std::string& path, std::string_view bytes) {
   }
 }
 
-void Replay(const std::vector<CanvasStep>& steps, ui::Canvas& canvas) {
-  for (const CanvasStep& step : steps) {
+void Replay(const std::vector<ui::CanvasOp>& steps, ui::Canvas& canvas) {
+  for (const ui::CanvasOp& step : steps) {
     switch (step.kind) {
-      case CanvasStep::Kind::MoveTo:
+      case ui::CanvasOp::Kind::MoveTo:
         canvas.MoveTo(step.x, step.y);
         break;
-      case CanvasStep::Kind::LineTo:
+      case ui::CanvasOp::Kind::LineTo:
         canvas.LineTo(step.x, step.y);
         break;
-      case CanvasStep::Kind::TextOut:
+      case ui::CanvasOp::Kind::TextOut:
         canvas.TextOut(step.x, step.y, step.text);
         break;
     }
@@ -100,20 +101,20 @@ class SvgWriter {
             std::to_string(picture.boxTop) + "\" width=\"" + std::to_string(picture.boxWidth) +
             "\" height=\"" + std::to_string(picture.boxHeight) + "\"/></clipPath>\n";
     out_ += "<g clip-path=\"url(#box)\">\n";
-    for (const CanvasStep& step : picture.steps) {
+    for (const ui::CanvasOp& step : picture.steps) {
       const int x = step.x + picture.boxLeft;
       const int y = step.y + picture.boxTop;
       switch (step.kind) {
-        case CanvasStep::Kind::MoveTo:
+        case ui::CanvasOp::Kind::MoveTo:
           Point('M', x, y);
           pen_ = {x, y};
           break;
-        case CanvasStep::Kind::LineTo:
+        case ui::CanvasOp::Kind::LineTo:
           if (path_.empty()) Point('M', pen_.x(), pen_.y());
           Point('L', x, y);
           pen_ = {x, y};
           break;
-        case CanvasStep::Kind::TextOut:
+        case ui::CanvasOp::Kind::TextOut:
           Text(x, y, picture.boxFont, step.text);
           break;
       }
@@ -208,22 +209,13 @@ int PainterCanvas::TextWidth(const std::string& text) {
   return painter_.fontMetrics().horizontalAdvance(ToQString(text));
 }
 
-PictureCanvas::PictureCanvas(ClientPicture& picture) : picture_(picture) { EnsureGuiApplication(); }
-
-void PictureCanvas::MoveTo(int x, int y) {
-  picture_.steps.push_back({CanvasStep::Kind::MoveTo, x, y, {}});
-}
-
-void PictureCanvas::LineTo(int x, int y) {
-  picture_.steps.push_back({CanvasStep::Kind::LineTo, x, y, {}});
-}
-
-void PictureCanvas::TextOut(int x, int y, const std::string& text) {
-  picture_.steps.push_back({CanvasStep::Kind::TextOut, x, y, text});
+PictureCanvas::PictureCanvas(int width, int height, ui::Font font)
+    : ui::RecordingCanvas(width, height), font_(std::move(font)) {
+  EnsureGuiApplication();
 }
 
 int PictureCanvas::TextWidth(const std::string& text) {
-  return QFontMetrics(ToQFont(picture_.boxFont)).horizontalAdvance(ToQString(text));
+  return QFontMetrics(ToQFont(font_)).horizontalAdvance(ToQString(text));
 }
 
 void WritePng(const ClientPicture& picture, const std::string& path) {

@@ -33,15 +33,6 @@ class PainterCanvas : public ui::Canvas {
   QPoint pen_;
 };
 
-// One operation drawn on a canvas.
-struct CanvasStep {
-  enum class Kind { MoveTo, LineTo, TextOut };
-  Kind kind;
-  int x;
-  int y;
-  std::string text;  // TextOut only
-};
-
 // The client area of a window, as data: its size, its labels (each sized to its text) and
 // one paint box with what was drawn on its canvas, on the window's colour.
 struct ClientPicture {
@@ -59,24 +50,18 @@ struct ClientPicture {
   int boxWidth = 0;
   int boxHeight = 0;
   ui::Font boxFont;
-  std::vector<CanvasStep> steps;
+  std::vector<ui::CanvasOp> steps;
 };
 
-// The canvas of the picture's paint box: records what is drawn, and measures texts as the
-// Qt backend writes them.
-class PictureCanvas : public ui::Canvas {
+// The canvas of a picture's paint box: keeps what is drawn, and measures texts as the Qt
+// backend writes them in this font.
+class PictureCanvas : public ui::RecordingCanvas {
  public:
-  explicit PictureCanvas(ClientPicture& picture);
-
-  void MoveTo(int x, int y) override;
-  void LineTo(int x, int y) override;
-  void TextOut(int x, int y, const std::string& text) override;
+  PictureCanvas(int width, int height, ui::Font font);
   int TextWidth(const std::string& text) override;
-  int Width() const override { return picture_.boxWidth; }
-  int Height() const override { return picture_.boxHeight; }
 
  private:
-  ClientPicture& picture_;
+  ui::Font font_;
 };
 
 // The picture as the Qt backend paints it, as a PNG file; and the same as plain SVG in
