@@ -66,8 +66,11 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "regressions-batch : " << error.Message << "\n" << kUsage;
     return 2;
-  } catch (const RegressionsError& error) {
-    std::cerr << ErrorBoxText(error.what()) << '\n';
+  } catch (const std::exception& error) {
+    std::cerr << ErrorBoxText(ErrorMessage(error)) << '\n';
+    return 1;
+  } catch (...) {
+    std::cerr << ErrorBoxText(kErreurInattendue) << '\n';
     return 1;
   }
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
+#include "data/parallel.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
 #include "temp_folder.h"
@@ -248,7 +251,28 @@ TEST_F(FilesTest, FilesThatCannotBeOpenedOrCreatedNameTheFileAndTheReason) {
         error.what(),
         "Impossible d'ouvrir le fichier \"absent.pya\". Le fichier spécifié est introuvable");
   }
-  EXPECT_THROW(WriteLines("no/such/folder.pyr", TextList{"x"}), FileCreateError);
+  try {
+    WriteLines("no/such/folder.pyr", TextList{"x"});
+    FAIL();
+  } catch (const FileCreateError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Impossible de créer le fichier \"no/such/folder.pyr\". Le dossier \"no/such\" "
+                 "n'existe pas");
+  }
+  EXPECT_THROW(ReadLines("no/such.pyd"), FileOpenError);
+  try {
+    ReadLines("no/such.pyd");
+  } catch (const FileOpenError& error) {
+    EXPECT_NE(std::string(error.what()).find("Le dossier \"no\" n'existe pas"), std::string::npos);
+  }
+}
+
+TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
+  for (int error : {ENOENT, ENOTDIR, EACCES,       EPERM,  EROFS,  EISDIR, ENOSPC,    EDQUOT,
+                    EMFILE, ENFILE,  ENAMETOOLONG, EFBIG,  EIO,    EXDEV,  EBUSY,     ETXTBSY,
+                    ELOOP,  EEXIST,  EAGAIN,       EINTR,  EINVAL, ENOMEM, EOVERFLOW, ENXIO,
+                    ENODEV, ESTALE,  ENOTSUP,      EMLINK, EBADF,  ENOLCK, ETIMEDOUT})
+    EXPECT_EQ(SystemReason(error).find("Erreur système"), std::string::npos) << error;
 }
 
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
@@ -280,6 +304,146 @@ TEST_F(FilesTest, FilesWrittenTogetherReplaceNothingWhenOneOfThemFails) {
   WriteFilesTogether({{"a.mud", TextList{"new data"}}, {"a.mua", TextList{"new display"}}});
   EXPECT_EQ(FileBytes("a.mud"), "new data\r\n");
   EXPECT_EQ(FileBytes("a.mua"), "new display\r\n");
+}
+
+TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
+  const std::string longest(TextList::kMaxItem, 'x');
+  WriteBytes("juste.pyr", "a\r\n" + longest + "\r\nb\r\n");
+  const TextList lines = ReadLines("juste.pyr");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].size(), TextList::kMaxItem);
+
+  WriteBytes("long.pyd", "1\r\n" + longest + "x\r\n1\r\n2\r\nT\r\n");
+  try {
+    LoadDataFile("long.pyd", rkPolynomial);
+    FAIL();
+  } catch (const DataFileError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Le fichier \"long.pyd\" n'est pas un fichier de données valide : ligne trop "
+                 "longue (32 Mio au plus)");
+  }
+}
+
+TEST_F(FilesTest, ASymbolicLinkIsWrittenThroughAndStaysALink) {
+  std::filesystem::create_directory("vrai");
+  WriteBytes("vrai/cible.pyr", "ancien\r\n");
+  std::filesystem::create_symlink("vrai/cible.pyr", "lien.pyr");
+  std::filesystem::create_symlink("nouveau.mur", "vide.mur");  // names a file yet to be
+
+  WriteLines("lien.pyr", TextList{"nouveau"});
+  WriteLines("vide.mur", TextList{"créé"});
+  EXPECT_TRUE(std::filesystem::is_symlink("lien.pyr"));
+  EXPECT_EQ(FileBytes("vrai/cible.pyr"), "nouveau\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("vide.mur"));
+  EXPECT_EQ(FileBytes("nouveau.mur"), "cr\xE9\xE9\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("vrai"), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
+
+  std::filesystem::create_symlink("boucle.b", "boucle.a");
+  std::filesystem::create_symlink("boucle.a", "boucle.b");
+  try {
+    WriteLines("boucle.a", TextList{"x"});
+    FAIL();
+  } catch (const FileCreateError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Impossible de créer le fichier \"boucle.a\". Trop de liens symboliques dans le "
+                 "chemin d'accès");
+  }
+}
+
+TEST_F(FilesTest, AReadOnlyFileIsRefusedAndAReplacedFileKeepsItsPermissions) {
+  using std::filesystem::perms;
+  WriteBytes("r.coef", "1\r\n");
+  WriteBytes("r.pyr", "rapport\r\n");
+  std::filesystem::permissions("r.coef", perms::owner_read | perms::group_read);
+  try {
+    WriteLines("r.coef", TextList{"2"});
+    FAIL();
+  } catch (const FileCreateError& error) {
+    EXPECT_STREQ(error.what(), "Impossible de créer le fichier \"r.coef\". Accès refusé");
+  }
+  EXPECT_THROW(WriteFilesTogether({{"r.pyr", TextList{"autre"}}, {"r.coef", TextList{"2"}}}),
+               FileCreateError);
+  EXPECT_EQ(FileBytes("r.coef"), "1\r\n");
+  EXPECT_EQ(FileBytes("r.pyr"), "rapport\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+
+  const perms shared = perms::owner_read | perms::owner_write | perms::group_read;
+  std::filesystem::permissions("r.pyr", shared);
+  WriteLines("r.pyr", TextList{"autre"});
+  EXPECT_EQ(std::filesystem::status("r.pyr").permissions(), shared);
+  EXPECT_EQ(FileBytes("r.pyr"), "autre\r\n");
+}
+
+TEST_F(FilesTest, ANameOfTheLongestLegalLengthCanBeWritten) {
+  const std::string name = std::string(250, 'n') + ".coef";  // 255 bytes, the longest name
+  WriteLines(name, TextList{"1"});
+  EXPECT_EQ(FileBytes(name), "1\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+}
+
+// The lines a plain loop reads from the bytes, and the bytes it writes for them.
+std::vector<std::string> PlainLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t next = std::min(bytes.find('\n', at), bytes.size());
+    std::string line = bytes.substr(at, next - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = next + 1;
+  }
+  return lines;
+}
+
+std::string PlainBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes.append(line).append("\r\n");
+  return bytes;
+}
+
+class SlicesTest : public FilesTest {
+ protected:
+  void TearDown() override {
+    SetSliceCountForTesting(0);
+    FilesTest::TearDown();
+  }
+};
+
+TEST_F(SlicesTest, ReadersAndWritersInAnyNumberOfPartsAgreeWithOneLoop) {
+  // Lines of every length, empty ones, LF and CR LF, one longer than a part.
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i)
+    bytes += std::string(i * 7919 % 23, static_cast<char>('a' + i % 26)) + (i % 4 ? "\r\n" : "\n");
+  bytes += std::string(40000, 'L') + "\n\n\r\nfin";
+  WriteBytes("p.mua", bytes);
+  const std::vector<std::string> expected = PlainLines(bytes);
+  for (std::size_t parts = 1; parts <= 16; ++parts) {
+    SetSliceCountForTesting(parts);
+    const TextList lines = ReadLines("p.mua");
+    EXPECT_EQ(lines.ToVector(), expected) << parts << " parts";
+    WriteLines("q.mua", lines);
+    EXPECT_EQ(FileBytes("q.mua"), PlainBytes(expected)) << parts << " parts";
+  }
+}
+
+TEST_F(SlicesTest, AFileWhoseLinesEndAtAChunkBoundaryReadsAndWritesWhole) {
+  // Lines of 8 characters: 4 Mi of them fill a chunk of 32 MiB exactly.
+  std::vector<std::string> expected;
+  char line[16];
+  for (std::size_t i = 0; i < (std::size_t{1} << 22) * 2 + 3; ++i) {
+    std::snprintf(line, sizeof line, "%08zu", i);
+    expected.push_back(line);
+  }
+  const std::string bytes = PlainBytes(expected);
+  WriteBytes("b.mud", bytes);
+  for (std::size_t parts : {1, 2, 3, 15}) {
+    SetSliceCountForTesting(parts);
+    const TextList lines = ReadLines("b.mud");
+    ASSERT_EQ(lines.size(), expected.size()) << parts << " parts";
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), expected.begin())) << parts << " parts";
+    WriteLines("c.mud", lines);
+    EXPECT_TRUE(FileBytes("c.mud") == bytes) << parts << " parts";
+  }
 }
 
 }  // namespace

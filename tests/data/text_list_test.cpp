@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "data/errors.h"
+
 namespace {
 
 TEST(TextListTest, KeepsItemsAcrossChunksThroughCopiesAndTruncation) {
@@ -33,6 +37,57 @@ TEST(TextListTest, KeepsItemsAcrossChunksThroughCopiesAndTruncation) {
   EXPECT_TRUE(list.empty());
   list.push_back("");
   EXPECT_EQ(list, (TextList{""}));
+}
+
+// Item i of a given size: its number, then letters up to the size, so that a lost or
+// shifted item shows.
+std::string Item(std::size_t i, std::size_t size) {
+  std::string item = std::to_string(i);
+  item.resize(size, static_cast<char>('a' + i % 26));
+  return item.substr(0, size);
+}
+
+struct ChunkCase {
+  const char* name;
+  std::size_t itemSize;
+  bool reserved;  // the first chunk reserved whole, as the file reader does
+};
+
+class ChunkBoundaryTest : public ::testing::TestWithParam<ChunkCase> {};
+
+// 32 MiB is a multiple of 8 and of 1 MiB: such items end exactly where a chunk would end;
+// 7 and 3 straddle it. Every case fills several chunks.
+TEST_P(ChunkBoundaryTest, KeepsEveryItemAtAndAcrossTheEndOfAChunk) {
+  const std::size_t size = GetParam().itemSize;
+  const std::size_t count = 3 * (std::size_t{1} << 25) / size + 2;
+  TextList list;
+  if (GetParam().reserved) list.reserve_text(count * size);
+  for (std::size_t i = 0; i < count; ++i) list.push_back(Item(i, size));
+  list.push_back("");
+  list.push_back("fin");
+  ASSERT_EQ(list.size(), count + 2);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (list[i] != Item(i, size) && wrong++ < 3) ADD_FAILURE() << "item " << i << ": " << list[i];
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(list[count], "");
+  EXPECT_EQ(list.back(), "fin");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ChunkBoundaryTest,
+                         ::testing::Values(ChunkCase{"EightBytes", 8, true},
+                                           ChunkCase{"EightBytesGrowing", 8, false},
+                                           ChunkCase{"SevenBytes", 7, true},
+                                           ChunkCase{"ThreeBytesGrowing", 3, false},
+                                           ChunkCase{"OneMebibyte", 1 << 20, false},
+                                           ChunkCase{"LongestItem", TextList::kMaxItem, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextListTest, AnItemOf32MiBIsRefusedWithTheSystemsError) {
+  TextList list;
+  list.push_back("avant");
+  EXPECT_THROW(list.push_back(std::string(TextList::kMaxItem + 1, 'x')), TextListFull);
+  EXPECT_EQ(list, (TextList{"avant"}));
 }
 
 }  // namespace
