@@ -2,22 +2,18 @@
 
 #include "batch/commands.h"
 #include "data/errors.h"
+#include "data/family_lock.h"
 #include "data/number_text.h"
 #include "engine/calcul.h"
 #include "engine/report.h"
 
 namespace {
 
-struct Kind {
-  RegressionKind Value;
-  const char* ExtAffichage;
-};
-
-Kind KindOfDataFile(const std::string& path) {
-  const std::string extension = path.size() > 4 ? path.substr(path.size() - 4) : "";
-  if (extension == ".pyd") return {rkPolynomial, ".pya"};
-  if (extension == ".mud") return {rkMultiple, ".mua"};
-  throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
+TFamily FamilyOfDataFile(const std::string& path) {
+  const std::optional<TFamilyFile> file = FamilyOfFile(path);
+  if (!file || file->Role != FileRole::Data)
+    throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
+  return file->Family;
 }
 
 // An item with an embedded line break prints as two lines.
@@ -52,7 +48,7 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (!brute && line.Option("--degree")) throw UsageError{"--degree va avec --brute"};
 
   const std::string path = line.Arguments().front();
-  const Kind kind = KindOfDataFile(path);
+  const TFamily family = FamilyOfDataFile(path);
   TEtatCalcul state;
   state.ModeBrut = brute;
   const std::string f1 = line.Option("--f1").value_or("2");
@@ -62,15 +58,23 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
     throw RegressionsError(kMessageDegreTropGrand);
   if (!brute && !LitNiveauxF(state, f1, f2)) throw RegressionsError(kMessageNiveauxF);
 
-  const TSeriesData data = LoadDataFile(path, kind.Value);
-  const std::string baseName = path.substr(0, path.size() - 4);
-  TReportLines report = LoadReport(baseName, kind.Value);
+  const FamilyLock lock(family.BaseName);
+  const TSeriesData data = LoadDataFile(path, family.Kind);
+  TReportLines report = LoadReport(family.BaseName, family.Kind);
   const std::size_t before = report.size();
   TCoefVector coefficients;
-  CalculRequest request{
-      data, state, report, coefficients, data.SeriesCount - 1, baseName, kind.ExtAffichage, f1,
-      f2,   {},    {}};
-  request.Hooks.EnteteRapport = kind.Value == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
+  CalculRequest request{data,
+                        state,
+                        report,
+                        coefficients,
+                        data.SeriesCount - 1,
+                        family.BaseName,
+                        DisplayExtension(family.Kind),
+                        f1,
+                        f2,
+                        {},
+                        {}};
+  request.Hooks.EnteteRapport = family.Kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
   request.Hooks.SetPrompt = [](const std::string&) {};
   request.Hooks.Information = [&err](const std::string& text) {
     PrintItems(TReportLines{text}, 0, err);

@@ -8,10 +8,8 @@
 // The coefficient texts of a calculation window, B0 first.
 using TCoefVector = std::vector<std::string>;
 
-// The results extension that goes with a window's display extension: ".pyr" for ".pya",
-// ".mur" for any other.
-std::string ResultsExtension(const std::string& extAffichage);
-
+// Writes the results file of the family: ".pyr" when the window's display extension is
+// ".pya", ".mur" for any other.
 void SaveResultsFile(const std::string& baseName, const std::string& extAffichage,
                      const TReportLines& report);
 
