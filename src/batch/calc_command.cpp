@@ -16,18 +16,10 @@ TFamily FamilyOfDataFile(const std::string& path) {
   return file->Family;
 }
 
-// An item with an embedded line break prints as two lines.
-void AppendItem(std::string_view item, std::string& text) {
-  for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
-       item.remove_prefix(at + 2))
-    text.append(item.substr(0, at)).push_back('\n');
-  text.append(item).push_back('\n');
-}
-
 void PrintItems(const TReportLines& report, std::size_t from, std::ostream& out) {
   std::string text;
   for (std::size_t i = from; i < report.size(); ++i) {
-    AppendItem(report[i], text);
+    AppendConsoleLines(report[i], text);
     if (text.size() >= (1 << 20)) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       text.clear();

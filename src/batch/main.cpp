@@ -57,6 +57,13 @@ int Run(const std::vector<std::string>& words) {
   throw UsageError{"commande inconnue : " + words.front()};
 }
 
+// The text of the error box, on stderr.
+void PrintError(const std::string& message) {
+  std::string text;
+  AppendConsoleLines(ErrorBoxText(message), text);
+  std::cerr << text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,10 +74,9 @@ int main(int argc, char** argv) {
     std::cerr << "regressions-batch : " << error.Message << "\n" << kUsage;
     return 2;
   } catch (const std::exception& error) {
-    std::cerr << ErrorBoxText(ErrorMessage(error)) << '\n';
-    return 1;
+    PrintError(ErrorMessage(error));
   } catch (...) {
-    std::cerr << ErrorBoxText(kErreurInattendue) << '\n';
-    return 1;
+    PrintError(kErreurInattendue);
   }
+  return 1;
 }
