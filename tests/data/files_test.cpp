@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -196,6 +197,21 @@ TEST_F(FilesTest, ACharacterWindows1252CannotHoldIsRefusedAndTheOldFileStays) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+TEST_F(FilesTest, InvalidUtf8IsRefusedAndNamedByItsFirstByte) {
+  // Overlong forms of NUL and of "/", a surrogate, a code point beyond Unicode, stray bytes.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"A\xC0\x80" "B", "\\xC0"}, {"\xE0\x80\xAF", "\\xE0"}, {"\xED\xA0\x80", "\\xED"},
+      {"\xF4\x90\x80\x80", "\\xF4"}, {"x\x80", "\\x80"}, {"\xC3", "\\xC3"}};
+  for (const auto& [text, shown] : cases) {
+    std::string bytes;
+    EXPECT_EQ(AppendUtf8AsCp1252(text, bytes), shown);
+    EXPECT_TRUE(bytes.empty());
+  }
+  std::string bytes;
+  EXPECT_EQ(AppendUtf8AsCp1252("\xC2\xA0\xC3\xBF\xE2\x82\xAC", bytes), std::nullopt);
+  EXPECT_EQ(bytes, "\xA0\xFF\x80");
 }
 
 TEST_F(FilesTest, Windows1252RoundTripsThroughUtf8) {
