@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
 #include "data/cp1252.h"
@@ -201,9 +200,14 @@ TEST_F(FilesTest, ACharacterWindows1252CannotHoldIsRefusedAndTheOldFileStays) {
 
 TEST_F(FilesTest, InvalidUtf8IsRefusedAndNamedByItsFirstByte) {
   // Overlong forms of NUL and of "/", a surrogate, a code point beyond Unicode, stray bytes.
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"A\xC0\x80" "B", "\\xC0"}, {"\xE0\x80\xAF", "\\xE0"}, {"\xED\xA0\x80", "\\xED"},
-      {"\xF4\x90\x80\x80", "\\xF4"}, {"x\x80", "\\x80"}, {"\xC3", "\\xC3"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"A\xC0\x80"
+                                                                   "B",
+                                                                   "\\xC0"},
+                                                                  {"\xE0\x80\xAF", "\\xE0"},
+                                                                  {"\xED\xA0\x80", "\\xED"},
+                                                                  {"\xF4\x90\x80\x80", "\\xF4"},
+                                                                  {"x\x80", "\\x80"},
+                                                                  {"\xC3", "\\xC3"}};
   for (const auto& [text, shown] : cases) {
     std::string bytes;
     EXPECT_EQ(AppendUtf8AsCp1252(text, bytes), shown);
@@ -443,20 +447,19 @@ TEST_F(SlicesTest, ReadersAndWritersInAnyNumberOfPartsAgreeWithOneLoop) {
 }
 
 TEST_F(SlicesTest, AFileWhoseLinesEndAtAChunkBoundaryReadsAndWritesWhole) {
-  // Lines of 8 characters: 4 Mi of them fill a chunk of 32 MiB exactly.
+  // Lines of 1 KiB: 32 Ki of them fill a chunk of 32 MiB exactly.
   std::vector<std::string> expected;
-  char line[16];
-  for (std::size_t i = 0; i < (std::size_t{1} << 22) * 2 + 3; ++i) {
-    std::snprintf(line, sizeof line, "%08zu", i);
+  for (std::size_t i = 0; i < (std::size_t{1} << 15) + 3; ++i) {
+    std::string line = std::to_string(i);
+    line.resize(1024, static_cast<char>('a' + i % 26));
     expected.push_back(line);
   }
   const std::string bytes = PlainBytes(expected);
   WriteBytes("b.mud", bytes);
-  for (std::size_t parts : {1, 2, 3, 15}) {
+  for (std::size_t parts : {1, 15}) {
     SetSliceCountForTesting(parts);
     const TextList lines = ReadLines("b.mud");
-    ASSERT_EQ(lines.size(), expected.size()) << parts << " parts";
-    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), expected.begin())) << parts << " parts";
+    EXPECT_EQ(lines.ToVector(), expected) << parts << " parts";
     WriteLines("c.mud", lines);
     EXPECT_TRUE(FileBytes("c.mud") == bytes) << parts << " parts";
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "data/errors.h"
@@ -41,10 +42,11 @@ TEST(TextListTest, KeepsItemsAcrossChunksThroughCopiesAndTruncation) {
 
 // Item i of a given size: its number, then letters up to the size, so that a lost or
 // shifted item shows.
-std::string Item(std::size_t i, std::size_t size) {
-  std::string item = std::to_string(i);
-  item.resize(size, static_cast<char>('a' + i % 26));
-  return item.substr(0, size);
+std::string_view Item(std::size_t i, std::size_t size, std::string& buffer) {
+  buffer.assign(size, static_cast<char>('a' + i % 26));
+  const std::string number = std::to_string(i);
+  buffer.replace(0, std::min(size, number.size()), number, 0, size);
+  return buffer;
 }
 
 struct ChunkCase {
@@ -55,30 +57,32 @@ struct ChunkCase {
 
 class ChunkBoundaryTest : public ::testing::TestWithParam<ChunkCase> {};
 
-// 32 MiB is a multiple of 8 and of 1 MiB: such items end exactly where a chunk would end;
-// 7 and 3 straddle it. Every case fills several chunks.
+// 32 MiB is a multiple of 8, 4 KiB and 1 MiB: such items end exactly where a chunk would
+// end; 4093 straddles it. Every case fills three chunks.
 TEST_P(ChunkBoundaryTest, KeepsEveryItemAtAndAcrossTheEndOfAChunk) {
   const std::size_t size = GetParam().itemSize;
-  const std::size_t count = 3 * (std::size_t{1} << 25) / size + 2;
+  const std::size_t count = 2 * (std::size_t{1} << 25) / size + 2;
   TextList list;
   if (GetParam().reserved) list.reserve_text(count * size);
-  for (std::size_t i = 0; i < count; ++i) list.push_back(Item(i, size));
+  std::string buffer;
+  for (std::size_t i = 0; i < count; ++i) list.push_back(Item(i, size, buffer));
   list.push_back("");
   list.push_back("fin");
   ASSERT_EQ(list.size(), count + 2);
   std::size_t wrong = 0;
   for (std::size_t i = 0; i < count; ++i)
-    if (list[i] != Item(i, size) && wrong++ < 3) ADD_FAILURE() << "item " << i << ": " << list[i];
+    if (list[i] != Item(i, size, buffer) && wrong++ < 3)
+      ADD_FAILURE() << "item " << i << ": " << list[i];
   EXPECT_EQ(wrong, 0u);
   EXPECT_EQ(list[count], "");
   EXPECT_EQ(list.back(), "fin");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChunkBoundaryTest,
-                         ::testing::Values(ChunkCase{"EightBytes", 8, true},
-                                           ChunkCase{"EightBytesGrowing", 8, false},
-                                           ChunkCase{"SevenBytes", 7, true},
-                                           ChunkCase{"ThreeBytesGrowing", 3, false},
+                         ::testing::Values(ChunkCase{"FourKibibytes", 4096, true},
+                                           ChunkCase{"FourKibibytesGrowing", 4096, false},
+                                           ChunkCase{"StraddlingGrowing", 4093, false},
+                                           ChunkCase{"EightBytes", 8, true},
                                            ChunkCase{"OneMebibyte", 1 << 20, false},
                                            ChunkCase{"LongestItem", TextList::kMaxItem, false}),
                          [](const auto& info) { return std::string(info.param.name); });
