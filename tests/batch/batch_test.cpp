@@ -80,6 +80,15 @@ TEST_F(BatchTest, ImportRefusesBadInputAndWritesNothing) {
       {"--kind multiple", "1 2 3 4 5 6 7 8 9 10 11 12\n", "il faut de 1 à 10 variables"},
       {"--kind multiple --title Ω", "1 2\n2 3\n3 5\n", "ne peut pas être écrit en Windows-1252"},
       {"--kind polynomial", "", "Aucune série de données à importer"},
+      {"--kind multiple", "1 2\n2\x01 3\n3 4\n4 5\n",
+       "Ligne 2 : la valeur '2\\x01' contient un caractère de contrôle.\n"},
+      {"--kind polynomial", "1 2\n2 3\f\n3 4\n",
+       "Ligne 2 : la valeur '3\\x0C' contient un caractère de contrôle.\n"},
+      {"--kind polynomial", std::string("1 2\n2 3\n3 4\0\n", 13),
+       "Ligne 3 : la valeur '4\\x00' contient un caractère de contrôle.\n"},
+      {"--kind polynomial --title \"$(printf 'A\\300\\200B')\"", "1 2\n2 3\n3 4\n",
+       "Impossible de créer le fichier \"WEssai.pyd\". Le caractère « \\xC0 » ne peut pas être "
+       "écrit en Windows-1252.\n"},
   };
   for (const Case& c : cases) {
     const Result r = Batch("import " + c.arguments, c.input);
@@ -266,29 +275,6 @@ TEST_F(BatchTest, ResultsAndListingsAreWrittenThroughLinksAndWhole) {
   EXPECT_EQ(FileBytes("liste.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(Files(), (std::vector<std::string>{"archive", "liste.pdf", "v.coef", "v.pya", "v.pyd",
                                                "v.pyr"}));
-}
-
-TEST_F(BatchTest, ImportRefusesControlBytesAndInvalidUtf8) {
-  struct Case {
-    std::string arguments, input, message;
-  };
-  const std::vector<Case> cases = {
-      {"--kind multiple", "1 2\n2\x01 3\n3 4\n4 5\n",
-       "Ligne 2 : la valeur '2\\x01' contient un caractère de contrôle.\n"},
-      {"--kind polynomial", "1 2\n2 3\f\n3 4\n",
-       "Ligne 2 : la valeur '3\\x0C' contient un caractère de contrôle.\n"},
-      {"--kind polynomial", std::string("1 2\n2 3\n3 4\0\n", 13),
-       "Ligne 3 : la valeur '4\\x00' contient un caractère de contrôle.\n"},
-      {"--kind polynomial --title \"$(printf 'A\\300\\200B')\"", "1 2\n2 3\n3 4\n",
-       "Impossible de créer le fichier \"WEssai.pyd\". Le caractère « \\xC0 » ne peut pas être "
-       "écrit en Windows-1252.\n"},
-  };
-  for (const Case& c : cases) {
-    const Result r = Batch("import " + c.arguments, c.input);
-    EXPECT_EQ(r.code, 1) << c.arguments;
-    EXPECT_EQ(r.err, c.message) << c.arguments;
-    EXPECT_TRUE(Files().empty()) << c.arguments;
-  }
 }
 
 }  // namespace

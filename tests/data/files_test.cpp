@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "data/cp1252.h"
 #include "data/errors.h"
@@ -18,6 +19,18 @@ std::string Crlf(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
+}
+
+// The message of the error of that type which action raises.
+template <class Error>
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no error raised";
+  return "";
 }
 
 class FilesTest : public ::testing::Test {
@@ -142,12 +155,8 @@ TEST_F(FilesTest, DataFileUnderCommaFailsToReadUnderPoint) {
   SaveNewDataSet(data, lines, "c", "");
   SetDecimalSeparator('.');
   const TSeriesData loaded = LoadDataFile("c.pyd", rkPolynomial);
-  try {
-    ReadNumber(loaded.Values[0]);
-    FAIL();
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "'1,5' n'est pas une valeur en virgule flottante correcte");
-  }
+  EXPECT_EQ(MessageOf<ConversionError>([&] { ReadNumber(loaded.Values[0]); }),
+            "'1,5' n'est pas une valeur en virgule flottante correcte");
 }
 
 TEST_F(FilesTest, LoadingRefusesFilesThatDoNotDescribeADataSet) {
@@ -263,28 +272,13 @@ TEST_F(FilesTest, ALargeFileReadsInPartsAsItWasWritten) {
 }
 
 TEST_F(FilesTest, FilesThatCannotBeOpenedOrCreatedNameTheFileAndTheReason) {
-  try {
-    ReadLines("absent.pya");
-    FAIL();
-  } catch (const FileOpenError& error) {
-    EXPECT_STREQ(
-        error.what(),
-        "Impossible d'ouvrir le fichier \"absent.pya\". Le fichier spécifié est introuvable");
-  }
-  try {
-    WriteLines("no/such/folder.pyr", TextList{"x"});
-    FAIL();
-  } catch (const FileCreateError& error) {
-    EXPECT_STREQ(error.what(),
-                 "Impossible de créer le fichier \"no/such/folder.pyr\". Le dossier \"no/such\" "
-                 "n'existe pas");
-  }
-  EXPECT_THROW(ReadLines("no/such.pyd"), FileOpenError);
-  try {
-    ReadLines("no/such.pyd");
-  } catch (const FileOpenError& error) {
-    EXPECT_NE(std::string(error.what()).find("Le dossier \"no\" n'existe pas"), std::string::npos);
-  }
+  EXPECT_EQ(MessageOf<FileOpenError>([] { ReadLines("absent.pya"); }),
+            "Impossible d'ouvrir le fichier \"absent.pya\". Le fichier spécifié est introuvable");
+  EXPECT_EQ(MessageOf<FileOpenError>([] { ReadLines("no/such.pyd"); }),
+            "Impossible d'ouvrir le fichier \"no/such.pyd\". Le dossier \"no\" n'existe pas");
+  EXPECT_EQ(MessageOf<FileCreateError>([] { WriteLines("no/such/folder.pyr", TextList{"x"}); }),
+            "Impossible de créer le fichier \"no/such/folder.pyr\". Le dossier \"no/such\" "
+            "n'existe pas");
 }
 
 TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
@@ -334,14 +328,9 @@ TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
   EXPECT_EQ(lines[1].size(), TextList::kMaxItem);
 
   WriteBytes("long.pyd", "1\r\n" + longest + "x\r\n1\r\n2\r\nT\r\n");
-  try {
-    LoadDataFile("long.pyd", rkPolynomial);
-    FAIL();
-  } catch (const DataFileError& error) {
-    EXPECT_STREQ(error.what(),
-                 "Le fichier \"long.pyd\" n'est pas un fichier de données valide : ligne trop "
-                 "longue (32 Mio au plus)");
-  }
+  EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.pyd", rkPolynomial); }),
+            "Le fichier \"long.pyd\" n'est pas un fichier de données valide : ligne trop "
+            "longue (32 Mio au plus)");
 }
 
 TEST_F(FilesTest, ASymbolicLinkIsWrittenThroughAndStaysALink) {
@@ -361,14 +350,9 @@ TEST_F(FilesTest, ASymbolicLinkIsWrittenThroughAndStaysALink) {
 
   std::filesystem::create_symlink("boucle.b", "boucle.a");
   std::filesystem::create_symlink("boucle.a", "boucle.b");
-  try {
-    WriteLines("boucle.a", TextList{"x"});
-    FAIL();
-  } catch (const FileCreateError& error) {
-    EXPECT_STREQ(error.what(),
-                 "Impossible de créer le fichier \"boucle.a\". Trop de liens symboliques dans le "
-                 "chemin d'accès");
-  }
+  EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("boucle.a", TextList{"x"}); }),
+            "Impossible de créer le fichier \"boucle.a\". Trop de liens symboliques dans le "
+            "chemin d'accès");
 }
 
 TEST_F(FilesTest, AReadOnlyFileIsRefusedAndAReplacedFileKeepsItsPermissions) {
@@ -376,12 +360,8 @@ TEST_F(FilesTest, AReadOnlyFileIsRefusedAndAReplacedFileKeepsItsPermissions) {
   WriteBytes("r.coef", "1\r\n");
   WriteBytes("r.pyr", "rapport\r\n");
   std::filesystem::permissions("r.coef", perms::owner_read | perms::group_read);
-  try {
-    WriteLines("r.coef", TextList{"2"});
-    FAIL();
-  } catch (const FileCreateError& error) {
-    EXPECT_STREQ(error.what(), "Impossible de créer le fichier \"r.coef\". Accès refusé");
-  }
+  EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("r.coef", TextList{"2"}); }),
+            "Impossible de créer le fichier \"r.coef\". Accès refusé");
   EXPECT_THROW(WriteFilesTogether({{"r.pyr", TextList{"autre"}}, {"r.coef", TextList{"2"}}}),
                FileCreateError);
   EXPECT_EQ(FileBytes("r.coef"), "1\r\n");
