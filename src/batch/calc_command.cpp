@@ -51,6 +51,7 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (!brute && !LitNiveauxF(state, f1, f2)) throw RegressionsError(kMessageNiveauxF);
 
   const FamilyLock lock(family.BaseName);
+  CheckResultFilesReplaceable(family);
   const TSeriesData data = LoadDataFile(path, family.Kind);
   TReportLines report = LoadReport(family.BaseName, family.Kind);
   const std::size_t before = report.size();

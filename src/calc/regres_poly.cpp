@@ -136,8 +136,11 @@ void TFCalculPoly::ChargeDonnees() {
   // together once both files have been read; a choice that fails leaves no data set.
   Donnees = TSeriesData();
   Rapport.clear();
-  MemDon.Clear();
   Verrou.reset();
+  MemDon.Clear();
+  EdTitre.Clear();
+  EdNbS.Clear();
+  EdNomFic.Clear();
   const std::string chosen = FlbListDon.FileName();
   const TFamily family = FamilyOfDataFile(chosen, Kind());
   auto verrou = std::make_unique<FamilyLock>(family.BaseName);
@@ -226,6 +229,7 @@ void TFCalculPoly::CalculRegression() {
   // A data set handed over by an entry window holds its family for the calculation only.
   std::optional<FamilyLock> pendantLeCalcul;
   if (!Verrou || Verrou->BaseName() != BaseName) pendantLeCalcul.emplace(BaseName);
+  CheckResultFilesReplaceable({BaseName, Kind()});
   ::CalculRegression(request);
   BtImprim.Show();
   BtGraphe.Show();

@@ -84,21 +84,38 @@ void SyncFolder(const std::string& folder, const std::string& target) {
 // its links), removed unless it has replaced that file. It takes the permissions of the
 // file it replaces; a file without write permission is refused, as the folder would
 // otherwise let it be replaced.
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// The file that writing target replaces, through its links, and the permissions the new
+// file takes. Throws FileCreateError when that file is a folder or may not be written.
+struct Replaced {
+  std::string Path;
+  mode_t Mode;
+};
+Replaced ReplacedFile(const std::string& target) {
+  Replaced replaced{LinkTarget(target), 0};
+  struct stat info {};
+  if (stat(replaced.Path.c_str(), &info) != 0) {
+    replaced.Mode = 0666 & ~CurrentUmask();
+    return replaced;
+  }
+  if (S_ISDIR(info.st_mode)) throw FileCreateError(target, EISDIR);
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+      access(replaced.Path.c_str(), W_OK) != 0)
+    throw FileCreateError(target, EACCES);
+  replaced.Mode = info.st_mode & 07777;
+  return replaced;
+}
+
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::string& target)
-      : target_(target), replaced_(LinkTarget(target)) {
-    struct stat info {};
-    mode_t mode = 0;
-    if (stat(replaced_.c_str(), &info) == 0) {
-      if (S_ISDIR(info.st_mode)) throw FileCreateError(target_, EISDIR);
-      if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-          access(replaced_.c_str(), W_OK) != 0)
-        throw FileCreateError(target_, EACCES);
-      mode = info.st_mode & 07777;
-    } else {
-      mode = 0666 & ~CurrentUmask();
-    }
+  explicit TemporaryFile(const std::string& target) : target_(target) {
+    const auto [replaced, mode] = ReplacedFile(target);
+    replaced_ = replaced;
     path_ = FolderOf(replaced_) + "/.rgXXXXXX";
     descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
     if (descriptor_ < 0) throw FileCreateError(target_, errno);
@@ -132,11 +149,6 @@ class TemporaryFile {
   }
 
  private:
-  static mode_t CurrentUmask() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-  }
   [[noreturn]] void Fail(int error) const { throw FileCreateError(target_, error); }
 
   std::string target_;
@@ -303,3 +315,5 @@ void ReplaceFileWith(const std::string& path,
   }
   file.Commit();
 }
+
+void CheckReplaceable(const std::string& path) { ReplacedFile(path); }

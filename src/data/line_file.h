@@ -38,3 +38,8 @@ void WriteFilesTogether(const std::vector<FileLines>& files);
 // temporary name, then it replaces the target as WriteLines does.
 void ReplaceFileWith(const std::string& path,
                      const std::function<void(const std::string& temporary)>& write);
+
+// Throws the FileCreateError that writing path would meet at once: a file without write
+// permission, a folder, a loop of links. Lets a step that writes several files refuse
+// before it has written any.
+void CheckReplaceable(const std::string& path);

@@ -14,6 +14,11 @@ TReportLines LoadReport(const std::string& baseName, RegressionKind kind) {
   return ReadLines(FileExists(results) ? results : family.FileName(FileRole::Display));
 }
 
+void CheckResultFilesReplaceable(const TFamily& family) {
+  CheckReplaceable(family.FileName(FileRole::Coefficients));
+  CheckReplaceable(family.FileName(FileRole::Results));
+}
+
 std::string CoefficientFileName(const std::string& baseName) {
   return FamilyFileName(baseName, rkPolynomial, FileRole::Coefficients);
 }

@@ -236,11 +236,11 @@ TEST_F(BatchTest, AReadOnlyResultsOrCoefficientFileIsRefusedAndKept) {
   ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
   for (const std::string file : {"v.coef", "v.pyr"}) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    const std::string kept = FileBytes(file);
+    const auto before = FolderBytes();
     const Result r = Batch("calc v.pyd --brute");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Impossible de créer le fichier \"" + file + "\". Accès refusé.\n");
-    EXPECT_EQ(FileBytes(file), kept);
+    EXPECT_TRUE(FolderBytes() == before) << file;
     std::filesystem::permissions(
         file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }

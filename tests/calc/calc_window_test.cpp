@@ -254,6 +254,8 @@ void FailedChoiceLoadsNothing(CalcWindowTest& test, const std::string& good,
   test.backend.ExpectError("'abc' n'est pas une valeur entière correcte.");
   test.backend.Then([&] {
     EXPECT_TRUE(w->MemDon.Lines().empty());
+    EXPECT_EQ(w->EdTitre.Text(), "");
+    EXPECT_EQ(w->EdNomFic.Text(), "");
     test.user.Click(w->BtCalBrut);
   });
   test.backend.ExpectInformation(kMessageAucuneDonnee);

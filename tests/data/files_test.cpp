@@ -315,6 +315,14 @@ TEST_F(FilesTest, FilesWrittenTogetherReplaceNothingWhenOneOfThemFails) {
   EXPECT_EQ(FileBytes("a.mua"), "old display\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
 
+  // A new data set whose display file may not be replaced leaves its old data file too.
+  std::filesystem::permissions("a.mua", std::filesystem::perms::owner_read);
+  TSeriesData data{"T", rkMultiple, 3, 2, TextList{"1", "2", "3", "4", "5", "7"}};
+  TReportLines lines{"  1 1 2", "  2 3 4", "  3 5 7"};
+  EXPECT_THROW(SaveNewDataSet(data, lines, "a", ""), FileCreateError);
+  EXPECT_EQ(FileBytes("a.mud"), "old data\r\n");
+  std::filesystem::permissions("a.mua", std::filesystem::perms::owner_all);
+
   WriteFilesTogether({{"a.mud", TextList{"new data"}}, {"a.mua", TextList{"new display"}}});
   EXPECT_EQ(FileBytes("a.mud"), "new data\r\n");
   EXPECT_EQ(FileBytes("a.mua"), "new display\r\n");
