@@ -138,15 +138,23 @@ class TemporaryFile {
     }
   }
   // Makes the content durable, renames the file over the one it replaces, then makes the
-  // rename durable.
+  // rename durable. Files written together are all synced before any is renamed.
   void Commit() {
+    Sync();
+    Replace();
+    SyncFolder();
+  }
+  void Sync() {
     if (fsync(descriptor_) != 0) Fail(errno);
     const int closed = close(descriptor_);
     descriptor_ = -1;
-    if (closed != 0 || rename(path_.c_str(), replaced_.c_str()) != 0) Fail(errno);
-    committed_ = true;
-    SyncFolder(FolderOf(replaced_), target_);
+    if (closed != 0) Fail(errno);
   }
+  void Replace() {
+    if (rename(path_.c_str(), replaced_.c_str()) != 0) Fail(errno);
+    committed_ = true;
+  }
+  void SyncFolder() const { ::SyncFolder(FolderOf(replaced_), target_); }
 
  private:
   [[noreturn]] void Fail(int error) const { throw FileCreateError(target_, error); }
@@ -297,7 +305,9 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 void WriteFilesTogether(const std::vector<FileLines>& files) {
   std::vector<std::unique_ptr<TemporaryFile>> written;
   for (const FileLines& file : files) written.push_back(WriteTemporary(file.Path, file.Lines));
-  for (auto& file : written) file->Commit();
+  for (auto& file : written) file->Sync();
+  for (auto& file : written) file->Replace();
+  for (auto& file : written) file->SyncFolder();
 }
 
 void ReplaceFileWith(const std::string& path,
