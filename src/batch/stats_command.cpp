@@ -17,8 +17,7 @@ void Selection(const TSeriesData& data, CalcSettings& settings, std::ostream& er
   TEtatCalcul& state = settings.State;
   const std::int32_t n = data.VariableCount;
   SelectionHooks hooks = BatchHooks(err);
-  hooks.EnteteRapport =
-      settings.Family.Kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
+  hooks.EnteteRapport = settings.Family.Kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
   TReportLines report;
   state.DDL = data.SeriesCount - 1;
   CumulSommes(data, state);
