@@ -103,11 +103,13 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
     PrintBoxText(undefined.what(), err);
     return 1;
   }
-  if (format == ".svg") {
-    ui::qt::WriteSvg(image, *output);
-  } else {
-    ui::qt::WritePng(image, *output);
-  }
+  ReplaceFileWith(*output, [&](const std::string& temporary) {
+    if (format == ".svg") {
+      ui::qt::WriteSvg(image, temporary);
+    } else {
+      ui::qt::WritePng(image, temporary);
+    }
+  });
   out << *output << '\n';
   return 0;
 }

@@ -141,8 +141,9 @@ TEST_F(MenuTest, DataManagementCommandsPrepareTheWindowForTheirMode) {
       EXPECT_FALSE(w.BtTrait.Showing()) << c.item->Name();
       EXPECT_EQ(w.BtImp.Showing(), c.mode == amDisplay) << c.item->Name();
       // The deletion commands leave the legend as the previous showing left it.
-      if (c.mode != amDelete && c.mode != amDeleteFiles)
+      if (c.mode != amDelete && c.mode != amDeleteFiles) {
         EXPECT_EQ(w.MemAff.Showing(), c.memo) << c.item->Name();
+      }
       user.Close(w);
     });
     backend.Then([&] {

@@ -5,9 +5,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -20,22 +17,6 @@ namespace ui::qt {
 namespace {
 
 QColor WindowColour() { return QGuiApplication::palette().color(QPalette::Window); }
-
-// Writes beside path first, then renames, so that a failed write leaves nothing under path.
-void WriteWhole(const std::string& path, std::string_view bytes) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) throw FileCreateError(path, errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!closed) error = errno;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (written && closed) error = errno;
-    std::remove(temporary.c_str());
-    throw FileCreateError(path, error);
-  }
-}
 
 void Replay(const std::vector<ui::CanvasOp>& steps, ui::Canvas& canvas) {
   for (const ui::CanvasOp& step : steps) {
@@ -242,7 +223,7 @@ void WritePng(const ClientPicture& picture, const std::string& path) {
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG"))
     throw FileCreateError(path, "L'image PNG ne peut pas être préparée");
-  WriteWhole(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  WriteBytes(path, bytes);
 }
 
 void WriteSvg(const ClientPicture& picture, const std::string& path) {
@@ -251,7 +232,7 @@ void WriteSvg(const ClientPicture& picture, const std::string& path) {
   for (const ClientPicture::Label& label : picture.labels)
     svg.Text(label.left, label.top, label.font, label.text);
   svg.Box(picture);
-  WriteWhole(path, svg.Document(picture));
+  WriteBytes(path, QByteArray::fromStdString(svg.Document(picture)));
 }
 
 }  // namespace ui::qt

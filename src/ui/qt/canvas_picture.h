@@ -65,8 +65,7 @@ class PictureCanvas : public ui::RecordingCanvas {
 };
 
 // The picture as the Qt backend paints it, as a PNG file; and the same as plain SVG in
-// pixels, what the paint box draws cut by a clip path of the box. Throw FileCreateError;
-// nothing is left under path when writing fails.
+// pixels, what the paint box draws cut by a clip path of the box. Throw FileCreateError.
 void WritePng(const ClientPicture& picture, const std::string& path);
 void WriteSvg(const ClientPicture& picture, const std::string& path);
 

@@ -104,15 +104,18 @@ void PaintPage(QPainter& painter, const Page& page, const PageDocument& document
   painter.restore();
 }
 
-void WritePdf(const PageDocument& document, const std::string& path) {
-  EnsureGuiApplication();
-  const QByteArray bytes = PdfBytes(document, path);
+void WriteBytes(const std::string& path, const QByteArray& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw FileCreateError(path, errno);
   const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), file) ==
                        static_cast<std::size_t>(bytes.size());
   const int writeError = errno;
   if (std::fclose(file) != 0 || !written) throw FileCreateError(path, written ? errno : writeError);
+}
+
+void WritePdf(const PageDocument& document, const std::string& path) {
+  EnsureGuiApplication();
+  WriteBytes(path, PdfBytes(document, path));
 }
 
 }  // namespace ui::qt
