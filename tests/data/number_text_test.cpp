@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 
 #include "data/errors.h"
+#include "readable_name.h"
 
 namespace {
 
@@ -26,18 +28,23 @@ TEST_P(NumberTextTest, WritesFifteenDigitsInFixedOrExponentNotation) {
   SetDecimalSeparator('.');
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, NumberTextTest,
-                         ::testing::Values(TextCase{2, "2"}, TextCase{0.5, "0,5"},
-                                           TextCase{-1234.5, "-1234,5"}, TextCase{0.0001, "0,0001"},
-                                           TextCase{0.00001, "1E-5"}, TextCase{2e20, "2E20"},
-                                           TextCase{1.0L / 3, "0,333333333333333"},
-                                           TextCase{0, "0"}, TextCase{-0.0, "0"},
-                                           TextCase{1e15, "1E15"},
-                                           TextCase{999999999999999, "999999999999999"},
-                                           TextCase{123456789012345678.0L, "1,23456789012346E17"},
-                                           TextCase{0.01, "0,01"}, TextCase{1e-10, "1E-10"},
-                                           TextCase{-2.5e-7, "-2,5E-7"}, TextCase{1500, "1500"},
-                                           TextCase{0.1 + 0.2, "0,3"}, TextCase{1e300, "1E300"}));
+INSTANTIATE_TEST_SUITE_P(
+    Examples, NumberTextTest,
+    ::testing::Values(TextCase{2, "2"}, TextCase{0.5, "0,5"}, TextCase{-1234.5, "-1234,5"},
+                      TextCase{0.0001, "0,0001"}, TextCase{0.00001, "1E-5"}, TextCase{2e20, "2E20"},
+                      TextCase{1.0L / 3, "0,333333333333333"}, TextCase{0, "0"},
+                      TextCase{-0.0, "0"}, TextCase{1e15, "1E15"},
+                      TextCase{999999999999999, "999999999999999"},
+                      TextCase{123456789012345678.0L, "1,23456789012346E17"},
+                      TextCase{0.01, "0,01"}, TextCase{1e-10, "1E-10"},
+                      TextCase{-2.5e-7, "-2,5E-7"}, TextCase{1500, "1500"},
+                      TextCase{0.1 + 0.2, "0,3"}, TextCase{1e300, "1E300"}),
+    [](const auto& info) {
+      char text[64];
+      const auto end =
+          std::to_chars(text, text + sizeof text, info.param.value, std::chars_format::general, 15);
+      return ReadableName({text, end.ptr});
+    });
 
 TEST_F(WithSeparator, ReadsWhatItWrites) {
   for (char separator : {'.', ','}) {
@@ -75,6 +82,13 @@ TEST_F(WithSeparator, RefusesWhatIsNotANumberWithTheSystemsMessage) {
 TEST_F(WithSeparator, NumberBeyondTheRangeOfADoubleIsAnOverflow) {
   EXPECT_THROW(ReadNumber("1E400"), OverflowError);
   EXPECT_THROW(ReadNumber("-2E309"), OverflowError);
+  // Beyond the extended type too, whether by the exponent or by the digits.
+  EXPECT_THROW(ReadNumber(" 1E36778700"), OverflowError);
+  EXPECT_THROW(ReadNumber("0.001E5000"), OverflowError);
+  EXPECT_THROW(ReadNumber("-" + std::string(5000, '9')), OverflowError);
+  EXPECT_EQ(ReadNumber("1E-5000"), 0);
+  EXPECT_EQ(ReadNumber("1000E-5003"), 0);
+  EXPECT_EQ(ReadNumber("0." + std::string(5000, '0') + "1"), 0);
 }
 
 TEST(ReadIntegerTest, ReadsCountsAndRefusesTheRest) {
