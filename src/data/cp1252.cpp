@@ -50,7 +50,9 @@ std::size_t Decode(std::string_view text, std::size_t i, char32_t& c) {
     if ((next >> 6) != 2) return 0;
     c = (c << 6) | (next & 0x3F);
   }
-  return length;
+  // A character written with more bytes than it needs (C0 80 for NUL) is no UTF-8.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  return c < kLeast[length] ? 0 : length;
 }
 
 }  // namespace

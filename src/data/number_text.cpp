@@ -43,6 +43,23 @@ std::from_chars_result Parse(std::string_view text, Real& value) {
   return std::from_chars(text.data(), text.data() + text.size(), value);
 }
 
+// For a number beyond the range of the extended type: whether it is huge rather than near
+// zero, from the power of ten of its first significant digit. The text has the point.
+bool IsHuge(std::string_view number) {
+  const std::size_t e = std::min(number.find_first_of("eE"), number.size());
+  const std::string_view mantissa = number.substr(0, e);
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  long long order = point > first ? static_cast<long long>(point - first)
+                                  : -static_cast<long long>(first - point - 1);
+  long long exponent = 0;
+  const bool negative = e + 1 < number.size() && number[e + 1] == '-';
+  for (char c : number.substr(std::min(e + 1, number.size())))
+    if (IsDigit(c)) exponent = std::min(exponent * 10 + (c - '0'), 1LL << 40);
+  return order + (negative ? -exponent : exponent) > 0;
+}
+
 }  // namespace
 
 char DecimalSeparator() { return separator; }
@@ -122,8 +139,8 @@ double ReadNumber(std::string_view text) {
   if (Parse(number, value).ec == std::errc::result_out_of_range) {
     // Either beyond the range of a double, or so small that it reads as zero.
     long double wide = 0;
-    Parse(number, wide);
-    if (std::fabs(wide) > 1) throw OverflowError();
+    const bool beyondExtended = Parse(number, wide).ec == std::errc::result_out_of_range;
+    if (beyondExtended ? IsHuge(number) : std::fabs(wide) > 1) throw OverflowError();
     return number.front() == '-' ? -0.0 : 0.0;
   }
   return value;

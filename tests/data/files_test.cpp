@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -200,6 +201,19 @@ TEST_F(FilesTest, Windows1252RoundTripsThroughUtf8) {
   WriteLines("t.mua", lines);
   EXPECT_EQ(ReadLines("t.mua").ToVector(), lines);
   EXPECT_EQ(FileBytes("t.mua").substr(0, 10), "N\xB0Serie \x80u");
+}
+
+TEST_F(FilesTest, UtfEightWrittenWithMoreBytesThanItNeedsIsRefused) {
+  const std::vector<std::pair<std::string, std::string>> refused = {{"\x0c\xc1\x83", "\xc1"},
+                                                                    {"A\xc0\x80"
+                                                                     "B",
+                                                                     "\xc0"},
+                                                                    {"\xe0\x83\xa9", "\xe0"}};
+  for (const auto& [overlong, lead] : refused) {
+    std::string cp1252 = "avant";
+    EXPECT_EQ(AppendUtf8AsCp1252(overlong, cp1252), lead);
+    EXPECT_EQ(cp1252, "avant");
+  }
 }
 
 TEST_F(FilesTest, ALargeFileReadsInPartsAsItWasWritten) {
