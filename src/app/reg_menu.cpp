@@ -22,14 +22,22 @@ TFRegMenu::TFRegMenu() {
   CreationSeriesMUL.OnClick = [this] { CreationSeriesMULClick(); };
   ExecCalculMul.OnClick = [this] { ExecCalculMulClick(); };
   Quitter.OnClick = [this] { QuitterClick(); };
+  AffichageResulPOL.OnClick = [this] { AffichageResulPOLClick(); };
+  ModificationlignePOL.OnClick = [this] { ModificationlignePOLClick(); };
+  AjoutlignePOL.OnClick = [this] { AjoutlignePOLClick(); };
+  SuppressionLignePOL.OnClick = [this] { SuppressionLignePOLClick(); };
+  AffichResultMUL.OnClick = [this] { AffichResultMULClick(); };
+  ModificationligneMUL.OnClick = [this] { ModificationligneMULClick(); };
+  AjoutLigneMUL.OnClick = [this] { AjoutLigneMULClick(); };
+  SuppressionLigneMUL.OnClick = [this] { SuppressionLigneMULClick(); };
+  Affichage.OnClick = [this] { AffichageClick(); };
+  SupFichier.OnClick = [this] { SupFichierClick(); };
+  ModifTitre.OnClick = [this] { ModifTitreClick(); };
 
-  // The graph and the data management windows are not part of the application yet.
-  for (ui::MenuItem* item :
-       {&GrapheFonctionPoly, &AffichageResulPOL, &ModificationlignePOL, &AjoutlignePOL,
-        &SuppressionLignePOL, &AffichResultMUL, &ModificationligneMUL, &AjoutLigneMUL,
-        &SuppressionLigneMUL, &Affichage, &SupFichier, &ModifTitre})
-    item->SetEnabled(false);
+  // The graph window is not part of the application yet.
+  GrapheFonctionPoly.SetEnabled(false);
 
+  FRegAff = ui::MakeForm<TFRegAff>();
   FCalculPoly = ui::MakeForm<TFCalculPoly>();
 }
 
@@ -62,3 +70,101 @@ void TFRegMenu::ExecCalculMulClick() {
 }
 
 void TFRegMenu::QuitterClick() { App().Terminate(); }
+
+void TFRegMenu::ModeAffichage() {
+  FRegAff->Mode = amDisplay;
+  FRegAff->EdTrait.Hide();
+  FRegAff->BtTrait.Hide();
+  FRegAff->StbAff.SetSimpleText("");
+  FRegAff->MemAff.Show();
+  FRegAff->BtImp.Show();
+}
+
+void TFRegMenu::ModeAjout() {
+  FRegAff->Mode = amAdd;
+  FRegAff->EdTrait.Show();
+  FRegAff->BtTrait.Hide();
+  FRegAff->MemAff.Hide();
+}
+
+void TFRegMenu::ModeModification() {
+  ModeAjout();
+  FRegAff->Mode = amModify;
+}
+
+void TFRegMenu::ModeSuppression() {
+  FRegAff->Mode = amDelete;
+  FRegAff->EdTrait.Show();
+  FRegAff->BtTrait.Hide();
+}
+
+void TFRegMenu::MontreGestion(const std::string& mask) {
+  FRegAff->FlbAff.SetMask(mask);
+  if (FRegAff->Mode != amDisplay) return FRegAff->ShowModal();
+  const ui::ScopeExit afterDisplay([this] {
+    FRegAff->BtImp.Hide();
+    FRegAff->BtTrait.Show();
+  });
+  FRegAff->ShowModal();
+}
+
+void TFRegMenu::AffichageResulPOLClick() {
+  ModeAffichage();
+  MontreGestion("*.pya;*.pyd;*.pyr;*.coef");
+}
+
+void TFRegMenu::ModificationlignePOLClick() {
+  ModeModification();
+  MontreGestion("*.pya");
+}
+
+void TFRegMenu::AjoutlignePOLClick() {
+  ModeAjout();
+  MontreGestion("*.pya");
+}
+
+void TFRegMenu::SuppressionLignePOLClick() {
+  ModeSuppression();
+  MontreGestion("*.pya");
+}
+
+void TFRegMenu::AffichResultMULClick() {
+  ModeAffichage();
+  MontreGestion("*.mua;*.mud;*.mur");
+}
+
+void TFRegMenu::ModificationligneMULClick() {
+  ModeModification();
+  MontreGestion("*.mua");
+}
+
+void TFRegMenu::AjoutLigneMULClick() {
+  ModeAjout();
+  MontreGestion("*.mua");
+}
+
+void TFRegMenu::SuppressionLigneMULClick() {
+  ModeSuppression();
+  MontreGestion("*.mua");
+}
+
+void TFRegMenu::AffichageClick() {
+  ModeAffichage();
+  MontreGestion("*.pya;*.pyd;*.pyr;*.coef;*.mua;*.mud;*.mur");
+}
+
+void TFRegMenu::SupFichierClick() {
+  FRegAff->Mode = amDeleteFiles;
+  FRegAff->EdTrait.Show();
+  FRegAff->BtTrait.Hide();
+  FRegAff->StbAff.SetSimpleText(" Suppression du fichier Résultats OU tous les fichiers");
+  MontreGestion("*.pyr;*.mur;*.pya;*.mua");
+}
+
+void TFRegMenu::ModifTitreClick() {
+  FRegAff->Mode = amModifyTitle;
+  FRegAff->EdTrait.Show();
+  FRegAff->BtTrait.Hide();
+  FRegAff->MemAff.Hide();
+  MontreGestion("*.pya;*.mua");
+}

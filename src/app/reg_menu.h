@@ -4,6 +4,7 @@
 #include "calc/regres_poly.h"
 #include "entry/reg_creat_mul.h"
 #include "entry/reg_creat_pol.h"
+#include "manage/reg_affich.h"
 #include "ui/ui.h"
 
 // The main window: its menu reaches every other window, and it owns the windows that
@@ -42,6 +43,7 @@ class TFRegMenu : public ui::Form {
   ui::MenuItem Quitter{MmRegmenu, "Quitter", "    Quitter"};
 
   // The windows of the application; a freed window's reference is empty.
+  ui::FormPtr<TFRegAff> FRegAff;
   ui::FormPtr<TFCalculPoly> FCalculPoly;
   ui::FormPtr<TFCalculMultiple> FCalculMultiple;
   ui::FormPtr<TFRegCreatPol> FRegCreatPol;
@@ -53,4 +55,25 @@ class TFRegMenu : public ui::Form {
   void CreationSeriesMULClick();
   void ExecCalculMulClick();
   void QuitterClick();
+
+  // The data management commands: each prepares FRegAff, then shows it.
+  void AffichageResulPOLClick();
+  void ModificationlignePOLClick();
+  void AjoutlignePOLClick();
+  void SuppressionLignePOLClick();
+  void AffichResultMULClick();
+  void ModificationligneMULClick();
+  void AjoutLigneMULClick();
+  void SuppressionLigneMULClick();
+  void AffichageClick();
+  void SupFichierClick();
+  void ModifTitreClick();
+
+ private:
+  void ModeAffichage();
+  void ModeAjout();
+  void ModeModification();
+  void ModeSuppression();
+  // Shows FRegAff on the mask; a display showing leaves OK shown and IMPRIMER hidden.
+  void MontreGestion(const std::string& mask);
 };

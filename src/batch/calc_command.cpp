@@ -8,11 +8,6 @@
 
 namespace {
 
-struct Kind {
-  RegressionKind Value;
-  const char* ExtAffichage;
-};
-
 Kind KindOfDataFile(const std::string& path) {
   const std::string extension = path.size() > 4 ? path.substr(path.size() - 4) : "";
   if (extension == ".pyd") return {rkPolynomial, ".pya"};
@@ -42,39 +37,54 @@ void PrintItems(const TReportLines& report, std::size_t from, std::ostream& out)
 
 }  // namespace
 
-int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  if (line.Arguments().size() != 1) throw UsageError{"calc attend un fichier de données"};
+CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& command) {
+  if (line.Arguments().size() != 1) throw UsageError{command + " attend un fichier de données"};
   const bool brute = line.Flag("--brute");
   if (brute == line.Flag("--optimise"))
-    throw UsageError{"calc attend --brute ou --optimise, l'un des deux"};
+    throw UsageError{command + " attend --brute ou --optimise, l'un des deux"};
   if (brute && (line.Option("--f1") || line.Option("--f2")))
     throw UsageError{"--f1 et --f2 vont avec --optimise"};
   if (!brute && line.Option("--degree")) throw UsageError{"--degree va avec --brute"};
 
-  const std::string path = line.Arguments().front();
-  const Kind kind = KindOfDataFile(path);
-  TEtatCalcul state;
+  CalcSettings settings{line.Arguments().front(),
+                        KindOfDataFile(line.Arguments().front()),
+                        line.Option("--f1").value_or("2"),
+                        line.Option("--f2").value_or("2"),
+                        {}};
+  TEtatCalcul& state = settings.State;
   state.ModeBrut = brute;
-  const std::string f1 = line.Option("--f1").value_or("2");
-  const std::string f2 = line.Option("--f2").value_or("2");
   // Where the window shows a box and keeps its settings, a script is refused.
   if (brute && line.Option("--degree") && !LimiteDegre(state, *line.Option("--degree")))
     throw RegressionsError(kMessageDegreTropGrand);
-  if (!brute && !LitNiveauxF(state, f1, f2)) throw RegressionsError(kMessageNiveauxF);
+  if (!brute && !LitNiveauxF(state, settings.F1, settings.F2))
+    throw RegressionsError(kMessageNiveauxF);
+  return settings;
+}
 
-  const TSeriesData data = LoadDataFile(path, kind.Value);
-  const std::string baseName = path.substr(0, path.size() - 4);
+void PrintBoxText(const std::string& text, std::ostream& err) {
+  PrintItems(TReportLines{text}, 0, err);
+}
+
+SelectionHooks BatchHooks(std::ostream& err) {
+  SelectionHooks hooks;
+  hooks.SetPrompt = [](const std::string&) {};
+  hooks.Information = [&err](const std::string& text) { PrintBoxText(text, err); };
+  return hooks;
+}
+
+int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  CalcSettings settings = ReadCalcSettings(line, "calc");
+  const Kind& kind = settings.DataKind;
+  const TSeriesData data = LoadDataFile(settings.Path, kind.Value);
+  const std::string baseName = settings.Path.substr(0, settings.Path.size() - 4);
   TReportLines report = LoadReport(baseName, kind.Value);
   const std::size_t before = report.size();
   TCoefVector coefficients;
   CalculRequest request{
-      data, state, report, coefficients, data.SeriesCount - 1, baseName, kind.ExtAffichage, f1,
-      f2,   {},    {}};
+      data,     settings.State,    report,      coefficients, data.SeriesCount - 1,
+      baseName, kind.ExtAffichage, settings.F1, settings.F2,  BatchHooks(err),
+      {}};
   request.Hooks.EnteteRapport = kind.Value == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
-  request.Hooks.SetPrompt = [](const std::string&) {};
-  request.Hooks.Information = [&err](const std::string& text) {
-    PrintItems(TReportLines{text}, 0, err);
-  };
   CalculRegression(request);
   PrintItems(report, before, out);
   return 0;

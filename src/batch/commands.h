@@ -1,10 +1,36 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "batch/command_line.h"
+#include "data/series_data.h"
+#include "engine/etat_calcul.h"
+#include "engine/selection.h"
 
 // Each command returns the process exit code; errors of the system escape as exceptions.
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
+int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// The kind of a data file, told by its extension.
+struct Kind {
+  RegressionKind Value;
+  const char* ExtAffichage;
+};
+
+// What calc and stats read from their command line: the data file, the F texts, and the
+// state with ModeBrut, the degree limit and the F levels set as the window sets them.
+struct CalcSettings {
+  std::string Path;
+  Kind DataKind;
+  std::string F1, F2;
+  TEtatCalcul State;
+};
+CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& command);
+
+// An information box of the window, on stderr.
+void PrintBoxText(const std::string& text, std::ostream& err);
+// The selection's hooks for a calculation without a window; EnteteRapport is left to set.
+SelectionHooks BatchHooks(std::ostream& err);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "calc/stats_window.h"
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -9,6 +10,7 @@
 #include "engine/report.h"
 #include "print/listing_layout.h"
 #include "print/print_listing.h"
+#include "stats/texte_statistiques.h"
 
 TFCalculPoly::TFCalculPoly() {
   SetCaption("FDonPoly -  R E G R E S S I O N   P O L Y N O M I A L E   ");
@@ -50,6 +52,10 @@ TFCalculPoly::TFCalculPoly() {
   BtGraphe.SetBounds(288, 131, 75, 25);
   BtGraphe.SetHint("Fonction Y=f(X)");
   BtGraphe.Hide();
+  BtStats.SetCaption("STATISTIQUES");
+  BtStats.SetBounds(155, 131, 105, 25);
+  BtStats.SetHint("R², tests F et t, précision");
+  BtStats.Hide();
   FlbListDon.SetBounds(377, 131, 145, 123);
   FlbListDon.SetMask("*.pyd");
   FlbListDon.Hide();
@@ -73,7 +79,6 @@ TFCalculPoly::TFCalculPoly() {
 
   MemDon.SetBounds(8, 260, 513, 308);
   MemDon.SetFont(ui::Font::Points("Courier New", 9));
-  MemDon.SetWordWrap(false);
   MemDon.SetLines({""});
   StBFDon.SetBounds(0, 578, 524, 19);
 
@@ -84,6 +89,7 @@ TFCalculPoly::TFCalculPoly() {
   BtCalcul.OnClick = [this] { BtCalculClick(); };
   BtCalBrut.OnClick = [this] { BtCalBrutClick(); };
   BtImprim.OnClick = [this] { BtImprimClick(); };
+  BtStats.OnClick = [this] { BtStatsClick(); };
   BtChargeDon.OnClick = [this] { BtChargeDonClick(); };
   FlbListDon.OnClick = [this] { FlbListDonClick(); };
   BtTest.OnClick = [this] { BtTestClick(); };
@@ -138,6 +144,7 @@ void TFCalculPoly::ChargeDonnees() {
   DDLDepart = Donnees.SeriesCount - 1;
   EdDegre.SetText(IntegerText(Donnees.VariableCount - 2));
   MemDon.Clear();
+  OublieStatistiques();
   ChargeAffichage(ExtAffichage);
   if (BtCalcul.Visible()) BtCalcul.SetFocus();
   FlbListDon.Hide();
@@ -216,9 +223,38 @@ void TFCalculPoly::CalculRegression() {
                                        std::int32_t n) { EnteteRapport(report, state, n); };
   request.Hooks.SetPrompt = [this](const std::string& text) { SetPrompt(text); };
   request.Hooks.Information = [](const std::string& text) { ui::Information(text); };
+  const std::size_t debutBloc = Rapport.size();
   ::CalculRegression(request);
+  // The reader starts at what the calculation added.
+  MemDon.ScrollToLine(debutBloc);
   BtImprim.Show();
   BtGraphe.Show();
+  CalculeStatistiques();
+}
+
+void TFCalculPoly::CalculeStatistiques() {
+  try {
+    Statistiques = CalculStatistiques(Donnees, Etat);
+  } catch (const RegressionsError& error) {
+    // The calculation and its files stand; only the statistics are missing.
+    OublieStatistiques();
+    ui::Information(" Statistiques non calculables :\r\n" + ErrorBoxText(error.what()));
+    return;
+  }
+  BtStats.Show();
+  if (const auto avertissement = AvertissementPrecision(*Statistiques))
+    ui::Information(*avertissement);
+}
+
+void TFCalculPoly::OublieStatistiques() {
+  Statistiques.reset();
+  BtStats.Hide();
+}
+
+void TFCalculPoly::BtStatsClick() {
+  if (!Statistiques) return;
+  const auto fenetre = ui::MakeForm<TFStatistiques>();
+  fenetre->Montre(EdTitre.Text(), TexteStatistiques(*Statistiques));
 }
 
 void TFCalculPoly::EnteteRapport(TReportLines& report, const TEtatCalcul& state, std::int32_t n) {
@@ -228,6 +264,7 @@ void TFCalculPoly::EnteteRapport(TReportLines& report, const TEtatCalcul& state,
 void TFCalculPoly::BtImprimClick() {
   const ui::ScopeExit afterPrinting([this] {
     BtImprim.Hide();
+    BtStats.Hide();
     MemDon.Clear();
   });
   PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage), EdTitre.Text(),
@@ -246,6 +283,7 @@ void TFCalculPoly::MontreDonneesSaisies(const std::string& titre) {
   EdNbS.SetText(IntegerText(Donnees.SeriesCount));
   EdNomFic.SetText(BaseName);
   AfficheRapport();
+  OublieStatistiques();
   DepuisFichier = false;
 }
 
@@ -272,5 +310,6 @@ void TFCalculPoly::FormClose() {
   EdDegre.Clear();
   BtChargeDon.Show();
   BtGraphe.Hide();
+  OublieStatistiques();
   FenetreSaisie = nullptr;
 }

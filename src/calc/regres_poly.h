@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "data/result_files.h"
 #include "data/series_data.h"
 #include "engine/etat_calcul.h"
+#include "stats/statistiques.h"
 #include "ui/ui.h"
 
 // The polynomial calculation window: chooses a data file or receives a data set just
@@ -40,6 +42,7 @@ class TFCalculPoly : public ui::Form {
   ui::Button BtImprim{*this, "BtImprim"};
   ui::Button BtChargeDon{*this, "BtChargeDon"};
   ui::Button BtGraphe{*this, "BtGraphe"};
+  ui::Button BtStats{*this, "BtStats"};
   ui::FileListBox FlbListDon{*this, "FlbListDon"};
   ui::Panel PanTest{*this, "PanTest"};
   ui::Label Label4{PanTest, "Label4"};
@@ -67,12 +70,16 @@ class TFCalculPoly : public ui::Form {
   void BtCalculClick();
   void BtTestClick();
   void BtImprimClick();
+  void BtStatsClick();
 
   // Shows the window modally on the data set an entry window has put in it.
   virtual void OuvreAvecDonnees(const std::string& titre);
   // Reads the coefficient file of BaseName back; tells the user and raises EAnnuler when
   // there is none.
   void ChargeCoefficients();
+
+  // The statistics of the last calculation on the data set shown; none before.
+  std::optional<TStatistiques> Statistiques;
 
   void SetPrompt(const std::string& text) { StBFDon.SetSimpleText(text); }
   void AfficheRapport();
@@ -87,6 +94,9 @@ class TFCalculPoly : public ui::Form {
  private:
   // A calculation needs a data set; says so when there is none.
   bool DonneesChargees();
+  // The statistics of the calculation just ended, and the warning they may call for.
+  void CalculeStatistiques();
+  void OublieStatistiques();
 };
 
 inline const std::string kMessageAucuneDonnee =

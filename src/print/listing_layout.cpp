@@ -41,6 +41,8 @@ void AddPageHeader(ui::Page& page, const std::string& header, int number) {
   constexpr double top = kMarginMm + 3.17;
   ui::PageText box = ArialText(kMarginMm + 95.25, top, 74.08, header, false, ui::PageAlign::Right);
   box.heightMm = 4.76;
+  // Its end stays by the page number; the whole text is in the headings of the first page.
+  box.cutOnLeft = true;
   page.texts.push_back(box);
   constexpr double numberLeft = kMarginMm + 172.51;
   page.texts.push_back(

@@ -151,7 +151,37 @@ void Application::UserKeyDown(WinControl& control, int key) {
     UserClick(*button);
   } else if (auto* edit = dynamic_cast<Edit*>(&control); edit && edit->OnKeyDown) {
     Dispatch([&] { edit->OnKeyDown(key); });
+  } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
+    ListKeyDown(*list, key);
   }
+}
+
+void Application::ListKeyDown(ListBox& list, int key) {
+  const int last = static_cast<int>(list.Items().size()) - 1;
+  const int index = list.ItemIndex();
+  if (last < 0) return;
+  int target;
+  switch (key) {
+    case kUpKey:
+      target = std::max(index - 1, 0);
+      break;
+    case kDownKey:
+      target = std::min(index + 1, last);
+      break;
+    case kHomeKey:
+      target = 0;
+      break;
+    case kEndKey:
+      target = last;
+      break;
+    case kEnterKey:
+    case kSpaceKey:
+      if (index >= 0) UserClickItem(list, index);
+      return;
+    default:
+      return;
+  }
+  Dispatch([&] { list.SetItemIndex(target); });
 }
 
 void Application::UserClose(Form& form) {
@@ -179,6 +209,7 @@ void Application::ShowModal(Form& form) {
     throw RegressionsError("Impossible de rendre modale une fenêtre visible");
   form.modal_ = true;
   form.closeRequested_ = false;
+  Form* owner = ActiveForm();
   modalStack_.push_back(&form);
   {
     // Taken off the stack however the showing ends; the form below is activated only
@@ -188,7 +219,7 @@ void Application::ShowModal(Form& form) {
       form.modal_ = false;
       std::erase(modalStack_, &form);
     });
-    ShowForm(form);
+    ShowForm(form, owner);
     backend_.RunLoop([&] { return form.closeRequested_ || terminated_; });
     if (!terminated_) Dispatch(form.OnClose);
   }
@@ -197,9 +228,10 @@ void Application::ShowModal(Form& form) {
 
 void Application::Show(Form& form) {
   if (form.visible_) return;
+  Form* owner = ActiveForm();
   std::erase(shown_, &form);
   shown_.push_back(&form);
-  ShowForm(form);
+  ShowForm(form, owner);
 }
 
 void Application::Close(Form& form) {
@@ -248,10 +280,10 @@ void Application::FormDestroyed(Form& form) {
   if (mainForm_ == &form) mainForm_ = nullptr;
 }
 
-void Application::ShowForm(Form& form) {
+void Application::ShowForm(Form& form, Form* owner) {
   if (!form.peer_) form.peer_ = backend_.CreatePeer(form);
   form.visible_ = true;
-  if (form.peer_) form.peer_->Show(form.modal_);
+  if (form.peer_) form.peer_->Show(form.modal_, owner);
   FocusOnShow(form);
   const bool first = !form.shownBefore_;
   form.shownBefore_ = true;

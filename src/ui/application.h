@@ -85,7 +85,7 @@ class Application {
   // OnClick.
   void UserClickItem(ListBox& list, int index);
   // A key pressed in the control that has the focus: OnKeyDown of an edit; Enter on a
-  // button clicks it.
+  // button clicks it; in a list, the keys of ListBox.
   void UserKeyDown(WinControl& control, int key);
   // The close box of the form's frame.
   void UserClose(Form& form);
@@ -108,7 +108,9 @@ class Application {
   void FormDestroyed(Form& form);
 
  private:
-  void ShowForm(Form& form);
+  // owner: the form the user was in, which the shown form stays above.
+  void ShowForm(Form& form, Form* owner);
+  void ListKeyDown(ListBox& list, int key);
   void HideForm(Form& form);
   void FocusOnShow(Form& form);
   void Activate(Form& form);

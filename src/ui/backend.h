@@ -41,7 +41,9 @@ class FormPeer {
  public:
   virtual ~FormPeer() = default;
 
-  virtual void Show(bool modal) = 0;
+  // owner: the form it was opened from, which it stays above and is centred on when it has
+  // no position of its own; null for none.
+  virtual void Show(bool modal, Form* owner) = 0;
   virtual void Hide() = 0;
   virtual void FormChanged(FormProperty property) = 0;
   virtual void ControlChanged(Control& control, Property property) = 0;

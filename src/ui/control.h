@@ -18,6 +18,7 @@ enum class Property {
   Text,       // edit text
   Lines,      // memo lines replaced
   LineAdded,  // one memo line appended
+  TopLine,    // the memo line shown at the top
   Items,      // list items
   ItemIndex,
   Bounds,

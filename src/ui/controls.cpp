@@ -99,7 +99,13 @@ Memo::Memo(Container& parent, std::string name) : WinControl(parent, std::move(n
 
 void Memo::SetLines(std::vector<std::string> lines) {
   lines_ = std::move(lines);
+  topLine_ = 0;
   Changed(Property::Lines);
+}
+
+void Memo::ScrollToLine(std::size_t line) {
+  topLine_ = lines_.empty() ? 0 : std::min(line, lines_.size() - 1);
+  Changed(Property::TopLine);
 }
 
 void Memo::AddLine(std::string line) {

@@ -9,8 +9,13 @@
 
 namespace ui {
 
-// The key code of Enter in OnKeyDown.
+// Key codes of OnKeyDown, those of the platform the windows were designed on.
 inline constexpr int kEnterKey = 13;
+inline constexpr int kSpaceKey = 32;
+inline constexpr int kEndKey = 35;
+inline constexpr int kHomeKey = 36;
+inline constexpr int kUpKey = 38;
+inline constexpr int kDownKey = 40;
 
 // A caption. By default it sizes itself to its text.
 class Label : public Control {
@@ -69,7 +74,8 @@ class Panel : public Control, public Container {
 };
 
 // Lines of text, shown one under the other; an item holding "\r\n" shows as two lines.
-// By default read-only, with a vertical scroll bar, wrapping long lines at words.
+// By default read-only, with a vertical scroll bar, wrapping long lines at words. New lines
+// are shown from the top, unless the window scrolls to one of them.
 class Memo : public WinControl {
  public:
   Memo(Container& parent, std::string name);
@@ -78,6 +84,10 @@ class Memo : public WinControl {
   void SetLines(std::vector<std::string> lines);
   void AddLine(std::string line);
   void Clear() { SetLines({}); }
+  // The item shown at the top of the view, the caret at its start; 0 after SetLines. A line
+  // past the end shows the last one.
+  std::size_t TopLine() const { return topLine_; }
+  void ScrollToLine(std::size_t line);
 
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly);
@@ -88,13 +98,15 @@ class Memo : public WinControl {
 
  private:
   std::vector<std::string> lines_;
+  std::size_t topLine_ = 0;
   bool readOnly_ = true;
   bool verticalScrollBar_ = true;
   bool wordWrap_ = true;
 };
 
 // A list of items, one of which may be selected. A click on an item selects it and then
-// raises OnClick.
+// raises OnClick. From the keyboard, Up, Down, Home and End move the selection without
+// OnClick, and Enter or Space on the selected item does what a click on it does.
 class ListBox : public WinControl {
  public:
   ListBox(Container& parent, std::string name);

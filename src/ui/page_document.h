@@ -20,6 +20,8 @@ struct PageText {
   double sizePt = 10;
   bool bold = false;
   PageAlign align = PageAlign::Left;
+  // A text wider than its box loses its start, shown as "…", so that it stays in the box.
+  bool cutOnLeft = false;
 };
 
 struct Page {

@@ -48,7 +48,7 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
   EXPECT_TRUE(menu->CreationSeriePOL.Enabled());
   EXPECT_TRUE(menu->CreationSeriesMUL.Enabled());
   EXPECT_FALSE(menu->GrapheFonctionPoly.Enabled());
-  EXPECT_FALSE(menu->Affichage.Enabled());
+  ASSERT_TRUE(menu->FRegAff);
   ASSERT_TRUE(menu->FCalculPoly);
   EXPECT_FALSE(menu->FCalculMultiple);
   EXPECT_EQ(menu->FCalculPoly->BaseName, "WEssai");
@@ -104,6 +104,56 @@ TEST_F(MenuTest, EachCreationOpensAFreshEntryWindow) {
   });
   backend.Then([this] { EXPECT_FALSE(menu->FRegCreatMul); });
   Quit();
+}
+
+// What each data management command sets on FRegAff before showing it.
+TEST_F(MenuTest, DataManagementCommandsPrepareTheWindowForTheirMode) {
+  struct Case {
+    ui::MenuItem* item;
+    AffMode mode;
+    std::string mask;
+    bool memo;
+  };
+  const std::vector<Case> cases = {
+      {&menu->AffichageResulPOL, amDisplay, "*.pya;*.pyd;*.pyr;*.coef", true},
+      {&menu->ModificationlignePOL, amModify, "*.pya", false},
+      {&menu->AjoutlignePOL, amAdd, "*.pya", false},
+      {&menu->SuppressionLignePOL, amDelete, "*.pya", false},
+      {&menu->AffichResultMUL, amDisplay, "*.mua;*.mud;*.mur", true},
+      {&menu->ModificationligneMUL, amModify, "*.mua", false},
+      {&menu->AjoutLigneMUL, amAdd, "*.mua", false},
+      {&menu->SuppressionLigneMUL, amDelete, "*.mua", false},
+      {&menu->Affichage, amDisplay, "*.pya;*.pyd;*.pyr;*.coef;*.mua;*.mud;*.mur", true},
+      {&menu->SupFichier, amDeleteFiles, "*.pyr;*.mur;*.pya;*.mua", false},
+      {&menu->ModifTitre, amModifyTitle, "*.pya;*.mua", false},
+  };
+  for (const Case& c : cases) {
+    backend.Then([&] {
+      ASSERT_TRUE(c.item->Enabled()) << c.item->Name();
+      user.Choose(*c.item);
+    });
+    backend.Then([&] {
+      TFRegAff& w = *menu->FRegAff;
+      EXPECT_TRUE(w.Visible()) << c.item->Name();
+      EXPECT_EQ(w.Mode, c.mode) << c.item->Name();
+      EXPECT_EQ(w.FlbAff.Mask(), c.mask) << c.item->Name();
+      EXPECT_EQ(w.EdTrait.Showing(), c.mode != amDisplay) << c.item->Name();
+      EXPECT_FALSE(w.BtTrait.Showing()) << c.item->Name();
+      EXPECT_EQ(w.BtImp.Showing(), c.mode == amDisplay) << c.item->Name();
+      // The deletion commands leave the legend as the previous showing left it.
+      if (c.mode != amDelete && c.mode != amDeleteFiles) {
+        EXPECT_EQ(w.MemAff.Showing(), c.memo) << c.item->Name();
+      }
+      user.Close(w);
+    });
+    backend.Then([&] {
+      const TFRegAff& w = *menu->FRegAff;
+      EXPECT_FALSE(w.BtImp.Visible()) << c.item->Name();
+      EXPECT_EQ(w.BtTrait.Visible(), c.mode == amDisplay) << c.item->Name();
+    });
+  }
+  Quit();
+  EXPECT_EQ(menu->FRegAff->StbAff.SimpleText(), "");
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ bool StartsAnItem(const std::vector<std::string>& lines, const std::string& star
                      [&](const std::string& line) { return line.rfind(start, 0) == 0; });
 }
 
+// A brute analysis of essai passes over the powers the tolerance leaves out.
+const std::string kPuissancesEcarteesEssai =
+    " Attention : précision limitée.\r\nLa tolérance a écarté X^4, X^6, X^7 : l'équation ne "
+    "contient pas toutes les puissances demandées.\r\nCentrer les X (X - moyenne) améliore la "
+    "précision.";
+
 std::size_t Blocks(const TextList& lines) {
   return std::count(lines.begin(), lines.end(), std::string(56, '='));
 }
@@ -89,6 +95,7 @@ class CalcWindowTest : public ::testing::Test {
 
 TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
   auto w = ui::MakeForm<TFCalculPoly>();
+  std::size_t shown = 0;
   w->DepuisFichier = true;
   backend.Then([&] {
     EXPECT_EQ(w->StBFDon.SimpleText(), "  Sélectionner un fichier données");
@@ -107,13 +114,18 @@ TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
     EXPECT_EQ(w->ActiveControl(), &w->EdDegre);
     EXPECT_EQ(w->StBFDon.SimpleText(),
               " CHOISIR une méthode de calcul ou MODIFIER le DEGRE et exécuter ANAL.BRUTE");
+    EXPECT_EQ(w->MemDon.TopLine(), 0u);
+    shown = w->MemDon.Lines().size();
     user.Click(w->BtCalBrut);
   });
+  backend.ExpectInformation(kPuissancesEcarteesEssai);
   backend.Then([&] {
     EXPECT_TRUE(Contains(w->MemDon.Lines(), "                ANALYSE BRUTE "));
+    EXPECT_EQ(w->MemDon.TopLine(), shown) << "the memo shows the block the calculation added";
     EXPECT_TRUE(w->BtImprim.Showing());
     EXPECT_TRUE(w->BtGraphe.Showing());
-    EXPECT_EQ(w->StBFDon.SimpleText(), "  ");
+    EXPECT_EQ(w->StBFDon.SimpleText(), "  Sélectionner un fichier données")
+        << "the warning box activates the window again";
     EXPECT_EQ(ReadLines("essai.coef").size(), 11u);
     EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 1u);
     user.Click(w->BtCalcul);
@@ -148,6 +160,7 @@ TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
     EXPECT_EQ(Blocks(TextList(w->MemDon.Lines())), 2u);
     user.Click(w->BtCalBrut);
   });
+  backend.ExpectInformation(kPuissancesEcarteesEssai);
   backend.Then([&] { EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 3u); });
   Close(*w);
   w->ShowModal();
@@ -252,6 +265,7 @@ TEST_F(CalcWindowTest, ImprimerPrintsTheReportThenClearsTheMemo) {
   w->DepuisFichier = true;
   ChooseFile(*w, "essai.pyd");
   backend.Then([&] { user.Click(w->BtCalBrut); });
+  backend.ExpectInformation(kPuissancesEcarteesEssai);
   backend.Then([&] { user.Click(w->BtImprim); });
   backend.Then([&] {
     ASSERT_EQ(backend.Printed().size(), 1u);

@@ -55,6 +55,16 @@ class FileListBoxTest : public ::testing::Test {
   ui::FileListBox Flb{window, "Flb"};
 };
 
+// One window of the test backend, and the user before it.
+class OneWindowTest : public ::testing::Test {
+ protected:
+  ui::test::Backend backend;
+  ui::Application app{backend};
+  ui::test::User user;
+  Names journal;
+  SampleWindow window{"A", journal};
+};
+
 struct MaskCase {
   std::string mask;
   Names names;
@@ -101,11 +111,7 @@ TEST_F(FileListBoxTest, ReadsTheDirectoryAgainOnlyWhenRefreshed) {
   EXPECT_EQ(Flb.Items(), Names{"nouveau.mua"});
 }
 
-TEST(ListBox, SelectingAnItemOutsideTheListIsAListIndexError) {
-  ui::test::Backend backend;
-  ui::Application app(backend);
-  Names journal;
-  SampleWindow window("A", journal);
+TEST_F(OneWindowTest, SelectingAListItemOutsideTheListIsAListIndexError) {
   ui::ListBox list(window, "LiB");
   list.SetItems({"un", "deux"});
   list.SetItemIndex(1);
@@ -114,12 +120,48 @@ TEST(ListBox, SelectingAnItemOutsideTheListIsAListIndexError) {
   EXPECT_EQ(list.ItemIndex(), -1);
 }
 
-TEST(Layout, TheStatusBarFollowsTheBottomEdgeAndAnchoredControlsTheirEdges) {
-  ui::test::Backend backend;
-  ui::Application app(backend);
-  ui::test::User user;
-  Names journal;
-  SampleWindow window("A", journal);
+TEST_F(OneWindowTest, ListKeysMoveTheSelectionAndEnterOrSpaceDoWhatAClickDoes) {
+  ui::ListBox list(window, "LiB");
+  list.SetItems({"un", "deux", "trois"});
+  list.OnClick = [&] { window.Log("click " + list.Items()[list.ItemIndex()]); };
+  ui::ListBox empty(window, "Vide");
+  empty.OnClick = [&] { window.Log("click in the empty list"); };
+  window.Show();
+
+  std::vector<int> selected;
+  for (const int key : {ui::kEnterKey, ui::kDownKey, ui::kDownKey, ui::kEndKey, ui::kDownKey,
+                        ui::kUpKey, ui::kHomeKey, ui::kUpKey, int{'D'}}) {
+    user.PressKey(list, key);
+    selected.push_back(list.ItemIndex());
+  }
+  user.PressKey(list, ui::kSpaceKey);
+  user.PressKey(list, ui::kDownKey);
+  user.PressKey(list, ui::kEnterKey);
+  for (const int key : {ui::kDownKey, ui::kEndKey, ui::kEnterKey}) user.PressKey(empty, key);
+
+  EXPECT_EQ(selected, (std::vector<int>{-1, 0, 1, 2, 2, 1, 0, 0, 0}));
+  EXPECT_EQ(empty.ItemIndex(), -1);
+  EXPECT_EQ(journal, (Names{"A: activate", "A: click un", "A: click deux"}));
+}
+
+TEST_F(OneWindowTest, AMemoShowsTheItemItScrollsToUntilItsLinesAreReplaced) {
+  ui::Memo memo(window, "MemDon");
+  memo.SetLines({"un", "deux\r\ntrois", "quatre"});
+  EXPECT_EQ(memo.TopLine(), 0u);
+  memo.ScrollToLine(1);
+  EXPECT_EQ(memo.TopLine(), 1u);
+  memo.AddLine("cinq");
+  EXPECT_EQ(memo.TopLine(), 1u);
+  memo.ScrollToLine(9);
+  EXPECT_EQ(memo.TopLine(), 3u);
+  memo.SetLines({"six"});
+  EXPECT_EQ(memo.TopLine(), 0u);
+  memo.Clear();
+  memo.ScrollToLine(2);
+  EXPECT_EQ(memo.TopLine(), 0u);
+}
+
+TEST_F(OneWindowTest, TheStatusBarFollowsTheBottomEdgeAndAnchoredControlsTheirEdges) {
   window.EdB.SetAnchors({true, true, true, false});
   window.BtOk.SetAnchors({false, false, true, true});
   // Sizes set while designing do not move anchored controls.
@@ -139,12 +181,7 @@ TEST(Layout, TheStatusBarFollowsTheBottomEdgeAndAnchoredControlsTheirEdges) {
   EXPECT_EQ(window.EdA.Width(), 100);
 }
 
-TEST(Menu, ChoosingAnItemOpensTheItemsAboveItFirst) {
-  ui::test::Backend backend;
-  ui::Application app(backend);
-  ui::test::User user;
-  Names journal;
-  SampleWindow window("A", journal);
+TEST_F(OneWindowTest, ChoosingAMenuItemOpensTheItemsAboveItFirst) {
   ui::MainMenu menu(window, "MmMenu");
   ui::MenuItem top(menu, "RegressionPoly", "Regression POLYNOMIALE");
   ui::MenuItem item(top, "ExecutionCalculPOL", " Exécution Calcul Regression");

@@ -7,19 +7,26 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/errors.h"
 #include "ui/qt/paint_box_widget.h"
+#include "ui/sample_windows.h"
 #include "ui/ui.h"
 
 namespace {
@@ -246,6 +253,9 @@ TEST_F(QtBackendTest, TheMenuBarRunsTheCommandsThroughTheApplication) {
   ASSERT_NE(sub, nullptr);
 
   EXPECT_EQ(sub->title(), "Regression POLYNOMIALE");
+  EXPECT_EQ(sub->font().family(), bar->font().family());
+  EXPECT_EQ(sub->font().pixelSize(), bar->font().pixelSize());
+  EXPECT_EQ(sub->font().pixelSize(), 11);
   emit sub->aboutToShow();
   sub->actions()[0]->trigger();
   bar->actions()[1]->trigger();
@@ -291,6 +301,118 @@ TEST_F(QtBackendTest, APaintBoxShowsWhatItsPaintEventDraws) {
   EXPECT_NE(picture.pixelColor(20, 40), QColor(Qt::black));
   EXPECT_NE(picture.pixelColor(50, 20), QColor(Qt::black));
   EXPECT_GT(width, 0);
+}
+
+TEST_F(QtBackendTest, TheStyleDrawsTheFocusOfTheControlTheLayerFocuses) {
+  Designed form;
+  ShowActive(form);
+  QWidget* button = WidgetOf(form.BtCalBrut);
+
+  form.BtCalBrut.SetFocus();
+  QStyleOptionButton option;
+  option.initFrom(button);
+  EXPECT_TRUE(button->hasFocus());
+  EXPECT_TRUE(option.state.testFlag(QStyle::State_HasFocus));
+  EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
+  QTest::mouseClick(WidgetOf(form.EdTitre), Qt::LeftButton);
+  form.BtCalBrut.SetFocus();
+  option.initFrom(button);
+  EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
+}
+
+TEST_F(QtBackendTest, AnEditWithoutTheFocusShowsTheStartOfItsText) {
+  Designed form;
+  const QString title = "VITESSE DE CHUTE LIBRE EN METRES PAR SECONDE, MESUREE TOUS LES DIX METRES";
+  ShowActive(form);
+  auto* edit = static_cast<QLineEdit*>(WidgetOf(form.EdTitre));
+
+  form.BtCalBrut.SetFocus();
+  form.EdTitre.SetText(title.toStdString());
+  EXPECT_EQ(edit->cursorPosition(), 0);
+  form.EdTitre.SetFocus();
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClicks(edit, " ET PLUS");
+  EXPECT_EQ(edit->cursorPosition(), title.size() + 8);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(form.ActiveControl(), &form.BtCalBrut);
+  EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+TEST_F(QtBackendTest, AListIsWorkedWithTheKeysOfTheLayer) {
+  Designed form;
+  ui::ListBox list(form, "FlbListDon");
+  list.SetBounds(376, 130, 145, 98);
+  list.SetItems({"cars.pyd", "essai.pyd", "stackloss.pyd"});
+  list.OnClick = [&] { form.journal.push_back("click " + list.Items()[list.ItemIndex()]); };
+  ShowActive(form);
+  auto* widget = static_cast<QListWidget*>(WidgetOf(list));
+
+  list.SetFocus();
+  EXPECT_EQ(widget->currentRow(), 0) << "the focus shows on the first item";
+  EXPECT_TRUE(widget->selectedItems().isEmpty());
+  QTest::keyClick(widget, Qt::Key_Down);
+  QTest::keyClick(widget, Qt::Key_Down);
+  EXPECT_EQ(list.ItemIndex(), 1);
+  EXPECT_EQ(widget->currentRow(), 1);
+  QTest::keyClick(widget, Qt::Key_Return);
+  // Qt numbers "(" and "&" as the designed platform numbers Down and Up.
+  QTest::keyClick(widget, Qt::Key_ParenLeft);
+  QTest::keyClick(widget, Qt::Key_Ampersand);
+  EXPECT_EQ(list.ItemIndex(), 1);
+  QTest::keyClick(widget, Qt::Key_End);
+  QTest::keyClick(widget, Qt::Key_S);
+  QTest::keyClick(widget, Qt::Key_Space);
+
+  EXPECT_EQ(widget->selectedItems().size(), 1);
+  EXPECT_EQ(widget->currentRow(), 2);
+  EXPECT_EQ(form.journal, (Journal{"resize 524", "activate", "exit EdTitre", "click essai.pyd",
+                                   "click stackloss.pyd"}));
+}
+
+TEST_F(QtBackendTest, AReadOnlyMemoIsReadFromTheKeyboardAndFromTheLineItScrollsTo) {
+  Designed form;
+  std::vector<std::string> lines{"un", "deux\r\ntrois"};
+  for (int i = 0; i < 100; ++i) lines.push_back("ligne " + std::to_string(i));
+  form.MemDon.SetLines(lines);
+  ShowActive(form);
+  auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(form.MemDon));
+  ASSERT_TRUE(memo->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+
+  form.MemDon.ScrollToLine(52);
+  EXPECT_EQ(memo->textCursor().block().text(), "ligne 50");
+  EXPECT_EQ(memo->cursorForPosition(QPoint(2, 2)).block().text(), "ligne 50");
+  form.MemDon.SetFocus();
+  QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_TRUE(memo->textCursor().atEnd());
+  QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_TRUE(memo->textCursor().atStart());
+  EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(QtBackendTest, WindowsStandWhereDesignedOrCentredAboveTheWindowTheyWereOpenedFrom) {
+  Journal journal;
+  ui::test::SampleWindow owner("A", journal);
+  ui::test::SampleWindow child("B", journal);
+  ui::test::SampleWindow far("C", journal);
+  owner.SetPosition(30, 40);
+  far.SetPosition(5000, 5000);
+  ShowActive(owner);
+  const QRect screen = WindowOf(owner)->screen()->availableGeometry();
+  QWindow* transientParent = nullptr;
+  QPoint centre;
+  WhenModal([&](QWidget* window) {
+    transientParent = window->windowHandle()->transientParent();
+    centre = window->frameGeometry().center();
+    window->close();
+  });
+  child.ShowModal();
+  WhenModal([](QWidget* window) { window->close(); });
+  far.ShowModal();
+
+  EXPECT_EQ(WindowOf(owner)->pos(), screen.topLeft() + QPoint(30, 40));
+  EXPECT_EQ(transientParent, WindowOf(owner)->windowHandle());
+  EXPECT_LE((centre - WindowOf(owner)->frameGeometry().center()).manhattanLength(), 2);
+  EXPECT_TRUE(screen.contains(WindowOf(far)->frameGeometry()));
 }
 
 TEST_F(QtBackendTest, QtsOwnDialogsSpeakFrench) {

@@ -11,7 +11,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QWindow>
+#include <algorithm>
 
 #include "ui/application.h"
 #include "ui/qt/paint_box_widget.h"
@@ -43,14 +47,74 @@ QString JoinedLines(const std::vector<std::string>& lines) {
   return joined.join('\n');
 }
 
-// The key code of OnKeyDown: Enter is 13; letters, digits and blanks their character.
+// The key code of OnKeyDown: Enter is 13; letters (as capitals), digits and the blank their
+// character; the keys that move in a list those of the designed platform; 0 for the rest.
 int KeyCode(const QKeyEvent& event) {
-  const int key = event.key();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) return kEnterKey;
-  if (key == Qt::Key_Escape) return 27;
-  if (key == Qt::Key_Backspace) return 8;
-  if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return key;
-  return 0;
+  switch (const int key = event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return kEnterKey;
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Backspace:
+      return 8;
+    case Qt::Key_Space:
+      return kSpaceKey;
+    case Qt::Key_Home:
+      return kHomeKey;
+    case Qt::Key_End:
+      return kEndKey;
+    case Qt::Key_Up:
+      return kUpKey;
+    case Qt::Key_Down:
+      return kDownKey;
+    default:
+      if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return key;
+      return 0;
+  }
+}
+
+// The items are the model's: the list shows its selection, or the focus on its first item
+// when none is selected.
+void ShowItems(QListWidget& items, const ui::ListBox& list, bool replaced) {
+  if (replaced) {
+    items.clear();
+    for (const std::string& item : list.Items()) items.addItem(ToQString(item));
+  }
+  items.setCurrentRow(list.ItemIndex());
+  if (list.ItemIndex() < 0 && items.count() > 0) {
+    items.selectionModel()->setCurrentIndex(items.model()->index(0, 0),
+                                            QItemSelectionModel::NoUpdate);
+  }
+}
+
+// The block where an item of a memo starts, its items holding line breaks.
+int FirstBlockOf(const ui::Memo& memo, std::size_t item) {
+  int block = 0;
+  for (std::size_t i = 0; i < item && i < memo.Lines().size(); ++i) {
+    block += 1 + static_cast<int>(WithLineBreaks(memo.Lines()[i]).count('\n'));
+  }
+  return block;
+}
+
+// The item at the top of the view, the caret at its start.
+void ShowTopLine(QPlainTextEdit& text, const ui::Memo& memo) {
+  QTextCursor cursor(text.document()->findBlockByNumber(FirstBlockOf(memo, memo.TopLine())));
+  text.moveCursor(QTextCursor::End);
+  text.ensureCursorVisible();
+  text.setTextCursor(cursor);
+  text.ensureCursorVisible();
+}
+
+void ShowLines(QPlainTextEdit& text, const ui::Memo& memo, ui::Property property) {
+  if (property == ui::Property::LineAdded && memo.Lines().size() > 1) {
+    text.appendPlainText(WithLineBreaks(memo.Lines().back()));
+  } else if (property != ui::Property::TopLine) {
+    text.setPlainText(JoinedLines(memo.Lines()));
+  }
+  if (property == ui::Property::TopLine || (property == ui::Property::Lines && memo.TopLine() > 0))
+    ShowTopLine(text, memo);
 }
 
 }  // namespace
@@ -93,7 +157,6 @@ QtFormPeer::QtFormPeer(ui::Form& form)
   if (form.Menu() != nullptr) BuildMenu(*form.Menu());
   Build(form, window_->Client());
   window_->SetClientSize(form.ClientWidth(), form.ClientHeight());
-  if (form.HasPosition()) window_->move(form.Left(), form.Top());
 }
 
 QtFormPeer::~QtFormPeer() {
@@ -207,6 +270,8 @@ void QtFormPeer::AddItem(ui::MenuItem& item, QWidget* parent) {
     });
   } else {
     QMenu* sub = bar != nullptr ? bar->addMenu(caption) : menu->addMenu(caption);
+    // A drop-down menu is a window of its own: it takes the menu bar's font only when told.
+    sub->setAttribute(Qt::WA_WindowPropagation);
     action = sub->menuAction();
     connect(sub, &QMenu::aboutToShow, this, [this, &item] {
       if (!dying_) App().UserOpenMenu(item);
@@ -245,28 +310,21 @@ void QtFormPeer::Apply(const ui::Control& control, QWidget* widget, ui::Property
         auto* line = static_cast<QLineEdit*>(widget);
         const QString text = ToQString(edit->Text());
         if (line->text() != text) line->setText(text);
+        // Without the focus an edit shows the start of its text.
+        if (!line->hasFocus()) line->setCursorPosition(0);
       }
       break;
     case Property::Lines:
     case Property::LineAdded:
+    case Property::TopLine:
       if (auto* memo = dynamic_cast<const ui::Memo*>(&control)) {
-        auto* text = static_cast<QPlainTextEdit*>(widget);
-        if (property == Property::LineAdded && memo->Lines().size() > 1) {
-          text->appendPlainText(WithLineBreaks(memo->Lines().back()));
-        } else {
-          text->setPlainText(JoinedLines(memo->Lines()));
-        }
+        ShowLines(*static_cast<QPlainTextEdit*>(widget), *memo, property);
       }
       break;
     case Property::Items:
     case Property::ItemIndex:
       if (auto* list = dynamic_cast<const ui::ListBox*>(&control)) {
-        auto* items = static_cast<QListWidget*>(widget);
-        if (property == Property::Items) {
-          items->clear();
-          for (const std::string& item : list->Items()) items->addItem(ToQString(item));
-        }
-        items->setCurrentRow(list->ItemIndex());
+        ShowItems(*static_cast<QListWidget*>(widget), *list, property == Property::Items);
       }
       break;
     case Property::Bounds:
@@ -289,6 +347,11 @@ void QtFormPeer::Apply(const ui::Control& control, QWidget* widget, ui::Property
       if (auto* memo = dynamic_cast<const ui::Memo*>(&control)) {
         auto* text = static_cast<QPlainTextEdit*>(widget);
         text->setReadOnly(memo->ReadOnly());
+        // A read-only memo keeps a caret, so that the keyboard moves through it (Ctrl+Home,
+        // Ctrl+End) and the focus shows.
+        if (memo->ReadOnly()) {
+          text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
         text->setVerticalScrollBarPolicy(memo->VerticalScrollBar() ? Qt::ScrollBarAlwaysOn
                                                                    : Qt::ScrollBarAlwaysOff);
         text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth
@@ -319,12 +382,47 @@ void QtFormPeer::ApplyFonts() {
   }
 }
 
-void QtFormPeer::Show(bool modal) {
+void QtFormPeer::Show(bool modal, ui::Form* owner) {
   const Applying applying(applying_);
   window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  auto* ownerPeer = owner != nullptr ? dynamic_cast<QtFormPeer*>(owner->Peer()) : nullptr;
+  FormWindow* ownerWindow = ownerPeer != nullptr ? ownerPeer->Window() : nullptr;
+  // A window manager keeps a transient window above its owner.
+  window_->winId();
+  window_->windowHandle()->setTransientParent(ownerWindow != nullptr ? ownerWindow->windowHandle()
+                                                                     : nullptr);
+  PlaceWindow(ownerWindow);
   window_->show();
   window_->raise();
   window_->activateWindow();
+}
+
+// At its designed position from the screen's top left corner, else centred over its owner
+// (or the screen), and kept on the screen.
+void QtFormPeer::PlaceWindow(const QWidget* owner) {
+  const QScreen* screen = owner != nullptr ? owner->screen() : window_->screen();
+  const QRect available = screen->availableGeometry();
+  const QSize frame = window_->size() + FrameMargins(owner);
+  QPoint position;
+  if (form_.HasPosition()) {
+    position = available.topLeft() + QPoint(form_.Left(), form_.Top());
+  } else {
+    const QRect around = owner != nullptr ? owner->frameGeometry() : available;
+    position = around.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  }
+  position.setX(
+      std::max(available.left(), std::min(position.x(), available.right() + 1 - frame.width())));
+  position.setY(
+      std::max(available.top(), std::min(position.y(), available.bottom() + 1 - frame.height())));
+  window_->move(position);
+}
+
+// What the window manager adds around the window: known once it has been shown, else taken
+// to be what it adds around the owner.
+QSize QtFormPeer::FrameMargins(const QWidget* owner) const {
+  const QSize own = window_->frameGeometry().size() - window_->size();
+  if (own != QSize(0, 0) || owner == nullptr) return own;
+  return owner->frameGeometry().size() - owner->size();
 }
 
 void QtFormPeer::Hide() {
@@ -342,7 +440,7 @@ void QtFormPeer::FormChanged(ui::FormProperty property) {
       window_->SetClientSize(form_.ClientWidth(), form_.ClientHeight());
       break;
     case ui::FormProperty::Position:
-      window_->move(form_.Left(), form_.Top());
+      if (window_->isVisible()) PlaceWindow(nullptr);
       break;
     case ui::FormProperty::Font:
       ApplyFonts();
@@ -368,8 +466,12 @@ void QtFormPeer::MenuChanged(ui::MenuItem& item) {
 
 void QtFormPeer::FocusChanged(ui::WinControl* control) {
   const Applying applying(applying_);
+  // The style draws the focus of buttons and lists only after the keyboard moved it; here the
+  // layer always moves it.
+  window_->setAttribute(Qt::WA_KeyboardFocusChange);
   if (QWidget* widget = control != nullptr ? WidgetOf(*control) : nullptr) {
     widget->setFocus(Qt::OtherFocusReason);
+    widget->update();
     // An edit that receives the focus has its text selected, so that typing replaces it.
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
   } else if (QWidget* focused = window_->focusWidget()) {
@@ -387,6 +489,9 @@ bool QtFormPeer::eventFilter(QObject* watched, QEvent* event) {
       if (!applying_ && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
         MouseFocusIn(control);
       }
+      return false;
+    case QEvent::FocusOut:
+      FocusLeft(watched, static_cast<QFocusEvent*>(event)->reason());
       return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -408,6 +513,16 @@ void QtFormPeer::MouseFocusIn(ui::WinControl& control) {
   FocusChanged(form_.ActiveControl());
 }
 
+// An edit that loses the focus to another control shows the start of its text again; one
+// whose window only went behind a box keeps its place.
+void QtFormPeer::FocusLeft(QObject* watched, Qt::FocusReason reason) {
+  auto* line = qobject_cast<QLineEdit*>(watched);
+  if (line == nullptr || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    return;
+  line->setCursorPosition(0);
+}
+
+// The model moves in a list itself, so the list sees no key of its own.
 bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
   if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) {
     const bool backwards =
@@ -417,7 +532,7 @@ bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
   }
   const int key = KeyCode(event);
   if (key != 0) App().UserKeyDown(control, key);
-  return key == kEnterKey;
+  return key == kEnterKey || dynamic_cast<ui::ListBox*>(&control) != nullptr;
 }
 
 void QtFormPeer::Resized(int width, int height) {

@@ -50,7 +50,7 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   FormWindow* Window() const { return window_; }
   QWidget* WidgetOf(const ui::Control& control) const;
 
-  void Show(bool modal) override;
+  void Show(bool modal, ui::Form* owner) override;
   void Hide() override;
   void FormChanged(ui::FormProperty property) override;
   void ControlChanged(ui::Control& control, ui::Property property) override;
@@ -70,7 +70,10 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   void ApplyAll(const ui::Control& control);
   void Apply(const ui::Control& control, QWidget* widget, ui::Property property);
   void Place(const ui::Control& control, QWidget* widget);
+  void PlaceWindow(const QWidget* owner);
+  QSize FrameMargins(const QWidget* owner) const;
   void ApplyFonts();
+  void FocusLeft(QObject* watched, Qt::FocusReason reason);
   bool KeyPressed(ui::WinControl& control, const QKeyEvent& event);
   void MouseFocusIn(ui::WinControl& control);
   void Resized(int width, int height);

@@ -2,14 +2,12 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <cerrno>
 #include <cstdio>
 
@@ -45,19 +43,6 @@ Qt::Alignment PageQAlignment(PageAlign align) {
   return Qt::AlignLeft;
 }
 
-QPageLayout A4Portrait() {
-  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                     QPageLayout::Millimeter);
-}
-
-// Paints every page of the document on a device that starts on its first page.
-void PaintDocument(QPainter& painter, QPagedPaintDevice& device, const PageDocument& document) {
-  for (std::size_t i = 0; i < document.pages.size(); ++i) {
-    if (i > 0) device.newPage();
-    PaintPage(painter, document.pages[i], document);
-  }
-}
-
 // Command-line tools reach the PDF writer without a running application; fonts need one. It is
 // never deleted: Qt objects must not be torn down among static destructors.
 void EnsureGuiApplication() {
@@ -88,6 +73,18 @@ QByteArray PdfBytes(const PageDocument& document, const std::string& path) {
 
 }  // namespace
 
+QPageLayout A4Portrait() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
+}
+
+void PaintDocument(QPainter& painter, QPagedPaintDevice& device, const PageDocument& document) {
+  for (std::size_t i = 0; i < document.pages.size(); ++i) {
+    if (i > 0) device.newPage();
+    PaintPage(painter, document.pages[i], document);
+  }
+}
+
 void PaintPage(QPainter& painter, const Page& page, const PageDocument& document) {
   QPaintDevice& device = *painter.device();
   const double xPerMm = device.logicalDpiX() / kMmPerInch;
@@ -99,8 +96,11 @@ void PaintPage(QPainter& painter, const Page& page, const PageDocument& document
     painter.setFont(PageQFont(text));
     const QRectF box(text.leftMm * xPerMm, text.topMm * yPerMm, text.widthMm * xPerMm,
                      text.heightMm * yPerMm);
-    painter.drawText(box, PageQAlignment(text.align) | Qt::AlignTop | Qt::TextDontClip,
-                     QString::fromStdString(text.text));
+    QString shown = QString::fromStdString(text.text);
+    if (text.cutOnLeft) {
+      shown = QFontMetricsF(painter.font(), &device).elidedText(shown, Qt::ElideLeft, box.width());
+    }
+    painter.drawText(box, PageQAlignment(text.align) | Qt::AlignTop | Qt::TextDontClip, shown);
   }
   painter.restore();
 }
@@ -114,20 +114,6 @@ void WritePdf(const PageDocument& document, const std::string& path) {
                        static_cast<std::size_t>(bytes.size());
   const int writeError = errno;
   if (std::fclose(file) != 0 || !written) throw FileCreateError(path, written ? errno : writeError);
-}
-
-void ShowPrintPreview(const PageDocument& document, QWidget* parent) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageLayout(A4Portrait());
-  printer.setFullPage(true);
-  QPrintPreviewDialog dialog(&printer, parent);
-  dialog.setWindowState(Qt::WindowNoState);
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&document](QPrinter* target) {
-    QPainter painter(target);
-    PaintDocument(painter, *target, document);
-  });
-  if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) preview->fitInView();
-  dialog.exec();
 }
 
 }  // namespace ui::qt

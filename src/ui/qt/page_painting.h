@@ -4,18 +4,25 @@
 
 #include "ui/page_document.h"
 
+class QPageLayout;
+class QPagedPaintDevice;
 class QPainter;
-class QWidget;
 
 namespace ui::qt {
+
+// The rendering of printed pages needs Qt GUI alone, not its widgets, so that command-line
+// tools write PDFs without them.
+
+// A4 portrait without margins: the pages place their texts from the paper's edges.
+QPageLayout A4Portrait();
 
 // Paints one page on a painter whose device is that page (printer, PDF or preview).
 void PaintPage(QPainter& painter, const Page& page, const PageDocument& document);
 
+// Paints every page of the document on a device that starts on its first page.
+void PaintDocument(QPainter& painter, QPagedPaintDevice& device, const PageDocument& document);
+
 // Writes the whole document as a PDF file; throws FileCreateError when it cannot.
 void WritePdf(const PageDocument& document, const std::string& path);
-
-// Shows the document in a modal print preview, from which the user prints; returns when closed.
-void ShowPrintPreview(const PageDocument& document, QWidget* parent);
 
 }  // namespace ui::qt

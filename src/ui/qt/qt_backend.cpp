@@ -15,7 +15,7 @@
 #include <clocale>
 
 #include "ui/qt/form_peer.h"
-#include "ui/qt/page_painting.h"
+#include "ui/qt/print_preview.h"
 #include "ui/qt/qt_font.h"
 
 namespace ui::qt {
@@ -41,6 +41,9 @@ QMessageBox::Icon ToIcon(ui::BoxIcon icon) {
 ui::BoxAnswer ShowInputBox(QWidget* parent, const ui::Box& box) {
   QDialog dialog(parent);
   dialog.setWindowTitle(ToQString(box.caption));
+  // Wide enough for the frame to show the whole caption: it may say why a text is asked again.
+  dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 3 / 2 +
+                         120);
   auto* layout = new QVBoxLayout(&dialog);
   auto* prompt = new QLabel(WithLineBreaks(box.text));
   prompt->setTextFormat(Qt::PlainText);

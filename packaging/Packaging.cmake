@@ -1,0 +1,49 @@
+# What a desktop needs beside the two programs (installed by their rooms), and the Debian
+# package made of it all: cpack -G DEB in the build folder.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/regressions.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/regressions.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../examples/cars.pyd
+              ${CMAKE_CURRENT_LIST_DIR}/../examples/cars.pya
+              ${CMAKE_CURRENT_LIST_DIR}/../examples/stackloss.mud
+              ${CMAKE_CURRENT_LIST_DIR}/../examples/stackloss.mua
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/regressions/examples)
+
+# The manual pages are French: in the French section, and in the default one so that man finds
+# them whatever the language of the session. Compressed as Debian installs them.
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+foreach(page regressions.1 regressions-batch.1)
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/man/${page} > ${compressed}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/man/${page}
+    VERBATIM)
+  list(APPEND manual_pages ${compressed})
+endforeach()
+add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
+
+set(CPACK_PACKAGE_NAME regressions)
+set(CPACK_PACKAGE_VENDOR "Regressions")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Regressions")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculateur de régressions polynomiales et multiples")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Régressions ajuste par les moindres carrés un polynôme de degré 10 au plus,
+ou une régression linéaire multiple à 10 variables indépendantes au plus,
+par analyse brute ou par sélection pas à pas. Les données et les résultats
+sont de petits fichiers texte du dossier courant. Le paquet fournit aussi
+regressions-batch : le calcul, l'import et l'impression en ligne de commande.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The designed fonts are matched with Liberation; Qt's own dialogs speak French with its
+# translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)

@@ -1,0 +1,30 @@
+#include "calc/stats_window.h"
+
+#include "print/print_listing.h"
+#include "stats/texte_statistiques.h"
+
+TFStatistiques::TFStatistiques() {
+  SetCaption("Statistiques de l'ajustement");
+  SetClientSize(676, 620);
+  SetFont(ui::Font::Points("Tahoma", 8));
+  // The widest line of the table is that of the printed listing.
+  MemStats.SetBounds(8, 8, 660, 570);
+  MemStats.SetFont(ui::Font::Points("Courier New", 9));
+  MemStats.SetWordWrap(false);
+  MemStats.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
+  BtImprim.SetCaption("IMPRIMER");
+  BtImprim.SetBounds(8, 587, 75, 25);
+  BtImprim.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
+  BtImprim.OnClick = [this] { BtImprimClick(); };
+}
+
+void TFStatistiques::Montre(const std::string& titre, std::vector<std::string> lignes) {
+  titre_ = titre;
+  MemStats.SetLines(std::move(lignes));
+  SetFocus(BtImprim);
+  ShowModal();
+}
+
+void TFStatistiques::BtImprimClick() {
+  PrintListing(App(), titre_, kTitreStatistiques, titre_, MemStats.Lines());
+}

@@ -1,0 +1,42 @@
+#include "data/series_lines.h"
+
+#include "data/checked.h"
+#include "data/number_text.h"
+#include "data/series_data.h"
+
+std::optional<std::int32_t> LineSeriesNumber(std::string_view line) {
+  std::string_view field = line.substr(0, 3);
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  std::string_view digits = field;
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  for (const char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  return ReadInteger(field);
+}
+
+std::string RenumberedLine(std::string_view line) {
+  const std::optional<std::int32_t> number = LineSeriesNumber(line);
+  if (!number) return std::string(line);
+  std::string renumbered;
+  AppendRightAligned(renumbered, IntegerText(*number - 1), 3);
+  renumbered.append(line.substr(3));
+  return renumbered;
+}
+
+std::optional<std::size_t> FirstSeriesLine(const std::vector<std::string>& lines) {
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (LineSeriesNumber(lines[i]) == 1) return i;
+  return std::nullopt;
+}
+
+std::vector<std::string> PolynomialSeriesValues(double x, double y, std::int32_t variableCount) {
+  std::vector<std::string> values{NumberText(x)};
+  double power = x;
+  for (std::int32_t k = 2; k < variableCount; ++k) {
+    power = Store(static_cast<Extended>(power) * x);
+    values.push_back(NumberText(power));
+  }
+  values.push_back(NumberText(y));
+  return values;
+}

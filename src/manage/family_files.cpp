@@ -1,0 +1,92 @@
+// Saving the edits of the data management window, and deleting a family's files.
+#include <filesystem>
+
+#include "data/errors.h"
+#include "data/file_removal.h"
+#include "data/line_file.h"
+#include "manage/reg_affich.h"
+
+namespace {
+
+// The base name of a family's file: its name without directory and without the point and
+// the three letters of its extension.
+std::string WithoutLast(const std::string& text, std::size_t count) {
+  return text.substr(0, text.size() >= count ? text.size() - count : 0);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  return WithoutLast(std::filesystem::path(path).filename().string(), 4);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// Why a new name cannot be used, as the caption of the input box that asks again; empty
+// when it can. The name is taken as typed and must give files of the current folder that
+// the file list shows.
+std::string NomRefuse(const std::string& nom, const std::string& extension) {
+  if (nom.find_first_not_of(' ') == std::string::npos) return "  Ce NOM est vide";
+  for (const char c : nom)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < ' ' || c == '\x7F')
+      return "  Ce NOM contient un caractère interdit";
+  if (nom.front() == '.') return "  Ce NOM commence par un point";
+  const std::string kind = extension.substr(0, 3);
+  for (const std::string& name : {nom + extension, nom + kind + "d", nom + kind + "r"})
+    if (Exists(name)) return "  Ce NOM existe";
+  return {};
+}
+
+}  // namespace
+
+void TFRegAff::SaveEdits() {
+  const std::string base = BaseNameOf(DisplayFileName);
+  const std::string extension = DisplayFileName.substr(WithoutLast(DisplayFileName, 4).size());
+  SetStatus(" Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
+  if (ui::Confirm("Modifier le NOM du FICHIER ?\r\n : " + base)) {
+    const std::optional<std::string> nom = NouveauNom(base, extension);
+    if (!nom) return;
+    WriteFilesTogether({{*nom + extension, TextList(DisplayLines)},
+                        {*nom + extension.substr(0, 3) + "d", TextList(DataLines)}});
+  } else {
+    WriteFilesTogether(
+        {{DisplayFileName, TextList(DisplayLines)}, {DataFileName, TextList(DataLines)}});
+    // The results and coefficients no longer match the data.
+    Supprime(ResultFileName);
+    Supprime(WithoutLast(DisplayFileName, 4) + ".coef");
+  }
+  SetStatus(" Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
+}
+
+std::optional<std::string> TFRegAff::NouveauNom(std::string nom, const std::string& extension) {
+  std::string caption = "Enregistrer sous un nouveau NOM";
+  while (true) {
+    std::optional<std::string> typed = ui::InputBox(caption, "  Donner le nouveau NOM ", nom);
+    if (!typed) return std::nullopt;
+    nom = std::move(*typed);
+    caption = NomRefuse(nom, extension);
+    if (caption.empty()) return nom;
+  }
+}
+
+void TFRegAff::DeleteFamilyFiles() {
+  SetStatus(" Suppression du fichier résultats OU tous les fichiers");
+  const std::string coefficients = BaseNameOf(ResultFileName) + ".coef";
+  const bool results = FileExists(ResultFileName);
+  if (results && ui::Confirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + ResultFileName)) {
+    Supprime(ResultFileName);
+    Supprime(coefficients);
+    return;
+  }
+  if (ui::Confirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"" +
+                  BaseNameOf(ResultFileName) + "\"")) {
+    for (const std::string& path : {DisplayFileName, DataFileName, ResultFileName, coefficients})
+      Supprime(path);
+  }
+  SetStatus("");
+}
+
+void TFRegAff::Supprime(const std::string& path) {
+  App().Dispatch([&] { DeleteFileIfAny(path); });
+}

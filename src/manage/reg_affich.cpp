@@ -1,0 +1,282 @@
+#include "manage/reg_affich.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <utility>
+
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "data/series_lines.h"
+#include "print/listing_layout.h"
+#include "print/print_listing.h"
+
+namespace {
+
+const std::string kCaption = "FRegAff  -  GESTION des DONNEES";
+
+const std::array<std::pair<AffMode, const char*>, 6> kSuffixes = {{
+    {amAdd, " - AJOUTER"},
+    {amModify, " - MODIFIER"},
+    {amDelete, " - SUPPRIMER"},
+    {amDisplay, " - AFFICHAGE"},
+    {amDeleteFiles, " - SUPPRIMER DES FICHIERS"},
+    {amModifyTitle, " - MODIFIER le TITRE"},
+}};
+
+std::string Suffix(AffMode mode) {
+  for (const auto& [suffixMode, suffix] : kSuffixes)
+    if (suffixMode == mode) return suffix;
+  return {};
+}
+
+std::string WithoutSuffix(std::string_view caption) {
+  for (const auto& [mode, suffix] : kSuffixes) {
+    if (caption.ends_with(suffix)) {
+      caption.remove_suffix(std::string_view(suffix).size());
+      break;
+    }
+  }
+  return std::string(caption);
+}
+
+std::string FileNameOnly(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// Letter case ignored for a-z and the accented letters of Windows-1252, held in UTF-8.
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    unsigned char& c = reinterpret_cast<unsigned char&>(folded[i]);
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<unsigned char>(c - 'A' + 'a');
+    } else if (c == 0xC3 && i + 1 < folded.size()) {
+      unsigned char& next = reinterpret_cast<unsigned char&>(folded[++i]);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97)
+        next = static_cast<unsigned char>(next + 0x20);
+    }
+  }
+  return folded;
+}
+
+// The file of that name, or the one whose name differs from it only in letter case: a family
+// copied from a system that ignores letter case may spell its extensions otherwise.
+std::string AsSpelledOnDisk(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(path, error))) return path;
+  const fs::path wanted(path);
+  const std::string name = Folded(wanted.filename().string());
+  const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+    if (Folded(entry.path().filename().string()) == name)
+      return (folder / entry.path().filename()).string();
+  return path;
+}
+
+}  // namespace
+
+TFRegAff::TFRegAff() {
+  SetCaption(kCaption);
+  SetClientSize(488, 456);
+  SetFont(ui::Font::Points("MS Sans Serif", 8));
+
+  Label2.SetCaption("Fichier");
+  Label2.SetPosition(8, 6);
+  MemAff.SetBounds(8, 22, 160, 100);
+  MemAff.SetFont(ui::Font::Points("MS Sans Serif", 7));
+  MemAff.SetWordWrap(false);
+  MemAff.SetVerticalScrollBar(false);
+  MemAff.SetLines({" *.pya   Reg. Poly. Affich.données", " *.pyd            Données à traiter",
+                   "*.coef           Coefficients du polyn.", " *.pyr             Résultats",
+                   " *.mua   Reg.Multiple Aff.données", " *.mud            Données à traiter",
+                   " *.mur             Résultats"});
+  MemAff.Hide();
+  Label1.SetCaption("    SELECTIONNER   un  Fichier    :   ");
+  Label1.SetPosition(172, 6);
+  FlbAff.SetBounds(180, 24, 145, 98);
+  BtEnregModif.SetCaption("ENREG.MODIF");
+  BtEnregModif.SetBounds(340, 30, 89, 25);
+  BtEnregModif.Hide();
+  BtImp.SetCaption("IMPRIMER");
+  BtImp.SetBounds(340, 70, 89, 25);
+  BtImp.Hide();
+  LiBAff.SetBounds(9, 128, 470, 265);
+  LiBAff.SetFont(ui::Font::Points("Courier New", 9));
+  EdTrait.SetBounds(9, 402, 425, 21);
+  BtTrait.SetCaption(" OK");
+  BtTrait.SetHint("Enregistrer la modif");
+  BtTrait.SetBounds(436, 401, 45, 23);
+
+  OnActivate = [this] { FormActivate(); };
+  OnClose = [this] { FormClose(); };
+  FlbAff.OnClick = [this] { FlbAffClick(); };
+  LiBAff.OnClick = [this] { LiBAffClick(); };
+  BtTrait.OnClick = [this] { BtTraitClick(); };
+  BtEnregModif.OnClick = [this] { BtEnregModifClick(); };
+  BtImp.OnClick = [this] { BtImpClick(); };
+}
+
+void TFRegAff::FormActivate() {
+  BaseCaption = WithoutSuffix(Caption());
+  FlbAff.Refresh();
+  SetCaption(BaseCaption + Suffix(Mode));
+  if (Mode == amDisplay) BtEnregModif.Hide();
+  if (Mode == amDeleteFiles) {
+    BtImp.Hide();
+    BtEnregModif.Hide();
+  }
+}
+
+void TFRegAff::FormClose() {
+  EdTrait.Clear();
+  BtTrait.Hide();
+  LiBAff.Clear();
+  SetCaption(BaseCaption);
+  SetStatus("");
+}
+
+void TFRegAff::FlbAffClick() {
+  const std::string path = FlbAff.FileName();
+  if (path.empty()) return;
+  Label2.SetCaption(FileNameOnly(path));
+  DisplayLines = ReadLines(path).ToVector();
+  AfficheLignes();
+  NommeFamille(path);
+  FamilleChargee = false;
+  SelectedLine = -1;
+  switch (Mode) {
+    case amDisplay:
+      DisplayFileName = path;
+      BtTrait.Hide();
+      return;
+    case amDeleteFiles:
+      EdTrait.SetText(path);
+      BtTrait.Show();
+      return;
+    default:
+      break;
+  }
+  try {
+    ChargeDonnees();
+  } catch (...) {
+    // The lists would hold the display of one family and the data of another.
+    BtTrait.Hide();
+    BtEnregModif.Hide();
+    throw;
+  }
+  FamilleChargee = true;
+  InviteSelonMode();
+}
+
+// The family of the chosen file: its name with the last letter replaced. Polynomial only
+// when the display name ends exactly in ".pya".
+void TFRegAff::NommeFamille(const std::string& path) {
+  const std::string stem = path.substr(0, path.size() - 1);
+  Kind = (stem + "a").ends_with(".pya") ? rkPolynomial : rkMultiple;
+  DataFileName = AsSpelledOnDisk(stem + "d");
+  DisplayFileName = AsSpelledOnDisk(stem + "a");
+  ResultFileName = AsSpelledOnDisk(stem + "r");
+}
+
+void TFRegAff::ChargeDonnees() {
+  TSeriesData data = LoadDataFile(DataFileName, Kind);
+  if (Kind == rkPolynomial && Mode != amModifyTitle && !FirstSeriesLine(DisplayLines))
+    throw DataFileError("Le fichier \"" + DisplayFileName +
+                        "\" n'a pas de ligne de DONNEES numérotée 1");
+  DataLines = data.Values.ToVector();
+  DataLines.push_back(IntegerText(data.SeriesCount));
+  DataLines.push_back(IntegerText(data.VariableCount));
+  DataLines.push_back(data.Title);
+  Title = data.Title;
+  VariableCount = data.VariableCount;
+  SeriesCount = data.SeriesCount;
+}
+
+void TFRegAff::InviteSelonMode() {
+  switch (Mode) {
+    case amModifyTitle:
+      SetStatus("  Modifier le titre");
+      EdTrait.SetText(Title);
+      BtTrait.Show();
+      break;
+    case amModify:
+      SetStatus("Sélectionner une ligne de DONNEES puis modifier X et/ou Y, puis ENRG.MODIF ");
+      EdTrait.Clear();
+      break;
+    case amAdd:
+      SetStatus("  Rentrer le N° de Séries puis X et Y  (espacés par des blancs)");
+      ProposeSerie(SeriesCount + 1);
+      BtTrait.Show();
+      break;
+    default:
+      SetStatus(" Sélectionner une ligne de DONNEES à supprimer puis OK");
+      EdTrait.Clear();
+      break;
+  }
+  EdTrait.SetFocus();
+}
+
+void TFRegAff::ProposeSerie(std::int64_t numero) {
+  EdTrait.SetText(std::string(1, ' ').append(IntegerText(numero)));
+}
+
+void TFRegAff::LiBAffClick() {
+  if (Mode == amDisplay || LiBAff.ItemIndex() < 0) return;
+  const std::string text = LiBAff.Items()[LiBAff.ItemIndex()];
+  EdTrait.SetText(text);
+  const std::string folded = Folded(text);
+  const auto found = std::find_if(DisplayLines.begin(), DisplayLines.end(),
+                                  [&](const std::string& line) { return Folded(line) == folded; });
+  SelectedLine =
+      found == DisplayLines.end() ? -1 : static_cast<std::int32_t>(found - DisplayLines.begin());
+  if (FamilleChargee || Mode == amDeleteFiles) BtTrait.Show();
+}
+
+void TFRegAff::BtImpClick() {
+  PrintListing(App(), FileNameOnly(DisplayFileName),
+               ListingHeading(FamilyFileName("", Kind, FileRole::Display)), DisplayFileName,
+               DisplayLines);
+}
+
+void TFRegAff::BtEnregModifClick() {
+  if (Mode == amModifyTitle) return;
+  SaveEdits();
+  BtEnregModif.Hide();
+}
+
+void TFRegAff::BtTraitClick() {
+  switch (Mode) {
+    case amDisplay:
+      return;
+    case amDeleteFiles:
+      SupprimeFichiers();
+      return;
+    case amModifyTitle:
+      if (FamilleChargee) ModifieTitre();
+      return;
+    default:
+      break;
+  }
+  if (!FamilleChargee) return;
+  LineValues.assign(ValeursAttendues(), 0.0);
+  if (!ParseDataLine(EdTrait.Text())) return;
+  if (Mode == amAdd) {
+    AjouteSerie();
+  } else if (Mode == amModify) {
+    ModifieSerie();
+  } else {
+    SupprimeSerie();
+  }
+}
+
+void TFRegAff::SupprimeFichiers() {
+  DeleteFamilyFiles();
+  LiBAff.Clear();
+  EdTrait.SetText("  ");
+  BtTrait.Hide();
+  FlbAff.Refresh();
+}
+
+void TFRegAff::AfficheLignes() { LiBAff.SetItems(DisplayLines); }

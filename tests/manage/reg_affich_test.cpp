@@ -1,0 +1,811 @@
+#include "manage/reg_affich.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/reg_menu.h"
+#include "data/cp1252.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "data/temp_folder.h"
+#include "ui/test_backend.h"
+#include "ui/user.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The bytes of a file of these lines, Windows-1252, each line ended by CR LF.
+std::string Crlf(const Lines& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    AppendUtf8AsCp1252(line, bytes);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+Lines Join(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// A series line: the number in three characters, then each value right-aligned in its field.
+std::string Line(const std::string& number, const Lines& values, std::size_t width) {
+  std::string line = std::string(3 - number.size(), ' ') + number;
+  for (const std::string& value : values)
+    line += std::string(value.size() < width ? width - value.size() : 0, ' ') + value;
+  return line;
+}
+
+const Lines kPolyHeader = {"    ", "        REGRESSION   POLYNOMIALE  ", "   ",
+                           "                DONNEES ", "N°Serie      X                Y  "};
+const Lines kMultHeader = {"       ", "        REGRESSION   MULTIPLE ", "    ",
+                           "                DONNEES ",
+                           "N°Serie     X1..Xn var indépendantes         Y  "};
+
+// X and its powers up to X^10, as the data file holds them.
+const std::map<std::string, Lines> kPowers = {
+    {"1", {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}},
+    {"2", {"2", "4", "8", "16", "32", "64", "128", "256", "512", "1024"}},
+    {"3", {"3", "9", "27", "81", "243", "729", "2187", "6561", "19683", "59049"}},
+    {"-2", {"-2", "4", "-8", "16", "-32", "64", "-128", "256", "-512", "1024"}},
+    {"1,5",
+     {"1,5", "2,25", "3,375", "5,0625", "7,59375", "11,390625", "17,0859375", "25,62890625",
+      "38,443359375", "57,6650390625"}},
+};
+
+Lines PolySeries(const std::string& x, const std::string& y) {
+  Lines values = kPowers.at(x);
+  values.push_back(y);
+  return values;
+}
+
+// The polynomial family "essai": (1, 2), (2, 3), (3, 5), as the entry window writes it.
+const Lines kEssaiPya =
+    Join({{"       ESSAI"},
+          kPolyHeader,
+          {Line("1", {"1", "2"}, 18), Line("2", {"2", "3"}, 18), Line("3", {"3", "5"}, 18)}});
+const Lines kEssaiPyd =
+    Join({PolySeries("1", "2"), PolySeries("2", "3"), PolySeries("3", "5"), {"3", "11", "ESSAI"}});
+const Lines kEssaiPyr = Join({kEssaiPya, {"   ", "                ANALYSE BRUTE "}});
+const Lines kEssaiCoef = {"1", "0,5", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+
+// The multiple family "m": three series of two variables, fields of 10 characters.
+const Lines kMua = Join({{"       TEST"},
+                         kMultHeader,
+                         {Line("1", {"1", "2", "3"}, 10), Line("2", {"4", "5", "6"}, 10),
+                          Line("3", {"7", "8", "10"}, 10)}});
+const Lines kMud = {"1", "2", "3", "4", "5", "6", "7", "8", "10", "3", "3", "TEST"};
+
+class ManageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDecimalSeparator(',');
+    WriteLines("essai.pya", kEssaiPya);
+    WriteLines("essai.pyd", kEssaiPyd);
+    WriteLines("essai.pyr", kEssaiPyr);
+    WriteLines("essai.coef", kEssaiCoef);
+    WriteLines("m.mua", kMua);
+    WriteLines("m.mud", kMud);
+  }
+  void TearDown() override { SetDecimalSeparator('.'); }
+
+  TFRegAff& W() { return *menu->FRegAff; }
+  std::string Path(const std::string& name) const { return (folder.Path() / name).string(); }
+  void Then(std::function<void()> action) { backend.Then(std::move(action)); }
+  void Choose(ui::MenuItem& item) {
+    Then([this, &item] { user.Choose(item); });
+  }
+  // Types the line into the edit line and presses OK.
+  void Ok(const std::string& line) {
+    user.Type(W().EdTrait, line);
+    user.Click(W().BtTrait);
+  }
+  void CloseAndQuit() {
+    Then([this] { user.Close(W()); });
+    Then([this] { user.Choose(menu->Quitter); });
+    app.Run(*menu);
+  }
+
+  TempFolder folder;
+  ui::test::Backend backend;
+  ui::Application app{backend};
+  ui::test::User user;
+  ui::FormPtr<TFRegMenu> menu = ui::MakeForm<TFRegMenu>();
+};
+
+TEST_F(ManageTest, WindowHasItsDesignedLayout) {
+  TFRegAff& w = W();
+  EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES");
+  EXPECT_EQ(w.ClientWidth(), 488);
+  EXPECT_EQ(w.ClientHeight(), 456);
+  struct Bounds {
+    ui::Control* control;
+    int left, top, width, height;
+  };
+  for (const Bounds& b : std::vector<Bounds>{{&w.MemAff, 8, 22, 160, 100},
+                                             {&w.FlbAff, 180, 24, 145, 98},
+                                             {&w.BtEnregModif, 340, 30, 89, 25},
+                                             {&w.BtImp, 340, 70, 89, 25},
+                                             {&w.LiBAff, 9, 128, 470, 265},
+                                             {&w.EdTrait, 9, 402, 425, 21},
+                                             {&w.BtTrait, 436, 401, 45, 23}}) {
+    EXPECT_EQ(b.control->Left(), b.left) << b.control->Name();
+    EXPECT_EQ(b.control->Top(), b.top) << b.control->Name();
+    EXPECT_EQ(b.control->Width(), b.width) << b.control->Name();
+    EXPECT_EQ(b.control->Height(), b.height) << b.control->Name();
+  }
+  EXPECT_EQ(w.Label2.Caption(), "Fichier");
+  EXPECT_EQ(w.Label1.Caption(), "    SELECTIONNER   un  Fichier    :   ");
+  EXPECT_EQ(w.BtTrait.Caption(), " OK");
+  EXPECT_EQ(w.BtTrait.Hint(), "Enregistrer la modif");
+  EXPECT_EQ(w.LiBAff.Font().name, "Courier New");
+  EXPECT_EQ(w.MemAff.Lines().size(), 7u);
+  EXPECT_EQ(w.MemAff.Lines()[2], "*.coef           Coefficients du polyn.");
+  EXPECT_EQ(w.StbAff.Top() + w.StbAff.Height(), 456);
+}
+
+TEST_F(ManageTest, PolynomialAdditionLoopThenSaveUnderTheSameName) {
+  const std::string three = Line("3", {"1,5", "4"}, 18);
+  const std::string four = Line("4", {"-2", "0,25"}, 18);
+  Choose(menu->AjoutlignePOL);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - AJOUTER");
+    EXPECT_EQ(w.FlbAff.Items(), Lines{"essai.pya"});
+    EXPECT_FALSE(w.MemAff.Showing());
+    EXPECT_FALSE(w.BtTrait.Showing());
+    user.ClickItem(w.FlbAff, "essai.pya");
+    EXPECT_EQ(w.Label2.Caption(), "essai.pya");
+    EXPECT_EQ(w.LiBAff.Items(), kEssaiPya);
+    EXPECT_EQ(w.StbAff.SimpleText(),
+              "  Rentrer le N° de Séries puis X et Y  (espacés par des blancs)");
+    EXPECT_EQ(w.EdTrait.Text(), " 4");
+    EXPECT_TRUE(w.BtTrait.Showing());
+    EXPECT_EQ(w.ActiveControl(), &w.EdTrait);
+    Ok("  4   1,50  4 ");
+  });
+  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("4", {"1,5", "4"}, 18), true);
+  backend.ExpectConfirm("Ajouter d'autres données  ?", true);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.StbAff.SimpleText(),
+              "  Pour AJOUTER une nouvelle série donner les 3 valeurs et OK");
+    EXPECT_EQ(w.EdTrait.Text(), " 5");
+    EXPECT_EQ(w.LiBAff.Items().size(), 10u);
+    EXPECT_FALSE(w.BtEnregModif.Showing());
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - AJOUTER") << "one suffix";
+    Ok("5 -2 0,25");
+  });
+  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("5", {"-2", "0,25"}, 18), true);
+  backend.ExpectConfirm("Ajouter d'autres données  ?", false);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.StbAff.SimpleText(), " Enregistrer les modifications");
+    EXPECT_TRUE(w.BtEnregModif.Showing());
+    EXPECT_EQ(w.ActiveControl(), &w.BtEnregModif);
+    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd)) << "nothing is written before the save";
+    user.Click(w.BtEnregModif);
+  });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", false);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.StbAff.SimpleText(),
+              " Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
+    EXPECT_FALSE(w.BtEnregModif.Showing());
+    EXPECT_EQ(
+        FileBytes("essai.pya"),
+        Crlf(Join({kEssaiPya, {Line("4", {"1,5", "4"}, 18), Line("5", {"-2", "0,25"}, 18)}})));
+    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(Join({PolySeries("1", "2"),
+                                                 PolySeries("2", "3"),
+                                                 PolySeries("3", "5"),
+                                                 PolySeries("1,5", "4"),
+                                                 PolySeries("-2", "0,25"),
+                                                 {"5", "11", "ESSAI"}})));
+    EXPECT_FALSE(FileExists("essai.pyr"));
+    EXPECT_FALSE(FileExists("essai.coef"));
+  });
+  CloseAndQuit();
+  TFRegAff& w = W();
+  EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES");
+  EXPECT_TRUE(w.LiBAff.Items().empty());
+  EXPECT_EQ(w.EdTrait.Text(), "");
+  EXPECT_EQ(w.StbAff.SimpleText(), "");
+  EXPECT_EQ(w.Label2.Caption(), "essai.pya");
+}
+
+TEST_F(ManageTest, PolynomialModificationKeepsTheLineAsTyped) {
+  const std::string typed = "  2    1,50   3";
+  Choose(menu->ModificationlignePOL);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - MODIFIER");
+    user.ClickItem(w.FlbAff, "essai.pya");
+    EXPECT_EQ(w.StbAff.SimpleText(),
+              "Sélectionner une ligne de DONNEES puis modifier X et/ou Y, puis ENRG.MODIF ");
+    EXPECT_EQ(w.EdTrait.Text(), "");
+    EXPECT_FALSE(w.BtTrait.Showing()) << "until a line is chosen";
+    user.ClickItem(w.LiBAff, 7);
+    EXPECT_EQ(w.EdTrait.Text(), kEssaiPya[7]);
+    EXPECT_EQ(w.SelectedLine, 7);
+    EXPECT_TRUE(w.BtTrait.Showing());
+    Ok(typed);
+  });
+  backend.ExpectConfirm("Enregistrer la serie : \r\n" + typed, true);
+  Then([&] {
+    EXPECT_TRUE(W().BtEnregModif.Showing());
+    user.Click(W().BtEnregModif);
+  });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", false);
+  Then([&] {
+    Lines display = kEssaiPya;
+    display[7] = typed;
+    EXPECT_EQ(FileBytes("essai.pya"), Crlf(display));
+    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(Join({PolySeries("1", "2"),
+                                                 PolySeries("1,5", "3"),
+                                                 PolySeries("3", "5"),
+                                                 {"3", "11", "ESSAI"}})));
+  });
+  CloseAndQuit();
+}
+
+// Each refused line is told and changes nothing: neither the lists nor ENREG.MODIF.
+TEST_F(ManageTest, RefusedModificationsChangeNothing) {
+  struct Case {
+    std::string typed;
+    ui::BoxIcon icon;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"", ui::BoxIcon::Warning, "La ligne selectionnée n'est pas une DONNEES"},
+      {"  2  1.5  3", ui::BoxIcon::Warning, "La ligne selectionnée n'est pas une DONNEES"},
+      {"  2  1,5", ui::BoxIcon::None, "Il manque une/des valeurs"},
+      {"  2  1,5  3  4", ui::BoxIcon::None, "Trop de valeurs dans la ligne"},
+      {"  9  1  1", ui::BoxIcon::None, "Le N° de série doit être compris entre 1 et 3"},
+      {"  0  1  1", ui::BoxIcon::None, "Le N° de série doit être compris entre 1 et 3"},
+      {"  1  1  1", ui::BoxIcon::None, "Le N° de série doit rester celui de la ligne choisie : 2"},
+      {"2 1 1", ui::BoxIcon::None,
+       "Le N° de série doit occuper les 3 premiers caractères de la ligne"},
+      {"  2  1E400  1", ui::BoxIcon::Error, "Débordement en virgule flottante."},
+      {"  2  1E40  1", ui::BoxIcon::Error, "Débordement en virgule flottante."},
+  };
+  Choose(menu->ModificationlignePOL);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "essai.pya");
+    user.ClickItem(W().LiBAff, 7);
+  });
+  for (const Case& c : cases) {
+    Then([&] { Ok(c.typed); });
+    if (c.icon == ui::BoxIcon::Warning) backend.ExpectWarning(c.message);
+    if (c.icon == ui::BoxIcon::None) backend.ExpectMessage(c.message);
+    if (c.icon == ui::BoxIcon::Error) backend.ExpectError(c.message);
+  }
+  Then([&] { Ok("  2  2,9  3"); });
+  backend.ExpectConfirm("Enregistrer la serie : \r\n  2  2,9  3", false);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.ActiveControl(), &w.EdTrait);
+    EXPECT_EQ(w.DisplayLines, kEssaiPya);
+    EXPECT_EQ(w.DataLines, kEssaiPyd);
+    EXPECT_FALSE(w.BtEnregModif.Showing());
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, PolynomialDeletionLoopRenumbersTheFollowingLines) {
+  WriteLines("quatre.pya", Join({{"       QUATRE"},
+                                 kPolyHeader,
+                                 {Line("1", {"1", "2"}, 18), Line("2", {"2", "3"}, 18),
+                                  Line("3", {"3", "5"}, 18), Line("4", {"-2", "1"}, 18)}}));
+  WriteLines("quatre.pyd", Join({PolySeries("1", "2"),
+                                 PolySeries("2", "3"),
+                                 PolySeries("3", "5"),
+                                 PolySeries("-2", "1"),
+                                 {"4", "11", "QUATRE"}}));
+  Choose(menu->SuppressionLignePOL);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - SUPPRIMER");
+    user.ClickItem(w.FlbAff, "quatre.pya");
+    EXPECT_EQ(w.StbAff.SimpleText(), " Sélectionner une ligne de DONNEES à supprimer puis OK");
+    user.ClickItem(w.LiBAff, 7);
+    user.Click(w.BtTrait);
+  });
+  backend.ExpectConfirm("Supprimer les données : \r\n" + Line("2", {"2", "3"}, 18), true);
+  backend.ExpectConfirm("Supprimer d'autres données ?", true);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.StbAff.SimpleText(), "  Supprimer une nouvelle série ");
+    EXPECT_EQ(w.LiBAff.Items()[7], Line("2", {"3", "5"}, 18));
+    EXPECT_EQ(w.LiBAff.Items()[8], Line("3", {"-2", "1"}, 18));
+    EXPECT_FALSE(w.BtEnregModif.Showing());
+    user.Click(w.BtTrait);
+  });
+  backend.ExpectMessage("Aucune ligne choisie : cliquer une ligne de DONNEES dans la liste");
+  Then([&] {
+    EXPECT_EQ(W().DisplayLines.size(), 9u) << "a second OK without a new click changes nothing";
+    user.ClickItem(W().LiBAff, 8);
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Supprimer les données : \r\n" + Line("3", {"-2", "1"}, 18), true);
+  backend.ExpectConfirm("Supprimer d'autres données ?", false);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.StbAff.SimpleText(), " Enregistrer les modifications");
+    EXPECT_EQ(w.EdTrait.Text(), "");
+    EXPECT_TRUE(w.BtEnregModif.Showing());
+    user.ClickItem(w.LiBAff, 7);
+    user.Click(w.BtTrait);
+  });
+  backend.ExpectConfirm("Supprimer les données : \r\n" + Line("2", {"3", "5"}, 18), true);
+  backend.ExpectConfirm("Supprimer d'autres données ?", false);
+  Then([&] {
+    user.ClickItem(W().LiBAff, 6);
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectMessage("La dernière série ne peut pas être supprimée");
+  Then([&] { user.Click(W().BtEnregModif); });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : quatre", false);
+  Then([&] {
+    EXPECT_EQ(FileBytes("quatre.pya"),
+              Crlf(Join({{"       QUATRE"}, kPolyHeader, {Line("1", {"1", "2"}, 18)}})));
+    EXPECT_EQ(FileBytes("quatre.pyd"), Crlf(Join({PolySeries("1", "2"), {"1", "11", "QUATRE"}})));
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, MultipleAdditionModificationAndDeletionPatchTheDataFile) {
+  const std::string added = Line("4", {"1,5", "2", "7"}, 18);
+  const std::string modified = Line("2", {"-2", "5", "6"}, 18);
+  Choose(menu->AjoutLigneMUL);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.FlbAff.Items(), Lines{"m.mua"});
+    user.ClickItem(w.FlbAff, "m.mua");
+    EXPECT_EQ(w.Kind, rkMultiple);
+    EXPECT_EQ(w.EdTrait.Text(), " 4");
+    Ok(" 4 1,50 2 7");
+  });
+  backend.ExpectConfirm("Enregistrer les données : \r\n" + added, true);
+  Then([&] {
+    EXPECT_TRUE(W().BtEnregModif.Showing());
+    user.Close(W());
+  });
+  // ENREG.MODIF outlives the closing: the next showing saves what the lists still hold.
+  Choose(menu->ModificationligneMUL);
+  Then([&] {
+    EXPECT_TRUE(W().BtEnregModif.Showing());
+    user.Click(W().BtEnregModif);
+  });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : m", false);
+  Then([&] {
+    EXPECT_EQ(FileBytes("m.mua"), Crlf(Join({kMua, {added}})));
+    EXPECT_EQ(FileBytes("m.mud"), Crlf({"1", "2", "3", "4", "5", "6", "7", "8", "10", "1,5", "2",
+                                        "7", "4", "3", "TEST"}));
+    user.ClickItem(W().FlbAff, "m.mua");
+    user.ClickItem(W().LiBAff, 7);
+    Ok("  2 -2 5 6");
+  });
+  backend.ExpectConfirm("Enregistrer la serie : \r\n  2 -2 5 6", true);
+  Then([&] {
+    EXPECT_EQ(W().LiBAff.Items()[7], modified);
+    EXPECT_EQ(W().DataLines[3], "-2");
+    user.Close(W());
+  });
+  Choose(menu->SuppressionLigneMUL);
+  Then([&] {
+    TFRegAff& w = W();
+    user.ClickItem(w.FlbAff, "m.mua");
+    EXPECT_EQ(w.DisplayLines[7], Line("2", {"4", "5", "6"}, 10)) << "the modification was dropped";
+    user.ClickItem(w.LiBAff, 7);
+    user.Click(w.BtTrait);
+  });
+  backend.ExpectConfirm("Supprimer les données : \r\n" + Line("2", {"4", "5", "6"}, 10), true);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.EdTrait.Text(), "");
+    EXPECT_EQ(w.LiBAff.Items()[7], Line("2", {"7", "8", "10"}, 10));
+    EXPECT_EQ(w.LiBAff.Items()[8], Line("3", {"1,5", "2", "7"}, 18));
+    user.Click(w.BtEnregModif);
+  });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : m", false);
+  Then([&] {
+    EXPECT_EQ(FileBytes("m.mua"),
+              Crlf(Join({{"       TEST"},
+                         kMultHeader,
+                         {Line("1", {"1", "2", "3"}, 10), Line("2", {"7", "8", "10"}, 10),
+                          Line("3", {"1,5", "2", "7"}, 18)}})));
+    EXPECT_EQ(FileBytes("m.mud"),
+              Crlf({"1", "2", "3", "7", "8", "10", "1,5", "2", "7", "3", "3", "TEST"}));
+  });
+  CloseAndQuit();
+}
+
+// Title change, with a results file (polynomial "essai") and without (multiple "m").
+TEST_F(ManageTest, TitleChangeWritesTheFamilysFilesAtOnce) {
+  const std::string titre = "Nouveau titre été";
+  Choose(menu->ModifTitre);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - MODIFIER le TITRE");
+    EXPECT_EQ(w.FlbAff.Items(), (Lines{"essai.pya", "m.mua"}));
+    user.ClickItem(w.FlbAff, "essai.pya");
+    EXPECT_EQ(w.StbAff.SimpleText(), "  Modifier le titre");
+    EXPECT_EQ(w.EdTrait.Text(), "ESSAI");
+    EXPECT_EQ(w.ActiveControl(), &w.EdTrait);
+    Ok(titre);
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\n" + titre, true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\n" + titre, true);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.StbAff.SimpleText(), "   Mise à jour Modif. Titre faite");
+    Lines display = kEssaiPya, data = kEssaiPyd, results = kEssaiPyr;
+    display[0] = results[0] = data.back() = titre;
+    EXPECT_EQ(FileBytes("essai.pya"), Crlf(display));
+    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(data));
+    EXPECT_EQ(FileBytes("essai.pyr"), Crlf(results));
+
+    user.ClickItem(w.FlbAff, "m.mua");
+    Ok("AUTRE");
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\nAUTRE", true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nAUTRE", false);
+  Then([&] {
+    EXPECT_EQ(W().LiBAff.Items()[0], "AUTRE") << "shown until the next loading";
+    EXPECT_EQ(FileBytes("m.mua"), Crlf(kMua));
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\nAUTRE", true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nAUTRE", true);
+  Then([&] {
+    Lines display = kMua, data = kMud;
+    display[0] = data.back() = "AUTRE";
+    EXPECT_EQ(FileBytes("m.mua"), Crlf(display));
+    EXPECT_EQ(FileBytes("m.mud"), Crlf(data));
+    EXPECT_FALSE(FileExists("m.mur"));
+    EXPECT_EQ(W().StbAff.SimpleText(), "   Mise à jour Modif. Titre faite");
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, SaveUnderANewNameLeavesTheLoadedFamilyAsItWas) {
+  std::filesystem::create_directory("sous");
+  Choose(menu->AjoutlignePOL);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "essai.pya");
+    Ok(" 4 1,5 4");
+  });
+  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("4", {"1,5", "4"}, 18), true);
+  backend.ExpectConfirm("Ajouter d'autres données  ?", false);
+  Then([&] { user.Click(W().BtEnregModif); });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", true);
+  backend.ExpectInput("Enregistrer sous un nouveau NOM", "  Donner le nouveau NOM ", std::nullopt);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_FALSE(w.BtEnregModif.Showing()) << "hidden after Annuler too";
+    EXPECT_EQ(w.StbAff.SimpleText(), " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
+    EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
+    Ok(" 5 2 1");
+  });
+  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("5", {"2", "1"}, 18), true);
+  backend.ExpectConfirm("Ajouter d'autres données  ?", false);
+  Then([&] { user.Click(W().BtEnregModif); });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", true);
+  backend.ExpectInput("Enregistrer sous un nouveau NOM", "  Donner le nouveau NOM ", "essai");
+  backend.ExpectInput("  Ce NOM existe", "  Donner le nouveau NOM ", "   ");
+  backend.ExpectInput("  Ce NOM est vide", "  Donner le nouveau NOM ", "sous/copie");
+  backend.ExpectInput("  Ce NOM contient un caractère interdit", "  Donner le nouveau NOM ",
+                      ".copie");
+  backend.ExpectInput("  Ce NOM commence par un point", "  Donner le nouveau NOM ", "copie");
+  Then([&] {
+    const auto& boxes = backend.Boxes();
+    EXPECT_EQ(boxes[boxes.size() - 1].initial, ".copie") << "asked again with the name typed";
+    EXPECT_EQ(boxes[boxes.size() - 5].initial, "essai");
+    EXPECT_EQ(W().StbAff.SimpleText(),
+              " Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
+    const Lines added = {Line("4", {"1,5", "4"}, 18), Line("5", {"2", "1"}, 18)};
+    EXPECT_EQ(FileBytes("copie.pya"), Crlf(Join({kEssaiPya, added})));
+    EXPECT_EQ(FileBytes("copie.pyd"), Crlf(Join({Lines(kEssaiPyd.begin(), kEssaiPyd.end() - 3),
+                                                 PolySeries("1,5", "4"),
+                                                 PolySeries("2", "1"),
+                                                 {"5", "11", "ESSAI"}})));
+    EXPECT_FALSE(FileExists("copie.pyr"));
+    EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
+    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd));
+    EXPECT_EQ(FileBytes("essai.pyr"), Crlf(kEssaiPyr));
+    EXPECT_EQ(FileBytes("essai.coef"), Crlf(kEssaiCoef));
+    EXPECT_TRUE(std::filesystem::is_empty("sous"));
+    EXPECT_EQ(W().DisplayFileName, Path("essai.pya"))
+        << "the window goes on with the loaded family";
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, DeletingFilesAsksForTheResultsThenForTheWholeFamily) {
+  WriteLines("m.mur", kMua);
+  Choose(menu->SupFichier);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - SUPPRIMER DES FICHIERS");
+    EXPECT_EQ(w.StbAff.SimpleText(), " Suppression du fichier Résultats OU tous les fichiers");
+    EXPECT_EQ(w.FlbAff.Items(), (Lines{"essai.pya", "essai.pyr", "m.mua", "m.mur"}));
+    user.ClickItem(w.FlbAff, "essai.pyr");
+    EXPECT_EQ(w.EdTrait.Text(), Path("essai.pyr"));
+    EXPECT_TRUE(w.BtTrait.Showing());
+    user.Click(w.BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("essai.pyr"), true);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_FALSE(FileExists("essai.pyr"));
+    EXPECT_FALSE(FileExists("essai.coef"));
+    EXPECT_TRUE(FileExists("essai.pya"));
+    EXPECT_TRUE(FileExists("essai.pyd"));
+    EXPECT_EQ(w.StbAff.SimpleText(), " Suppression du fichier résultats OU tous les fichiers");
+    EXPECT_TRUE(w.LiBAff.Items().empty());
+    EXPECT_EQ(w.EdTrait.Text(), "  ");
+    EXPECT_FALSE(w.BtTrait.Showing());
+    EXPECT_EQ(w.FlbAff.Items(), (Lines{"essai.pya", "m.mua", "m.mur"}));
+    user.ClickItem(w.FlbAff, "essai.pya");
+    user.Click(w.BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"essai\"", true);
+  Then([&] {
+    EXPECT_FALSE(FileExists("essai.pya"));
+    EXPECT_FALSE(FileExists("essai.pyd"));
+    EXPECT_EQ(W().StbAff.SimpleText(), "");
+    EXPECT_EQ(W().FlbAff.Items(), (Lines{"m.mua", "m.mur"}));
+    user.ClickItem(W().FlbAff, "m.mua");
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("m.mur"), false);
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"m\"", false);
+  Then([&] {
+    EXPECT_EQ(W().StbAff.SimpleText(), "");
+    EXPECT_EQ(W().FlbAff.Items(), (Lines{"m.mua", "m.mur"})) << "No twice deletes nothing";
+    // A coefficient "file" that is a folder cannot be deleted: it is named.
+    std::filesystem::create_directory("m.coef");
+    user.ClickItem(W().FlbAff, "m.mur");
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("m.mur"), true);
+  backend.ExpectError("Impossible de supprimer le fichier \"m.coef\". Le nom désigne un dossier.");
+  Then([&] { EXPECT_FALSE(FileExists("m.mur")); });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, DisplayShowsAndPrintsAnyFile) {
+  WriteLines("X.PYA", kEssaiPya);
+  struct Case {
+    std::string file;
+    std::string heading;
+  };
+  const std::vector<Case> cases = {{"essai.coef", "    Regression Multiple"},
+                                   {"essai.pyr", "    Regression Polynomiale"},
+                                   {"X.PYA", "    Regression Multiple"},
+                                   {"m.mud", "    Regression Multiple"}};
+  Choose(menu->Affichage);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - AFFICHAGE");
+    EXPECT_TRUE(w.MemAff.Showing());
+    EXPECT_TRUE(w.BtImp.Showing());
+    EXPECT_FALSE(w.EdTrait.Showing());
+    EXPECT_EQ(w.FlbAff.Items(), (Lines{"essai.coef", "essai.pya", "essai.pyd", "essai.pyr", "m.mua",
+                                       "m.mud", "X.PYA"}));
+  });
+  for (const Case& c : cases) {
+    Then([&] {
+      TFRegAff& w = W();
+      user.ClickItem(w.FlbAff, c.file);
+      EXPECT_EQ(w.Label2.Caption(), c.file);
+      EXPECT_EQ(w.LiBAff.Items(), ReadLines(c.file).ToVector());
+      EXPECT_FALSE(w.BtTrait.Showing());
+      user.ClickItem(w.LiBAff, 1);
+      EXPECT_EQ(w.SelectedLine, -1) << "a click in the list changes nothing";
+      user.Click(w.BtImp);
+      ASSERT_FALSE(backend.Printed().empty());
+      Lines texts;
+      for (const ui::PageText& text : backend.Printed().back().pages[0].texts)
+        texts.push_back(text.text);
+      EXPECT_EQ(texts[0], c.file) << "header";
+      EXPECT_NE(std::find(texts.begin(), texts.end(), c.heading), texts.end()) << c.file;
+      EXPECT_NE(std::find(texts.begin(), texts.end(), Path(c.file)), texts.end()) << c.file;
+      EXPECT_NE(std::find(texts.begin(), texts.end(), ReadLines(c.file)[1]), texts.end());
+    });
+  }
+  Then([&] { user.Close(W()); });
+  Then([&] {
+    EXPECT_FALSE(W().BtImp.Visible());
+    EXPECT_TRUE(W().BtTrait.Visible());
+    user.Choose(menu->AjoutlignePOL);
+  });
+  Then([&] {
+    EXPECT_FALSE(W().BtTrait.Showing()) << "a line command hides OK until a file is chosen";
+    EXPECT_FALSE(W().MemAff.Showing());
+  });
+  CloseAndQuit();
+}
+
+// A family copied with its extensions in capitals counts as multiple, and its files are
+// found whatever the letter case of their last letter.
+TEST_F(ManageTest, CapitalExtensionsCountAsMultipleAndNameTheirFamily) {
+  WriteLines("X.PYA", kEssaiPya);
+  WriteLines("X.PYD", kEssaiPyd);
+  Choose(menu->ModifTitre);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "X.PYA");
+    EXPECT_EQ(W().Kind, rkMultiple);
+    EXPECT_EQ(W().DataFileName, Path("X.PYD"));
+    Ok("MAJUSCULES");
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\nMAJUSCULES", true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nMAJUSCULES", true);
+  Then([&] {
+    EXPECT_EQ(ReadLines("X.PYD").back(), "MAJUSCULES");
+    EXPECT_EQ(ReadLines("X.PYA")[0], "MAJUSCULES");
+    user.Close(W());
+  });
+  Choose(menu->SupFichier);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "X.PYA");
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"X\"", true);
+  Then([&] {
+    EXPECT_FALSE(FileExists("X.PYA"));
+    EXPECT_FALSE(FileExists("X.PYD"));
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, AFailedDataLoadKeepsOkAndSaveHidden) {
+  WriteLines("seul.pya", kEssaiPya);
+  WriteLines("faux.pya", kEssaiPya);
+  WriteLines("faux.pyd", Lines{"1", "2", "abc", "11", "FAUX"});
+  Choose(menu->ModificationlignePOL);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "essai.pya");
+    user.ClickItem(W().LiBAff, 7);
+    Ok("  2 5 5");
+  });
+  backend.ExpectConfirm("Enregistrer la serie : \r\n  2 5 5", true);
+  Then([&] {
+    EXPECT_TRUE(W().BtEnregModif.Showing());
+    user.ClickItem(W().FlbAff, "seul.pya");
+  });
+  backend.ExpectError("Impossible d'ouvrir le fichier \"" + Path("seul.pyd") +
+                      "\". Le fichier spécifié est introuvable.");
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_EQ(w.LiBAff.Items(), kEssaiPya) << "the chosen file is shown";
+    EXPECT_FALSE(w.BtEnregModif.Showing());
+    user.ClickItem(w.LiBAff, 7);
+    EXPECT_FALSE(w.BtTrait.Showing()) << "no edit on the lines of two families";
+    user.ClickItem(w.FlbAff, "faux.pya");
+  });
+  backend.ExpectError("'abc' n'est pas une valeur entière correcte.");
+  Then([&] {
+    user.ClickItem(W().LiBAff, 7);
+    EXPECT_FALSE(W().BtTrait.Showing());
+  });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, OfTwoLinesEqualButForLetterCaseTheFirstIsChosen) {
+  WriteLines("cas.mua", Lines{"       Été", "       éTÉ", Line("1", {"1", "2"}, 10)});
+  WriteLines("cas.mud", Lines{"1", "2", "1", "2", "Été"});
+  Choose(menu->SuppressionLigneMUL);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "cas.mua");
+    user.ClickItem(W().LiBAff, 1);
+    EXPECT_EQ(W().EdTrait.Text(), "       éTÉ");
+    EXPECT_EQ(W().SelectedLine, 0);
+  });
+  CloseAndQuit();
+}
+
+// Writes beyond this size fail, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The display file fits under the limit and the next file does not: every file of the
+// family stays as it was.
+TEST_F(ManageTest, AWriteThatFailsHalfWayLeavesTheFamilyAsItWas) {
+  Lines display = {"       GRAND"}, data, results;
+  display.insert(display.end(), kPolyHeader.begin(), kPolyHeader.end());
+  for (int n = 1; n <= 6; ++n) {
+    display.push_back(Line(std::to_string(n), {"1,5", "1"}, 18));
+    const Lines values = PolySeries("1,5", "1");
+    data.insert(data.end(), values.begin(), values.end());
+  }
+  data.insert(data.end(), {"6", "11", "GRAND"});
+  results = display;
+  results.insert(results.end(), 20, "                ANALYSE BRUTE ");
+  WriteLines("grand.pya", display);
+  WriteLines("grand.pyd", data);
+  WriteLines("grand.pyr", results);
+  WriteLines("grand.coef", kEssaiCoef);
+  const rlim_t beforeData = Crlf(display).size() + 50;
+  const rlim_t beforeResults = Crlf(data).size() + 50;
+  ASSERT_LT(beforeData + 100, Crlf(data).size());
+  ASSERT_LT(beforeResults, Crlf(results).size());
+  const Lines before = FolderNames();
+  auto unchanged = [&] {
+    EXPECT_EQ(FileBytes("grand.pya"), Crlf(display));
+    EXPECT_EQ(FileBytes("grand.pyd"), Crlf(data));
+    EXPECT_EQ(FileBytes("grand.pyr"), Crlf(results));
+    EXPECT_EQ(FileBytes("grand.coef"), Crlf(kEssaiCoef));
+    EXPECT_EQ(FolderNames(), before) << "no temporary file is left";
+  };
+
+  Choose(menu->ModificationlignePOL);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "grand.pya");
+    user.ClickItem(W().LiBAff, 7);
+    Ok("  2 2 2");
+  });
+  backend.ExpectConfirm("Enregistrer la serie : \r\n  2 2 2", true);
+  Then([&] {
+    const FileSizeLimit limit(beforeData);
+    user.Click(W().BtEnregModif);
+  });
+  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : grand", false);
+  backend.ExpectError("Impossible de créer le fichier \"" + Path("grand.pyd") +
+                      "\". Le fichier est trop volumineux.");
+  Then([&] {
+    EXPECT_TRUE(W().BtEnregModif.Showing());
+    EXPECT_EQ(W().StbAff.SimpleText(),
+              " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
+    unchanged();
+    user.Close(W());
+  });
+  Choose(menu->ModifTitre);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "grand.pya");
+    const FileSizeLimit limit(beforeResults);
+    Ok("T");
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\nT", true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nT", true);
+  backend.ExpectError("Impossible de créer le fichier \"" + Path("grand.pyr") +
+                      "\". Le fichier est trop volumineux.");
+  Then([&] {
+    unchanged();
+    EXPECT_EQ(W().DisplayLines, display);
+  });
+  CloseAndQuit();
+}
+
+}  // namespace

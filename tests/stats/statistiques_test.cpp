@@ -1,0 +1,167 @@
+#include "stats/statistiques.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "engine/engine_fixtures.h"
+#include "engine/report.h"
+#include "engine/sums.h"
+#include "stats/texte_statistiques.h"
+
+namespace {
+
+// The state a calculation ends with; degree limits a brute analysis when not negative.
+TEtatCalcul Select(const TSeriesData& data, bool brute, int degree = -1) {
+  TEtatCalcul state;
+  state.ModeBrut = brute;
+  if (degree >= 0) LimiteDegre(state, IntegerText(degree));
+  RecordingHooks recording;
+  const SelectionHooks hooks = recording.Hooks(EnteteMultiple);
+  TReportLines report;
+  state.DDL = data.SeriesCount - 1;
+  CumulSommes(data, state);
+  CentreSommes(state, data.SeriesCount, data.VariableCount);
+  Correlations(state, data.VariableCount);
+  if (brute)
+    AnalyseBrute(state, data.VariableCount, report, hooks);
+  else
+    Optimisation(state, data.VariableCount, report, hooks);
+  return state;
+}
+
+std::vector<std::vector<double>> Rows(int series, unsigned seed) {
+  std::vector<std::vector<double>> rows = PseudoRandomRows(series, 3, seed, 1000, 10);
+  for (auto& row : rows) row[2] += 0.5 * row[0] - 0.25 * row[1];
+  return rows;
+}
+
+std::vector<std::pair<double, double>> Pairs(int count, double (*y)(int)) {
+  std::vector<std::pair<double, double>> pairs;
+  for (int k = 0; k < count; ++k) pairs.push_back({static_cast<double>(k + 1), y(k + 1)});
+  return pairs;
+}
+
+std::vector<std::int32_t> Variables(const std::vector<TCandidatStat>& candidates) {
+  std::vector<std::int32_t> variables;
+  for (const TCandidatStat& c : candidates) variables.push_back(c.Variable);
+  return variables;
+}
+
+TEST(Statistiques, AnEquationWithoutVariableIsTheMeanAndEveryCandidateItsSimpleRegression) {
+  const std::vector<std::vector<double>> rows = Rows(15, 7);
+  const TSeriesData data = MultipleData(rows);
+  const TStatistiques stats = CalculStatistiques(data, Select(data, true, 0));
+
+  EXPECT_TRUE(stats.DansEquation.empty());
+  EXPECT_FALSE(stats.F);
+  EXPECT_FALSE(stats.Conditionnement);
+  EXPECT_EQ(stats.R2, 0);
+  EXPECT_EQ(stats.DDL, 14);
+  double mean = 0, ss = 0;
+  for (const auto& row : rows) mean += row[2] / rows.size();
+  for (const auto& row : rows) ss += (row[2] - mean) * (row[2] - mean);
+  EXPECT_NEAR(stats.Constante.Valeur, mean, 1e-13 * mean);
+  EXPECT_NEAR(stats.Constante.EcartType, std::sqrt(ss / 14 / 15), 1e-13);
+  ASSERT_EQ(Variables(stats.HorsEquation), (std::vector<std::int32_t>{1, 2}));
+  for (const TCandidatStat& c : stats.HorsEquation) {
+    // Entering one variable alone: F = (N - 2) r² / (1 - r²).
+    double mx = 0, sxy = 0, sxx = 0;
+    for (const auto& row : rows) mx += row[c.Variable - 1] / rows.size();
+    for (const auto& row : rows) {
+      sxy += (row[c.Variable - 1] - mx) * (row[2] - mean);
+      sxx += (row[c.Variable - 1] - mx) * (row[c.Variable - 1] - mx);
+    }
+    const double r2 = sxy * sxy / (sxx * ss);
+    ASSERT_TRUE(c.FIntroduction);
+    EXPECT_NEAR(*c.FIntroduction, 13 * r2 / (1 - r2), 1e-10 * *c.FIntroduction);
+    EXPECT_NEAR(c.Tolerance, 1, 1e-15);
+  }
+  const std::vector<std::string> text = TexteStatistiques(stats);
+  EXPECT_NE(std::find(text.begin(), text.end(),
+                      " F global                               : sans objet, aucune variable dans "
+                      "l'équation"),
+            text.end());
+}
+
+TEST(Statistiques, AVariableMadeOfTheOthersCannotBeMeasuredAndMembersLikeThatAreRefused) {
+  std::vector<std::vector<double>> rows = Rows(12, 3);
+  for (auto& row : rows) row.insert(row.begin() + 2, row[0] + row[1]);
+  const TSeriesData data = MultipleData(rows);
+  TEtatCalcul state = Select(data, true);
+  const TStatistiques stats = CalculStatistiques(data, state);
+  ASSERT_EQ(Variables(stats.HorsEquation), std::vector<std::int32_t>{3});
+  EXPECT_FALSE(stats.HorsEquation[0].FIntroduction);
+  EXPECT_LT(stats.HorsEquation[0].Tolerance, 1e-24);
+  const std::vector<std::string> text = TexteStatistiques(stats);
+  EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
+    return line.starts_with(" X(3)") && line.find("non mesurable") != std::string::npos;
+  }));
+
+  // An equation holding all three has no single solution.
+  state.Coef[3] = 1;
+  EXPECT_THROW(CalculStatistiques(data, state), RegressionsError);
+}
+
+struct SkippedCase {
+  const char* Name;
+  bool Brute;
+  int Degree;  // negative: no limit
+  std::vector<std::int32_t> Skipped;
+};
+
+class SkippedPowers : public testing::TestWithParam<SkippedCase> {};
+
+// On X = 1 ... 7 the tolerance leaves out X^4 once X^3 is in; the brute analysis then enters
+// X^5 and goes on until no degree of freedom is left.
+TEST_P(SkippedPowers, AreThoseTheToleranceLeftOutOfTheRequestedDegree) {
+  const TSeriesData data = PolynomialData(Pairs(7, [](int x) { return 3.0 + x + (x % 3); }));
+  const TEtatCalcul state = Select(data, GetParam().Brute, GetParam().Degree);
+  EXPECT_EQ(CalculStatistiques(data, state).PuissancesEcartees, GetParam().Skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statistiques, SkippedPowers,
+                         testing::Values(SkippedCase{"Unlimited", true, -1, {4, 6, 7}},
+                                         SkippedCase{"UpToFour", true, 4, {4}},
+                                         SkippedCase{"UpToThree", true, 3, {}},
+                                         SkippedCase{"Optimised", false, -1, {}}),
+                         [](const testing::TestParamInfo<SkippedCase>& info) {
+                           return info.param.Name;
+                         });
+
+TEST(Statistiques, TheTableFitsThePrintedLineAndUsesTheDecimalSeparator) {
+  SetDecimalSeparator(',');
+  const TSeriesData data =
+      PolynomialData(Pairs(30, [](int x) { return 0.01 * x * x - x / 7.0 + x % 4; }));
+  const TStatistiques stats = CalculStatistiques(data, Select(data, true, 3));
+  for (const std::string& line : TexteStatistiques(stats)) {
+    std::size_t characters = 0;
+    for (unsigned char c : line) characters += (c & 0xC0) != 0x80;
+    EXPECT_LE(characters, 87u) << line;
+    if (line.starts_with(" R² ")) {
+      EXPECT_NE(line.find("0,"), std::string::npos) << line;
+      EXPECT_EQ(line.find('.'), std::string::npos) << line;
+    }
+  }
+  SetDecimalSeparator('.');
+}
+
+TEST(Statistiques, TheWarningSaysWhatWentWrongAndNothingOtherwise) {
+  TStatistiques stats;
+  stats.ChiffresAccord = kChiffresSuffisants;
+  EXPECT_FALSE(AvertissementPrecision(stats));
+  stats.ChiffresAccord = 4;
+  EXPECT_EQ(AvertissementPrecision(stats),
+            " Attention : précision limitée.\r\nLes coefficients ne sont justes qu'à environ 4 "
+            "chiffres significatifs (données mal conditionnées).\r\nCentrer les X (X - moyenne) "
+            "améliore la précision.");
+  stats.ChiffresAccord = 15;
+  stats.PuissancesEcartees = {5, 7};
+  EXPECT_EQ(AvertissementPrecision(stats),
+            " Attention : précision limitée.\r\nLa tolérance a écarté X^5, X^7 : l'équation ne "
+            "contient pas toutes les puissances demandées.\r\nCentrer les X (X - moyenne) améliore "
+            "la précision.");
+}
+
+}  // namespace

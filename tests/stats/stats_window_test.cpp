@@ -1,0 +1,199 @@
+#include "calc/stats_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "calc/regres_multip.h"
+#include "calc/regres_poly.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "data/temp_folder.h"
+#include "engine/calcul.h"
+#include "engine/report.h"
+#include "stats/texte_statistiques.h"
+#include "ui/test_backend.h"
+#include "ui/user.h"
+
+namespace {
+
+// Saves a polynomial data set as the entry window does.
+void SavePolynomial(const std::string& base, const std::vector<std::pair<double, double>>& xy) {
+  TSeriesData data;
+  data.Kind = rkPolynomial;
+  data.Title = "ESSAI";
+  data.SeriesCount = static_cast<std::int32_t>(xy.size());
+  data.VariableCount = kPolynomialVariableCount;
+  TReportLines lines;
+  for (const auto& [x, y] : xy) {
+    PolynomialSeries series = BuildPolynomialSeries(static_cast<std::int32_t>(lines.size() + 1),
+                                                    NumberText(x), NumberText(y));
+    for (const std::string& value : series.Values) data.Values.push_back(value);
+    lines.push_back(series.Line);
+  }
+  SaveNewDataSet(data, lines, base, "");
+}
+
+// Y = 3 + 2 X with a little noise, on X = offset + k / 10.
+std::vector<std::pair<double, double>> Line(double offset) {
+  std::vector<std::pair<double, double>> xy;
+  for (int k = 0; k <= 20; ++k)
+    xy.push_back({offset + k / 10.0, 3 + 2 * k / 10.0 + (k % 3) / 10.0});
+  return xy;
+}
+
+const std::string kAvertissementMillion =
+    " Attention : précision limitée.\r\nLes coefficients ne sont justes qu'à environ 3 chiffres "
+    "significatifs (données mal conditionnées).\r\nCentrer les X (X - moyenne) améliore la "
+    "précision.";
+
+class StatsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDecimalSeparator('.');
+    SavePolynomial("droite", Line(1));
+    SavePolynomial("million", Line(1000000));
+    TSeriesData data;
+    data.Kind = rkMultiple;
+    data.Title = "MULTI";
+    data.VariableCount = 3;
+    TReportLines lines;
+    for (int k = 0; k < 12; ++k) {
+      const std::vector<std::string> row = {IntegerText(k), IntegerText((k * 5) % 7),
+                                            NumberText(1 + 2 * k - (k * 5) % 7 + (k % 2) / 4.0)};
+      for (const std::string& value : row) data.Values.push_back(value);
+      lines.push_back(FormatSeriesLine(k + 1, row, 10));
+    }
+    data.SeriesCount = 12;
+    SaveNewDataSet(data, lines, "multi", "");
+  }
+
+  template <class Window>
+  void Choose(Window& window, const std::string& file) {
+    backend.Then([&window, this] { user.Click(window.BtChargeDon); });
+    backend.Then([&window, file, this] { user.ClickItem(window.FlbListDon, file); });
+  }
+  // A brute analysis limited to the first power.
+  void BruteDegreeOne(TFCalculPoly& w) {
+    backend.Then([&w, this] {
+      user.Type(w.EdDegre, "1");
+      user.Click(w.BtModDeg);
+      user.Click(w.BtCalBrut);
+    });
+  }
+  // Opens the statistics from the calculation window and checks the table shown.
+  void OpenStatistics(TFCalculPoly& w, const std::string& head) {
+    backend.Then([&w, this] {
+      EXPECT_TRUE(w.BtStats.Showing());
+      user.Click(w.BtStats);
+    });
+    backend.Then([&w, head, this] {
+      auto* fenetre = dynamic_cast<TFStatistiques*>(app.ActiveForm());
+      ASSERT_NE(fenetre, nullptr);
+      EXPECT_EQ(fenetre->Caption(), "Statistiques de l'ajustement");
+      EXPECT_EQ(fenetre->MemStats.Lines(), TexteStatistiques(*w.Statistiques));
+      EXPECT_EQ(fenetre->MemStats.Lines().front(), head);
+      EXPECT_TRUE(fenetre->MemStats.ReadOnly());
+      user.Click(fenetre->BtImprim);
+      ASSERT_FALSE(backend.Printed().empty());
+      std::vector<std::string> texts;
+      for (const ui::PageText& text : backend.Printed().back().pages[0].texts)
+        texts.push_back(text.text);
+      EXPECT_NE(std::find(texts.begin(), texts.end(), "    Statistiques de l'ajustement"),
+                texts.end());
+      EXPECT_NE(std::find(texts.begin(), texts.end(), fenetre->MemStats.Lines()[4]), texts.end());
+      user.Close(*fenetre);
+    });
+  }
+
+  TempFolder folder;
+  ui::test::Backend backend;
+  ui::Application app{backend};
+  ui::test::User user;
+};
+
+TEST_F(StatsWindowTest, StatistiquesComesWithImprimerAndShowsAndPrintsTheTable) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  EXPECT_FALSE(w->BtStats.Visible());
+  EXPECT_EQ(w->BtStats.Caption(), "STATISTIQUES");
+  EXPECT_EQ(w->BtStats.Hint(), "R², tests F et t, précision");
+  EXPECT_EQ((std::vector<int>{w->BtStats.Left(), w->BtStats.Top(), w->BtStats.Width(),
+                              w->BtStats.Height()}),
+            (std::vector<int>{155, 131, 105, 25}));
+  Choose(*w, "droite.pyd");
+  BruteDegreeOne(*w);
+  OpenStatistics(*w, " Equation finale : ANALYSE BRUTE");
+  backend.Then([&] {
+    ASSERT_TRUE(w->Statistiques);
+    EXPECT_EQ(w->Statistiques->DansEquation.size(), 1u);
+    EXPECT_GE(w->Statistiques->ChiffresAccord, kChiffresSuffisants);
+    user.Click(w->BtImprim);
+  });
+  backend.Then([&] {
+    EXPECT_FALSE(w->BtImprim.Showing());
+    EXPECT_FALSE(w->BtStats.Showing()) << "hidden with IMPRIMER";
+    user.Click(w->BtCalcul);
+    user.Click(w->BtTest);
+  });
+  OpenStatistics(*w, " Equation finale : OPTIMISATION");
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
+  EXPECT_FALSE(w->BtStats.Visible()) << "the statistics of a closed data set are gone";
+  EXPECT_FALSE(w->Statistiques);
+}
+
+TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
+  auto w = ui::MakeForm<TFCalculMultiple>();
+  w->DepuisFichier = true;
+  Choose(*w, "multi.mud");
+  backend.Then([&] { user.Click(w->BtCalBrut); });
+  OpenStatistics(*w, " Equation finale : ANALYSE BRUTE");
+  backend.Then([&] {
+    EXPECT_EQ(w->Statistiques->DansEquation.size(), 2u);
+    // Choosing the file again forgets the statistics with the report they belong to.
+    user.Click(w->BtChargeDon);
+    user.ClickItem(w->FlbListDon, "multi.mud");
+    EXPECT_FALSE(w->BtStats.Showing());
+    EXPECT_TRUE(w->BtImprim.Showing());
+    user.Click(w->BtCalcul);
+    user.Click(w->BtTest);
+  });
+  OpenStatistics(*w, " Equation finale : OPTIMISATION");
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
+}
+
+TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThem) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "million.pyd");
+  BruteDegreeOne(*w);
+  backend.ExpectInformation(kAvertissementMillion);
+  backend.Then([&] {
+    EXPECT_LT(w->Statistiques->ChiffresAccord, kChiffresSuffisants);
+    user.Close(*w);
+  });
+  w->ShowModal();
+  EXPECT_EQ(std::count_if(backend.Boxes().begin(), backend.Boxes().end(),
+                          [](const ui::Box& box) { return box.text == kAvertissementMillion; }),
+            1);
+
+  // The same calculation without any window writes the same bytes.
+  WriteBytes("moteur.pya", FileBytes("million.pya"));
+  TSeriesData data = LoadDataFile("million.pyd", rkPolynomial);
+  TEtatCalcul state;
+  state.ModeBrut = true;
+  LimiteDegre(state, "1");
+  TReportLines report = LoadReport("moteur", rkPolynomial);
+  TCoefVector coefficients;
+  CalculRequest request{
+      data, state, report, coefficients, data.SeriesCount - 1, "moteur", ".pya", "2", "2", {}, {}};
+  request.Hooks.EnteteRapport = EntetePolynomiale;
+  request.Hooks.SetPrompt = [](const std::string&) {};
+  CalculRegression(request);
+  EXPECT_EQ(FileBytes("million.coef"), FileBytes("moteur.coef"));
+  EXPECT_EQ(FileBytes("million.pyr"), FileBytes("moteur.pyr"));
+}
+
+}  // namespace
