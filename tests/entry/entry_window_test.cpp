@@ -249,7 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadSeries{"1E31", "2", "Débordement en virgule flottante."},
         BadSeries{"-6,7E30", "2", "Débordement en virgule flottante."}),
     [](const auto& info) {
-      return "X" + ReadableName(info.param.x) + "_Y" + ReadableName(info.param.y);
+      return std::string("X")
+          .append(ReadableName(info.param.x))
+          .append("_Y")
+          .append(ReadableName(info.param.y));
     });
 
 TEST_F(EntryWindowTest, NumberOfSeriesIsRefusedWhenItIsTakenAndSaveNeedsOne) {
@@ -546,8 +549,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 false},
                       BadCounts{"5", "", "'' n'est pas une valeur entière correcte.", false}),
     [](const auto& info) {
-      return "Series" + ReadableName(info.param.series) + "_Variables" +
-             ReadableName(info.param.variables);
+      return std::string("Series")
+          .append(ReadableName(info.param.series))
+          .append("_Variables")
+          .append(ReadableName(info.param.variables));
     });
 
 TEST_F(EntryWindowTest, MultipleAcceptsTenVariablesAndRestartsOnOkAgain) {
