@@ -13,7 +13,10 @@ namespace {
 
 std::string LockFileName(const std::string& baseName) {
   const std::filesystem::path base(baseName);
-  return (base.parent_path() / ("." + base.filename().string() + ".lck")).string();
+  std::string name = ".";
+  name += base.filename().string();
+  name += ".lck";
+  return (base.parent_path() / name).string();
 }
 
 bool SameFile(int descriptor, const std::string& path) {

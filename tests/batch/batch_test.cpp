@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +17,12 @@ struct Result {
   std::string err;
 };
 
-// Runs regressions-batch in the test's folder, with '.' as decimal separator unless told.
-Result Batch(const std::string& arguments, const std::string& input = "") {
+// Runs regressions-batch in the test's folder; locale, when given, is its LC_ALL.
+Result Batch(const std::string& arguments, const std::string& input = "",
+             const std::string& locale = "") {
   if (!input.empty()) WriteBytes("input.txt", input);
-  const std::string command = std::string("'") + REGRESSIONS_BATCH + "' " + arguments +
+  const std::string command = (locale.empty() ? "" : "LC_ALL=" + locale + " ") + "'" +
+                              REGRESSIONS_BATCH + "' " + arguments +
                               (input.empty() ? "" : " < input.txt") + " > out.txt 2> err.txt";
   const int status = std::system(command.c_str());
   return {WEXITSTATUS(status), FileBytes("out.txt"), FileBytes("err.txt")};
@@ -57,7 +60,8 @@ TEST_F(BatchTest, ImportWritesTheFilesTheEntryWindowWouldWrite) {
   EXPECT_EQ(ReadLines("e.pya")[7], "  2" + std::string(17, ' ') + "2" + std::string(17, ' ') + "3");
   EXPECT_EQ(FileBytes("e.pyd").substr(0, 6), "1\r\n1\r\n");
 
-  r = Batch("import --kind multiple --base m", "x1 x2 y\n1.5 10 7\n2 11 9\n3 9 8\n4 14 12\n");
+  r = Batch("import --kind multiple --base m --decimal-separator .",
+            "x1 x2 y\n1.5 10 7\n2 11 9\n3 9 8\n4 14 12\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadLines("m.mua")[6], "  1" + std::string(7, ' ') + "1.5" + std::string(8, ' ') +
                                        "10" + std::string(9, ' ') + "7");
@@ -142,7 +146,7 @@ TEST_F(BatchTest, CalcReportsErrorsAsTheErrorBoxAndUsageWithCodeTwo) {
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
   EXPECT_EQ(Batch("calc v.pyd --brute --degree 10").err, "Degré doit être <= 9.\n");
   EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2 --f2 3").err, " F1 doit être > ou = à F2.\n");
-  EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2,5").err,
+  EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2,5 --decimal-separator .").err,
             "'2,5' n'est pas une valeur en virgule flottante correcte.\n");
   EXPECT_EQ(
       Batch("calc absent.pyd --brute").err,
@@ -151,6 +155,20 @@ TEST_F(BatchTest, CalcReportsErrorsAsTheErrorBoxAndUsageWithCodeTwo) {
        {"", "calc", "calc v.pya --brute", "calc v.pyd", "calc v.pyd --brute --optimise",
         "calc v.pyd --brute --f1 2", "calc v.pyd --brute --autre 3", "import", "print v.pyd"})
     EXPECT_EQ(Batch(usage).code, 2) << usage;
+}
+
+TEST_F(BatchTest, WithoutASeparatorTheRegionalSettingsGiveIt) {
+  EXPECT_EQ(Batch("import --kind multiple --base c", "1.5 2\n2 3\n3 5.25\n", "C").code, 0);
+  EXPECT_EQ(ReadLines("c.mud")[0], "1.5");
+  const locale_t french = newlocale(LC_NUMERIC_MASK, "fr_FR.UTF-8", locale_t{});
+  if (!french) GTEST_SKIP() << "no fr_FR.UTF-8 locale: scripts/install-deps generates it";
+  freelocale(french);
+  EXPECT_EQ(Batch("import --kind multiple --base f", "1,5 2\n2 3\n3 5,25\n", "fr_FR.UTF-8").code,
+            0);
+  EXPECT_EQ(ReadLines("f.mud")[0], "1,5");
+  const Result r = Batch("calc f.mud --optimise --f1 2,5 --f2 1,5", "", "fr_FR.UTF-8");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find(" Ecart type sur Y      : 0,"), std::string::npos) << r.out;
 }
 
 TEST_F(BatchTest, CalcTellsAboutAnEmptiedEquationOnStderrAndGoesOn) {

@@ -213,6 +213,7 @@ TEST_F(FilesTest, InvalidUtf8IsRefusedAndNamedByItsFirstByte) {
                                                                    "B",
                                                                    "\\xC0"},
                                                                   {"\xE0\x80\xAF", "\\xE0"},
+                                                                  {"\x0C\xC1\x83", "\\xC1"},
                                                                   {"\xED\xA0\x80", "\\xED"},
                                                                   {"\xF4\x90\x80\x80", "\\xF4"},
                                                                   {"x\x80", "\\x80"},

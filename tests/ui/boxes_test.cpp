@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "data/readable_name.h"
 #include "ui/sample_windows.h"
 #include "ui/test_backend.h"
 #include "ui/user.h"
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorTextCase{"déjà.", "déjà."}, ErrorTextCase{"fin ", "fin "},
                       ErrorTextCase{"moins-", "moins-"}, ErrorTextCase{"barre/", "barre/."},
                       ErrorTextCase{"chiffre 0", "chiffre 0."},
-                      ErrorTextCase{"accent é", "accent é."}, ErrorTextCase{"", ""}));
+                      ErrorTextCase{"accent é", "accent é."}, ErrorTextCase{"", ""}),
+    [](const auto& info) { return ReadableName(info.param.message); });
 
 class GeneralErrorBoxTest : public ::testing::Test {
  protected:
