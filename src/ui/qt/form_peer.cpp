@@ -408,11 +408,12 @@ void QtFormPeer::Show(bool modal, ui::Form* owner) {
   window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
   auto* ownerPeer = owner != nullptr ? dynamic_cast<QtFormPeer*>(owner->Peer()) : nullptr;
   FormWindow* ownerWindow = ownerPeer != nullptr ? ownerPeer->Window() : nullptr;
+  // Placed before its native window exists, the position is taken as that of the frame.
+  PlaceWindow(ownerWindow);
   // A window manager keeps a transient window above its owner.
   window_->winId();
   window_->windowHandle()->setTransientParent(ownerWindow != nullptr ? ownerWindow->windowHandle()
                                                                      : nullptr);
-  PlaceWindow(ownerWindow);
   window_->show();
   window_->raise();
   window_->activateWindow();
