@@ -177,6 +177,7 @@ QtFormPeer::QtFormPeer(ui::Form& form)
   window_->setFont(ToQFont(form.Font()));
   if (form.Menu() != nullptr) BuildMenu(*form.Menu());
   Build(form, window_->Client());
+  window_->Client()->installEventFilter(this);
   window_->SetClientSize(form.ClientWidth(), form.ClientHeight());
 }
 
@@ -496,13 +497,17 @@ void QtFormPeer::FocusChanged(ui::WinControl* control) {
     widget->update();
     // An edit that receives the focus has its text selected, so that typing replaces it.
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
-  } else if (QWidget* focused = window_->focusWidget()) {
-    focused->clearFocus();
+  } else {
+    // The window keeps the focus itself, so that Qt gives it to no control when the window
+    // becomes active again.
+    window_->Client()->setFocus(Qt::OtherFocusReason);
   }
 }
 
 bool QtFormPeer::eventFilter(QObject* watched, QEvent* event) {
   if (dying_) return false;
+  if (watched == window_->Client())
+    return event->type() == QEvent::KeyPress && TabPressed(*static_cast<QKeyEvent*>(event));
   const auto found = watched_.find(watched);
   if (found == watched_.end()) return false;
   ui::WinControl& control = *found->second;
@@ -544,14 +549,17 @@ void QtFormPeer::FocusLeft(QObject* watched, Qt::FocusReason reason) {
   line->setCursorPosition(0);
 }
 
+// Tab and Shift+Tab go through the layer's tab order.
+bool QtFormPeer::TabPressed(const QKeyEvent& event) {
+  if (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab) return false;
+  App().UserTab(form_,
+                event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier));
+  return true;
+}
+
 // The model moves in a list itself, so the list sees no key of its own.
 bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
-  if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) {
-    const bool backwards =
-        event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier);
-    App().UserTab(form_, backwards);
-    return true;
-  }
+  if (TabPressed(event)) return true;
   const int key = KeyCode(event);
   if (key != 0) App().UserKeyDown(control, key);
   return key == kEnterKey || dynamic_cast<ui::ListBox*>(&control) != nullptr;
