@@ -84,6 +84,14 @@ class ListWidget : public QListWidget {
   using QListWidget::QListWidget;
 
  protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
+  }
   void paintEvent(QPaintEvent* event) override {
     QListWidget::paintEvent(event);
     if (count() > 0 || !hasFocus()) return;
