@@ -61,6 +61,13 @@ int Run(const std::vector<std::string>& words) {
   throw UsageError{"commande inconnue : " + words.front()};
 }
 
+// The text of the error box, on stderr.
+void PrintError(const std::string& message) {
+  std::string text;
+  AppendConsoleLines(ErrorBoxText(message), text);
+  std::cerr << text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,8 +77,10 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "regressions-batch : " << error.Message << "\n" << kUsage;
     return 2;
-  } catch (const RegressionsError& error) {
-    std::cerr << ErrorBoxText(error.what()) << '\n';
-    return 1;
+  } catch (const std::exception& error) {
+    PrintError(ErrorMessage(error));
+  } catch (...) {
+    PrintError(kErreurInattendue);
   }
+  return 1;
 }

@@ -26,7 +26,7 @@ TFCalculMultiple::TFCalculMultiple() {
 }
 
 void TFCalculMultiple::FormActivate() {
-  ExtAffichage = ".mua";
+  ExtAffichage = DisplayExtension(rkMultiple);
   ActiveSelonOrigine();
 }
 

@@ -1,6 +1,7 @@
 #include "calc/regres_poly.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "calc/stats_window.h"
 #include "data/errors.h"
@@ -104,7 +105,7 @@ void TFCalculPoly::FormCreate() {
 void TFCalculPoly::FormActivate() {
   EdF1.SetText(NumberText(2.0));
   EdF2.SetText(NumberText(2.0));
-  ExtAffichage = ".pya";
+  ExtAffichage = DisplayExtension(rkPolynomial);
   ActiveSelonOrigine();
 }
 
@@ -129,7 +130,6 @@ void TFCalculPoly::BtChargeDonClick() {
 }
 
 void TFCalculPoly::FlbListDonClick() {
-  BaseName = FlbListDon.FileName();
   ChargeDonnees();
   SetPrompt(" CHOISIR une méthode de calcul ou MODIFIER le DEGRE et exécuter ANAL.BRUTE");
   BtModDeg.Show();
@@ -138,24 +138,34 @@ void TFCalculPoly::FlbListDonClick() {
 }
 
 void TFCalculPoly::ChargeDonnees() {
-  Donnees = LoadDataFile(BaseName, Kind());
+  // All or nothing: the data set, its report, BaseName and the family's lock change
+  // together once both files have been read; a choice that fails leaves no data set.
+  Donnees = TSeriesData();
+  Rapport.clear();
+  Verrou.reset();
+  MemDon.Clear();
+  EdTitre.Clear();
+  EdNbS.Clear();
+  EdNomFic.Clear();
+  OublieStatistiques();
+  const std::string chosen = FlbListDon.FileName();
+  const TFamily family = FamilyOfDataFile(chosen, Kind());
+  auto verrou = std::make_unique<FamilyLock>(family.BaseName);
+  TSeriesData donnees = LoadDataFile(chosen, Kind());
+  TReportLines rapport = LoadReport(family.BaseName, Kind());
+  Donnees = std::move(donnees);
+  Rapport = std::move(rapport);
+  BaseName = family.BaseName;
+  Verrou = std::move(verrou);
+
   EdTitre.SetText(Donnees.Title);
   EdNbS.SetText(IntegerText(Donnees.SeriesCount));
   DDLDepart = Donnees.SeriesCount - 1;
   EdDegre.SetText(IntegerText(Donnees.VariableCount - 2));
-  MemDon.Clear();
-  OublieStatistiques();
-  ChargeAffichage(ExtAffichage);
+  AfficheRapport();
   if (BtCalcul.Visible()) BtCalcul.SetFocus();
   FlbListDon.Hide();
   EdNomFic.SetText(std::filesystem::path(BaseName).filename().string());
-}
-
-void TFCalculPoly::ChargeAffichage(const std::string&) {
-  Rapport.clear();
-  BaseName.resize(BaseName.size() >= 4 ? BaseName.size() - 4 : 0);
-  Rapport = LoadReport(BaseName, Kind());
-  AfficheRapport();
 }
 
 void TFCalculPoly::AfficheRapport() { MemDon.SetLines(Rapport.ToVector()); }
@@ -223,6 +233,10 @@ void TFCalculPoly::CalculRegression() {
                                        std::int32_t n) { EnteteRapport(report, state, n); };
   request.Hooks.SetPrompt = [this](const std::string& text) { SetPrompt(text); };
   request.Hooks.Information = [](const std::string& text) { ui::Information(text); };
+  // A data set handed over by an entry window holds its family for the calculation only.
+  std::optional<FamilyLock> pendantLeCalcul;
+  if (!Verrou || Verrou->BaseName() != BaseName) pendantLeCalcul.emplace(BaseName);
+  CheckResultFilesReplaceable({BaseName, Kind()});
   const std::size_t debutBloc = Rapport.size();
   ::CalculRegression(request);
   // The reader starts at what the calculation added.
@@ -312,4 +326,5 @@ void TFCalculPoly::FormClose() {
   BtGraphe.Hide();
   OublieStatistiques();
   FenetreSaisie = nullptr;
+  Verrou.reset();
 }

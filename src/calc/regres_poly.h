@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "data/family_lock.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
 #include "engine/etat_calcul.h"
@@ -24,6 +26,9 @@ class TFCalculPoly : public ui::Form {
   std::string BaseName;
   std::string ExtAffichage;
   bool DepuisFichier = false;
+  // The lock on the family of the chosen data file, held until another is chosen or the
+  // window closes.
+  std::unique_ptr<FamilyLock> Verrou;
   // The entry window that handed its data set over; hidden and closed on activation.
   ui::Form* FenetreSaisie = nullptr;
 
@@ -59,7 +64,6 @@ class TFCalculPoly : public ui::Form {
   virtual void FlbListDonClick();
   virtual void BtChargeDonClick();
   virtual void CalculRegression();
-  virtual void ChargeAffichage(const std::string& extension);
   virtual void ChargeDonnees();
   virtual void EnteteRapport(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
 

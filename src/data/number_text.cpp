@@ -1,5 +1,6 @@
 #include "data/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <limits>
@@ -38,26 +39,33 @@ bool IsRealSyntax(std::string_view text) {
   return i == text.size();
 }
 
-template <typename Real>
-std::from_chars_result Parse(std::string_view text, Real& value) {
-  return std::from_chars(text.data(), text.data() + text.size(), value);
-}
-
-// For a number beyond the range of the extended type: whether it is huge rather than near
-// zero, from the power of ten of its first significant digit. The text has the point.
-bool IsHuge(std::string_view number) {
-  const std::size_t e = std::min(number.find_first_of("eE"), number.size());
-  const std::string_view mantissa = number.substr(0, e);
-  const std::size_t first = mantissa.find_first_of("123456789");
-  if (first == std::string_view::npos) return false;
-  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-  long long order = point > first ? static_cast<long long>(point - first)
-                                  : -static_cast<long long>(first - point - 1);
-  long long exponent = 0;
-  const bool negative = e + 1 < number.size() && number[e + 1] == '-';
-  for (char c : number.substr(std::min(e + 1, number.size())))
-    if (IsDigit(c)) exponent = std::min(exponent * 10 + (c - '0'), 1LL << 40);
-  return order + (negative ? -exponent : exponent) > 0;
+// Whether a number that a double cannot hold lies beyond its range rather than below it:
+// the decimal exponent of its first significant digit, counted from its digits and its
+// exponent (a long one saturated), tells. The number has '.' as separator.
+bool IsBeyondRange(std::string_view number) {
+  std::size_t i = number.front() == '-' ? 1 : 0;
+  long long magnitude = 0;
+  bool significant = false;
+  for (; i < number.size() && IsDigit(number[i]); ++i)
+    if (significant || number[i] != '0') significant = true, ++magnitude;
+  if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && IsDigit(number[i]); ++i) {
+      if (!significant && number[i] == '0')
+        --magnitude;
+      else
+        significant = true;
+    }
+  }
+  if (i < number.size()) {
+    ++i;
+    const bool negative = number[i] == '-';
+    if (number[i] == '-' || number[i] == '+') ++i;
+    long long exponent = 0;
+    for (; i < number.size(); ++i)
+      exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000'000'000LL);
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude > 0;
 }
 
 }  // namespace
@@ -136,11 +144,10 @@ double ReadNumber(std::string_view text) {
     number = rewritten;
   }
   double value = 0;
-  if (Parse(number, value).ec == std::errc::result_out_of_range) {
+  if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
+      std::errc::result_out_of_range) {
     // Either beyond the range of a double, or so small that it reads as zero.
-    long double wide = 0;
-    const bool beyondExtended = Parse(number, wide).ec == std::errc::result_out_of_range;
-    if (beyondExtended ? IsHuge(number) : std::fabs(wide) > 1) throw OverflowError();
+    if (IsBeyondRange(number)) throw OverflowError();
     return number.front() == '-' ? -0.0 : 0.0;
   }
   return value;

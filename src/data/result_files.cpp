@@ -2,19 +2,21 @@
 
 #include "data/line_file.h"
 
-std::string ResultsExtension(const std::string& extAffichage) {
-  return extAffichage == ".pya" ? ".pyr" : ".mur";
-}
-
 void SaveResultsFile(const std::string& baseName, const std::string& extAffichage,
                      const TReportLines& report) {
-  WriteLines(baseName + ResultsExtension(extAffichage), report);
+  WriteLines(TFamily{baseName, KindOfDisplayExtension(extAffichage)}.FileName(FileRole::Results),
+             report);
 }
 
 TReportLines LoadReport(const std::string& baseName, RegressionKind kind) {
-  const std::string results = FamilyFileName(baseName, kind, FileRole::Results);
-  return ReadLines(FileExists(results) ? results
-                                       : FamilyFileName(baseName, kind, FileRole::Display));
+  const TFamily family{baseName, kind};
+  const std::string results = family.FileName(FileRole::Results);
+  return ReadLines(FileExists(results) ? results : family.FileName(FileRole::Display));
+}
+
+void CheckResultFilesReplaceable(const TFamily& family) {
+  CheckReplaceable(family.FileName(FileRole::Coefficients));
+  CheckReplaceable(family.FileName(FileRole::Results));
 }
 
 std::string CoefficientFileName(const std::string& baseName) {

@@ -8,15 +8,17 @@
 // The coefficient texts of a calculation window, B0 first.
 using TCoefVector = std::vector<std::string>;
 
-// The results extension that goes with a window's display extension: ".pyr" for ".pya",
-// ".mur" for any other.
-std::string ResultsExtension(const std::string& extAffichage);
-
+// Writes the results file of the family: ".pyr" when the window's display extension is
+// ".pya", ".mur" for any other.
 void SaveResultsFile(const std::string& baseName, const std::string& extAffichage,
                      const TReportLines& report);
 
 // The report of a data set: its results file if it exists, otherwise its display file.
 TReportLines LoadReport(const std::string& baseName, RegressionKind kind);
+
+// Refuses, before a calculation writes anything, a results or coefficient file of the
+// family that cannot be replaced.
+void CheckResultFilesReplaceable(const TFamily& family);
 
 void SaveCoefficientFile(const std::string& baseName, const TCoefVector& coefficients);
 TCoefVector LoadCoefficientFile(const std::string& baseName);

@@ -69,8 +69,8 @@ bool LimiteDegre(TEtatCalcul& state, const std::string& text) {
 }
 
 bool LitNiveauxF(TEtatCalcul& state, const std::string& f1Text, const std::string& f2Text) {
-  state.F1 = static_cast<float>(ReadNumber(f1Text));
-  state.F2 = static_cast<float>(ReadNumber(f2Text));
+  state.F1 = StoreSingle(ReadNumber(f1Text));
+  state.F2 = StoreSingle(ReadNumber(f2Text));
   return state.F1 >= state.F2 && state.F1 != 0;
 }
 

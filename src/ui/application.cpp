@@ -117,7 +117,9 @@ bool Application::Dispatch(const std::function<void()>& handler) {
   }
 }
 
-void Application::ShowError(const std::exception& error) { ErrorBox(ErrorText(error.what())); }
+void Application::ShowError(const std::exception& error) {
+  ErrorBox(ErrorText(ErrorMessage(error)));
+}
 
 std::string Application::ErrorText(const std::string& message) { return ErrorBoxText(message); }
 

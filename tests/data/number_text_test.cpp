@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -80,15 +81,39 @@ TEST_F(WithSeparator, RefusesWhatIsNotANumberWithTheSystemsMessage) {
 }
 
 TEST_F(WithSeparator, NumberBeyondTheRangeOfADoubleIsAnOverflow) {
-  EXPECT_THROW(ReadNumber("1E400"), OverflowError);
-  EXPECT_THROW(ReadNumber("-2E309"), OverflowError);
-  // Beyond the extended type too, whether by the exponent or by the digits.
-  EXPECT_THROW(ReadNumber(" 1E36778700"), OverflowError);
-  EXPECT_THROW(ReadNumber("0.001E5000"), OverflowError);
-  EXPECT_THROW(ReadNumber("-" + std::string(5000, '9')), OverflowError);
-  EXPECT_EQ(ReadNumber("1E-5000"), 0);
+  const std::string thousandsOfDigits = "9" + std::string(5000, '0');
+  for (const std::string& text :
+       {std::string("1E400"), std::string("-2E309"), std::string("1e5000"),
+        std::string("-1E99999999999999999999"), thousandsOfDigits, "-" + thousandsOfDigits + ".5",
+        "000" + thousandsOfDigits + ".25e-10", std::string(" 1E36778700"),
+        std::string("0.001E5000")}) {
+    EXPECT_THROW(ReadNumber(text), OverflowError) << text.substr(0, 30);
+  }
+  // Below the range, a number reads as zero.
+  EXPECT_EQ(ReadNumber("1e-5000"), 0);
   EXPECT_EQ(ReadNumber("1000E-5003"), 0);
-  EXPECT_EQ(ReadNumber("0." + std::string(5000, '0') + "1"), 0);
+  EXPECT_EQ(ReadNumber("-0." + std::string(5000, '0') + "1"), 0);
+  EXPECT_EQ(ReadNumber(thousandsOfDigits + "E-99999"), 0);
+  EXPECT_EQ(ReadNumber("1" + std::string(308, '0')), 1e308);
+}
+
+TEST(StoreSingleTest, AnFLevelBeyondTheRangeOfASingleIsAnOverflow) {
+  EXPECT_EQ(StoreSingle(3.4e38), 3.4e38f);
+  EXPECT_EQ(StoreSingle(1e-50), 0.0f);
+  EXPECT_EQ(StoreSingle(FLT_MAX), FLT_MAX);
+  EXPECT_THROW(StoreSingle(1e39), OverflowError);
+  EXPECT_THROW(StoreSingle(-3.5e38), OverflowError);
+  EXPECT_THROW(StoreSingle(static_cast<Extended>(FLT_MAX) + std::ldexp(1.0L, 103)), OverflowError);
+}
+
+TEST(ConversionErrorTest, ShowsControlBytesOfTheTextEscaped) {
+  EXPECT_STREQ(ConversionError::Real(std::string("1\0"
+                                                 "2",
+                                                 3))
+                   .what(),
+               "'1\\x002' n'est pas une valeur en virgule flottante correcte");
+  EXPECT_STREQ(ConversionError::Integer("3\f\x01").what(),
+               "'3\\x0C\\x01' n'est pas une valeur entière correcte");
 }
 
 TEST(ReadIntegerTest, ReadsCountsAndRefusesTheRest) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -61,18 +62,20 @@ TEST_F(GeneralErrorBoxTest, ShowsWhatTheHandlerLetsEscapeAndAbandonsTheEvent) {
   app.SetTitle("Regressions");
   backend.ExpectError("'abc' n'est pas une valeur en virgule flottante correcte.");
   backend.ExpectError("Indice de liste hors limites (3)");
-  backend.ExpectError("plain standard error.");
+  backend.ExpectError("Mémoire insuffisante.");
+  backend.ExpectError("Erreur inattendue (plain standard error)");
 
   ClickRunning([] { throw ConversionError::Real("abc"); });
   ClickRunning([] { throw ListIndexError(3); });
+  ClickRunning([] { throw std::bad_alloc(); });
   ClickRunning([] { throw std::runtime_error("plain standard error"); });
 
-  ASSERT_EQ(backend.Boxes().size(), 3u);
+  ASSERT_EQ(backend.Boxes().size(), 4u);
   EXPECT_EQ(backend.Boxes()[0].caption, "Regressions");
   EXPECT_EQ(backend.Boxes()[0].icon, ui::BoxIcon::Error);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "A: after"), 0);
   // Each box over the window activated it again when it closed.
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "A: activate"), 4);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "A: activate"), 5);
 }
 
 TEST_F(GeneralErrorBoxTest, CancellingWithEAnnulerIsSilent) {
