@@ -13,6 +13,7 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
+int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 // What calc and stats read from their command line: the data file and its family, the F
 // texts, and the state with ModeBrut, the degree limit and the F levels set as the window

@@ -19,7 +19,9 @@ const char* const kUsage =
     "                         [--json] [--decimal-separator C]\n"
     "  regressions-batch import --kind polynomial|multiple [--title T] [--base NOM] [--force]\n"
     "                         [--decimal-separator C] [FICHIER|-]\n"
-    "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n";
+    "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n"
+    "  regressions-batch graph FICHIER -o SORTIE.svg|SORTIE.png [--size LxH]\n"
+    "                         [--decimal-separator C]\n";
 
 struct Command {
   const char* Name;
@@ -34,6 +36,7 @@ const std::vector<Command>& Commands() {
       {"stats", StatsCommand, {"--brute", "--optimise", "--json"}, {"--degree", "--f1", "--f2"}},
       {"import", ImportCommand, {"--force"}, {"--kind", "--title", "--base"}},
       {"print", PrintCommand, {}, {"-o"}},
+      {"graph", GraphCommand, {}, {"-o", "--size"}},
   };
   return commands;
 }

@@ -92,6 +92,7 @@ TFCalculPoly::TFCalculPoly() {
   BtImprim.OnClick = [this] { BtImprimClick(); };
   BtStats.OnClick = [this] { BtStatsClick(); };
   BtChargeDon.OnClick = [this] { BtChargeDonClick(); };
+  BtGraphe.OnClick = [this] { BtGrapheClick(); };
   FlbListDon.OnClick = [this] { FlbListDonClick(); };
   BtTest.OnClick = [this] { BtTestClick(); };
 }
@@ -127,6 +128,10 @@ void TFCalculPoly::ActiveSelonOrigine() {
 void TFCalculPoly::BtChargeDonClick() {
   FlbListDon.Show();
   FlbListDon.Refresh();
+}
+
+void TFCalculPoly::BtGrapheClick() {
+  if (AffGraph != nullptr) AffGraph->AfficheGraphe(true);
 }
 
 void TFCalculPoly::FlbListDonClick() {
@@ -303,9 +308,7 @@ void TFCalculPoly::MontreDonneesSaisies(const std::string& titre) {
 
 void TFCalculPoly::ChargeCoefficients() {
   if (!FileExists(CoefficientFileName(BaseName))) {
-    ui::Information(
-        "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
-        "Exécuter CALCUL avant.");
+    ui::Information(kMessageCoefficientsAbsents);
     throw EAnnuler();
   }
   Coefficients = LoadCoefficientFile(BaseName);

@@ -11,6 +11,17 @@
 #include "stats/statistiques.h"
 #include "ui/ui.h"
 
+// The graph display window, as the GRAPHE buttons see it; it is built in the graph room.
+class TAffichageGraphe {
+ public:
+  // Shows the graph of the calculation window (depuisCalcul) or of the graph data window:
+  // their data points, coefficient list and title.
+  virtual void AfficheGraphe(bool depuisCalcul) = 0;
+
+ protected:
+  ~TAffichageGraphe() = default;
+};
+
 // The polynomial calculation window: chooses a data file or receives a data set just
 // entered, runs brute or optimised calculations on it, shows and prints the report.
 class TFCalculPoly : public ui::Form {
@@ -31,6 +42,8 @@ class TFCalculPoly : public ui::Form {
   std::unique_ptr<FamilyLock> Verrou;
   // The entry window that handed its data set over; hidden and closed on activation.
   ui::Form* FenetreSaisie = nullptr;
+  // The graph display window, while it exists.
+  TAffichageGraphe* AffGraph = nullptr;
 
   ui::Label LaTitre{*this, "LaTitre"};
   ui::Edit EdTitre{*this, "EdTitre"};
@@ -63,6 +76,7 @@ class TFCalculPoly : public ui::Form {
   virtual void FormActivate();
   virtual void FlbListDonClick();
   virtual void BtChargeDonClick();
+  virtual void BtGrapheClick();
   virtual void CalculRegression();
   virtual void ChargeDonnees();
   virtual void EnteteRapport(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
@@ -103,5 +117,8 @@ class TFCalculPoly : public ui::Form {
   void OublieStatistiques();
 };
 
+inline const std::string kMessageCoefficientsAbsents =
+    "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
+    "Exécuter CALCUL avant.";
 inline const std::string kMessageAucuneDonnee =
     " Aucune donnée à traiter.\r\nCharger un fichier données avec \" Chargement des Données \"";
