@@ -117,8 +117,5 @@ class TFCalculPoly : public ui::Form {
   void OublieStatistiques();
 };
 
-inline const std::string kMessageCoefficientsAbsents =
-    "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
-    "Exécuter CALCUL avant.";
 inline const std::string kMessageAucuneDonnee =
     " Aucune donnée à traiter.\r\nCharger un fichier données avec \" Chargement des Données \"";

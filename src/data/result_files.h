@@ -23,3 +23,7 @@ void CheckResultFilesReplaceable(const TFamily& family);
 void SaveCoefficientFile(const std::string& baseName, const TCoefVector& coefficients);
 TCoefVector LoadCoefficientFile(const std::string& baseName);
 std::string CoefficientFileName(const std::string& baseName);
+// What the graph says when the family has no coefficient file.
+inline const std::string kMessageCoefficientsAbsents =
+    "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
+    "Exécuter CALCUL avant.";
