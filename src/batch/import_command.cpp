@@ -11,9 +11,6 @@
 
 namespace {
 
-// Fewer polynomial series cannot give a fitted step.
-constexpr std::size_t kMinPolynomialSeries = 3;
-
 std::vector<std::string> Fields(const std::string& line) {
   const std::string separators = DecimalSeparator() == ',' ? " \t\r;" : " \t\r;,";
   std::vector<std::string> fields;
@@ -79,12 +76,16 @@ std::vector<Row> ReadRows(std::istream& in) {
   return rows;
 }
 
+void CheckSeriesCount(const std::vector<Row>& rows, RegressionKind kind,
+                      std::int32_t variableCount) {
+  if (rows.size() < static_cast<std::size_t>(MinimumSeriesCount(kind, variableCount)))
+    throw RegressionsError(TooFewSeriesMessage(kind));
+}
+
 void BuildPolynomial(const std::vector<Row>& rows, TSeriesData& data, TReportLines& lines) {
   if (rows.front().Fields.size() != 2)
     RefuseLine(rows.front().LineNumber, "une série polynomiale s'écrit X Y");
-  if (rows.size() < kMinPolynomialSeries)
-    throw RegressionsError("Le nbre de SERIES est INSUFFISANT (" +
-                           std::to_string(kMinPolynomialSeries) + " au moins)");
+  CheckSeriesCount(rows, rkPolynomial, kPolynomialVariableCount);
   data.VariableCount = kPolynomialVariableCount;
   for (const Row& row : rows) {
     PolynomialSeries series;
@@ -101,10 +102,12 @@ void BuildPolynomial(const std::vector<Row>& rows, TSeriesData& data, TReportLin
 
 void BuildMultiple(const std::vector<Row>& rows, TSeriesData& data, TReportLines& lines) {
   const std::size_t width = rows.front().Fields.size();
-  if (width < 2 || width > static_cast<std::size_t>(kMaxVariableCount))
-    RefuseLine(rows.front().LineNumber, "il faut de 1 à 10 variables indépendantes suivies de Y");
+  if (!IsVariableCountInRange(static_cast<long long>(width)))
+    RefuseLine(rows.front().LineNumber, "il faut de " + IntegerText(kMinVariableCount - 1) + " à " +
+                                            IntegerText(kMaxVariableCount - 1) +
+                                            " variables indépendantes suivies de Y");
   data.VariableCount = static_cast<std::int32_t>(width);
-  if (rows.size() <= width) throw RegressionsError("Le nbre de SERIES est INSUFFISANT");
+  CheckSeriesCount(rows, rkMultiple, data.VariableCount);
   for (const Row& row : rows) {
     for (const std::string& value : row.Fields) data.Values.push_back(value);
     lines.push_back(FormatSeriesLine(static_cast<std::int32_t>(lines.size() + 1), row.Fields, 10));
@@ -132,9 +135,7 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   data.Title = TitleInCapitals(line.Option("--title").value_or(""));
   if (HasControlByte(data.Title))
     throw UsageError{"--title ne peut pas contenir de caractère de contrôle"};
-  std::string baseName = line.Option("--base").value_or(kDefaultBaseName);
-  baseName.erase(0, baseName.find_first_not_of(' '));
-  baseName.erase(baseName.find_last_not_of(' ') + 1);
+  const std::string baseName(Trimmed(line.Option("--base").value_or(kDefaultBaseName)));
   if (baseName.empty()) throw UsageError{"--base attend un nom de fichier"};
 
   const std::vector<Row> rows = ReadInput(line);

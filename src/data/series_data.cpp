@@ -6,6 +6,7 @@
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
+#include "data/series_lines.h"
 
 namespace {
 
@@ -35,8 +36,15 @@ void Refuse(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
+std::string TooFewSeriesMessage(RegressionKind kind) {
+  const std::string message = "Le nbre de SERIES est INSUFFISANT";
+  if (kind == rkMultiple) return message;
+  return message + " : " + IntegerText(MinimumSeriesCount(kind, kPolynomialVariableCount)) +
+         " au minimum";
+}
+
 bool TSeriesData::IsComplete() const {
-  return SeriesCount > 0 && VariableCount >= 2 && VariableCount <= kMaxVariableCount &&
+  return SeriesCount > 0 && IsVariableCountInRange(VariableCount) &&
          Values.size() >= static_cast<std::size_t>(SeriesCount) * VariableCount;
 }
 
@@ -100,9 +108,11 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
   data.VariableCount = ReadInteger(lines[last - 1]);
   data.SeriesCount = ReadInteger(lines[last - 2]);
 
-  if (data.VariableCount < 2 || data.VariableCount > kMaxVariableCount)
-    Refuse(path, IntegerText(data.VariableCount) +
-                     " valeurs par série, il en faut de 2 à 11 (Y et 1 à 10 variables X)");
+  if (!IsVariableCountInRange(data.VariableCount))
+    Refuse(path, IntegerText(data.VariableCount) + " valeurs par série, il en faut de " +
+                     IntegerText(kMinVariableCount) + " à " + IntegerText(kMaxVariableCount) +
+                     " (Y et " + IntegerText(kMinVariableCount - 1) + " à " +
+                     IntegerText(kMaxVariableCount - 1) + " variables X)");
   if (data.SeriesCount <= 0)
     Refuse(path, "le nombre de séries (" + IntegerText(data.SeriesCount) + ") doit être positif");
   const std::size_t needed = static_cast<std::size_t>(data.SeriesCount) * data.VariableCount;
@@ -158,14 +168,10 @@ PolynomialSeries BuildPolynomialSeries(std::int32_t number, const std::string& x
   const double x = ReadNumber(xText);
   const double y = ReadNumber(yText);
   PolynomialSeries series;
-  series.Values.push_back(xText);
-  double power = x;
-  for (int k = 2; k <= 10; ++k) {
-    power = Store(static_cast<Extended>(power) * x);
-    series.Values.push_back(NumberText(power));
-  }
-  series.Values.push_back(yText);
-  series.Line = FormatSeriesLine(number, {NumberText(x), NumberText(y)}, 18);
+  series.Values = PolynomialSeriesValues(x, y, kPolynomialVariableCount);
+  series.Line = FormatSeriesLine(number, {series.Values.front(), series.Values.back()}, 18);
+  series.Values.front() = xText;
+  series.Values.back() = yText;
   return series;
 }
 

@@ -12,10 +12,23 @@ enum RegressionKind { rkPolynomial = 0, rkMultiple = 1 };
 
 enum class FileRole { Data, Display, Results, Coefficients };
 
-// The calculation holds at most 10 design variables and Y.
+// The calculation holds Y and 1 to 10 design variables.
+constexpr int kMinVariableCount = 2;
 constexpr int kMaxVariableCount = 11;
 constexpr int kPolynomialVariableCount = 11;
 inline const std::string kDefaultBaseName = "WEssai";
+
+constexpr bool IsVariableCountInRange(long long variableCount) {
+  return variableCount >= kMinVariableCount && variableCount <= kMaxVariableCount;
+}
+
+// The fewest series that give a fitted step: three for a polynomial set, one more than its
+// variables (Y counted) for a multiple set.
+constexpr std::int32_t MinimumSeriesCount(RegressionKind kind, std::int32_t variableCount) {
+  return kind == rkPolynomial ? 3 : variableCount + 1;
+}
+// What refuses fewer series than that.
+std::string TooFewSeriesMessage(RegressionKind kind);
 
 // Series data, series after series; value j (from 0) of series i (from 0) is
 // Values[i * VariableCount + j]. Y is the last value of a series.

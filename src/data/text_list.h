@@ -128,3 +128,15 @@ class TextList {
   std::vector<std::string> chunks_;
   std::vector<std::uint32_t> ends_;
 };
+
+// Calls line(text) for each line of an item, in order: its line breaks are "\r\n", and a lone
+// "\r" or "\n" breaks too. An item ending in a break ends with an empty line.
+template <class Line>
+void ForEachLineOfItem(std::string_view item, Line&& line) {
+  for (std::size_t end; (end = item.find_first_of("\r\n")) != std::string_view::npos;) {
+    line(item.substr(0, end));
+    const bool crlf = item[end] == '\r' && end + 1 < item.size() && item[end + 1] == '\n';
+    item.remove_prefix(end + (crlf ? 2 : 1));
+  }
+  line(item);
+}
