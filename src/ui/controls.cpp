@@ -71,11 +71,6 @@ void Label::SetCaption(std::string caption) {
   Changed(Property::Caption);
 }
 
-void Label::SetAutoSize(bool autoSize) {
-  autoSize_ = autoSize;
-  Changed(Property::Style);
-}
-
 Button::Button(Container& parent, std::string name) : WinControl(parent, std::move(name)) {}
 
 void Button::SetCaption(std::string caption) {
@@ -111,11 +106,6 @@ void Memo::ScrollToLine(std::size_t line) {
 void Memo::AddLine(std::string line) {
   lines_.push_back(std::move(line));
   Changed(Property::LineAdded);
-}
-
-void Memo::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
-  Changed(Property::Style);
 }
 
 void Memo::SetVerticalScrollBar(bool verticalScrollBar) {

@@ -17,19 +17,16 @@ inline constexpr int kHomeKey = 36;
 inline constexpr int kUpKey = 38;
 inline constexpr int kDownKey = 40;
 
-// A caption. By default it sizes itself to its text.
+// A caption, sized to its text.
 class Label : public Control {
  public:
   Label(Container& parent, std::string name);
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);
-  bool AutoSize() const { return autoSize_; }
-  void SetAutoSize(bool autoSize);
 
  private:
   std::string caption_;
-  bool autoSize_ = true;
 };
 
 // A push button. Enter pressed while it has the focus clicks it.
@@ -74,7 +71,7 @@ class Panel : public Control, public Container {
 };
 
 // Lines of text, shown one under the other; an item holding "\r\n" shows as two lines.
-// By default read-only, with a vertical scroll bar, wrapping long lines at words. New lines
+// Read-only; by default with a vertical scroll bar, wrapping long lines at words. New lines
 // are shown from the top, unless the window scrolls to one of them.
 class Memo : public WinControl {
  public:
@@ -89,8 +86,6 @@ class Memo : public WinControl {
   std::size_t TopLine() const { return topLine_; }
   void ScrollToLine(std::size_t line);
 
-  bool ReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool readOnly);
   bool VerticalScrollBar() const { return verticalScrollBar_; }
   void SetVerticalScrollBar(bool verticalScrollBar);
   bool WordWrap() const { return wordWrap_; }
@@ -99,7 +94,6 @@ class Memo : public WinControl {
  private:
   std::vector<std::string> lines_;
   std::size_t topLine_ = 0;
-  bool readOnly_ = true;
   bool verticalScrollBar_ = true;
   bool wordWrap_ = true;
 };

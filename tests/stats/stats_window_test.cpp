@@ -93,7 +93,6 @@ class StatsWindowTest : public ::testing::Test {
       EXPECT_EQ(fenetre->Caption(), "Statistiques de l'ajustement");
       EXPECT_EQ(fenetre->MemStats.Lines(), TexteStatistiques(*w.Statistiques));
       EXPECT_EQ(fenetre->MemStats.Lines().front(), head);
-      EXPECT_TRUE(fenetre->MemStats.ReadOnly());
       user.Click(fenetre->BtImprim);
       ASSERT_FALSE(backend.Printed().empty());
       std::vector<std::string> texts;

@@ -2,25 +2,16 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QStyleOptionFocusRect>
-#include <QTextBlock>
 #include <QWindow>
 #include <algorithm>
 
 #include "ui/application.h"
-#include "ui/qt/paint_box_widget.h"
+#include "ui/qt/control_adapters.h"
 #include "ui/qt/qt_font.h"
 
 namespace ui::qt {
@@ -39,15 +30,6 @@ class Applying {
   bool& flag_;
   bool before_;
 };
-
-// "&" marks a shortcut letter in Qt's captions; the designed captions have none.
-QString Caption(const std::string& text) { return ToQString(text).replace("&", "&&"); }
-
-QString JoinedLines(const std::vector<std::string>& lines) {
-  QStringList joined;
-  for (const std::string& line : lines) joined.append(WithLineBreaks(line));
-  return joined.join('\n');
-}
 
 // The key code of OnKeyDown: Enter is 13; letters (as capitals), digits and the blank their
 // character; the keys that move in a list those of the designed platform; 0 for the rest.
@@ -75,75 +57,6 @@ int KeyCode(const QKeyEvent& event) {
         return key;
       return 0;
   }
-}
-
-// A list that shows its focus also when it has no item, on its first row, as the style shows
-// it on an item.
-class ListWidget : public QListWidget {
- public:
-  using QListWidget::QListWidget;
-
- protected:
-  void focusInEvent(QFocusEvent* event) override {
-    QListWidget::focusInEvent(event);
-    viewport()->update();
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    QListWidget::focusOutEvent(event);
-    viewport()->update();
-  }
-  void paintEvent(QPaintEvent* event) override {
-    QListWidget::paintEvent(event);
-    if (count() > 0 || !hasFocus()) return;
-    QPainter painter(viewport());
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
-    focus.backgroundColor = palette().color(QPalette::Base);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-  }
-};
-
-// The items are the model's: the list shows its selection, or the focus on its first item
-// when none is selected.
-void ShowItems(QListWidget& items, const ui::ListBox& list, bool replaced) {
-  if (replaced) {
-    items.clear();
-    for (const std::string& item : list.Items()) items.addItem(ToQString(item));
-  }
-  items.setCurrentRow(list.ItemIndex());
-  if (list.ItemIndex() < 0 && items.count() > 0) {
-    items.selectionModel()->setCurrentIndex(items.model()->index(0, 0),
-                                            QItemSelectionModel::NoUpdate);
-  }
-}
-
-// The block where an item of a memo starts, its items holding line breaks.
-int FirstBlockOf(const ui::Memo& memo, std::size_t item) {
-  int block = 0;
-  for (std::size_t i = 0; i < item && i < memo.Lines().size(); ++i) {
-    block += 1 + static_cast<int>(WithLineBreaks(memo.Lines()[i]).count('\n'));
-  }
-  return block;
-}
-
-// The item at the top of the view, the caret at its start.
-void ShowTopLine(QPlainTextEdit& text, const ui::Memo& memo) {
-  QTextCursor cursor(text.document()->findBlockByNumber(FirstBlockOf(memo, memo.TopLine())));
-  text.moveCursor(QTextCursor::End);
-  text.ensureCursorVisible();
-  text.setTextCursor(cursor);
-  text.ensureCursorVisible();
-}
-
-void ShowLines(QPlainTextEdit& text, const ui::Memo& memo, ui::Property property) {
-  if (property == ui::Property::LineAdded && memo.Lines().size() > 1) {
-    text.appendPlainText(WithLineBreaks(memo.Lines().back()));
-  } else if (property != ui::Property::TopLine) {
-    text.setPlainText(JoinedLines(memo.Lines()));
-  }
-  if (property == ui::Property::TopLine || (property == ui::Property::Lines && memo.TopLine() > 0))
-    ShowTopLine(text, memo);
 }
 
 }  // namespace
@@ -196,88 +109,27 @@ QtFormPeer::~QtFormPeer() {
 
 QWidget* QtFormPeer::WidgetOf(const ui::Control& control) const {
   const auto found = widgets_.find(&control);
-  return found == widgets_.end() ? nullptr : found->second;
+  return found == widgets_.end() ? nullptr : found->second.widget;
 }
 
 void QtFormPeer::Build(const ui::Container& container, QWidget* parent) {
   for (ui::Control* control : container.Controls()) {
-    QWidget* widget = Create(*control, parent);
-    widgets_[control] = widget;
+    const ControlAdapter& adapter = AdapterOf(*control);
+    QWidget* widget = adapter.Create(*this, *control, parent);
+    widgets_[control] = {widget, &adapter};
     ApplyAll(*control);
-    if (auto* panel = dynamic_cast<ui::Panel*>(control)) Build(*panel, widget);
+    if (const ui::Container* children = adapter.Children(*control)) Build(*children, widget);
   }
-}
-
-QWidget* QtFormPeer::Create(ui::Control& control, QWidget* parent) {
-  if (auto* focusable = dynamic_cast<ui::WinControl*>(&control)) {
-    return CreateFocusable(*focusable, parent);
-  }
-  if (dynamic_cast<ui::Label*>(&control) != nullptr) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-  }
-  if (dynamic_cast<ui::StatusBar*>(&control) != nullptr) {
-    auto* bar = new QLabel(parent);
-    bar->setTextFormat(Qt::PlainText);
-    bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return bar;
-  }
-  if (dynamic_cast<ui::Panel*>(&control) != nullptr) {
-    auto* frame = new QFrame(parent);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return frame;
-  }
-  if (auto* box = dynamic_cast<ui::PaintBox*>(&control)) return new PaintBoxWidget(*box, parent);
-  return new QWidget(parent);
-}
-
-QWidget* QtFormPeer::CreateFocusable(ui::WinControl& control, QWidget* parent) {
-  if (auto* button = dynamic_cast<ui::Button*>(&control)) {
-    auto* widget = new QPushButton(parent);
-    widget->setAutoDefault(false);
-    connect(widget, &QPushButton::clicked, this, [this, button] {
-      if (!dying_) App().UserClick(*button);
-    });
-    Watch(widget, control);
-    return widget;
-  }
-  if (auto* edit = dynamic_cast<ui::Edit*>(&control)) {
-    auto* widget = new QLineEdit(parent);
-    connect(widget, &QLineEdit::textEdited, this, [this, edit, widget](const QString& text) {
-      if (dying_) return;
-      if (!edit->Focused() && !App().UserFocus(*edit)) {
-        const Applying applying(applying_);
-        widget->setText(ToQString(edit->Text()));
-        return;
-      }
-      edit->SetText(ToStdString(text));
-    });
-    Watch(widget, control);
-    return widget;
-  }
-  if (auto* list = dynamic_cast<ui::ListBox*>(&control)) {
-    auto* widget = new ListWidget(parent);
-    connect(widget, &QListWidget::itemClicked, this, [this, list, widget](QListWidgetItem* item) {
-      if (!dying_) App().UserClickItem(*list, widget->row(item));
-    });
-    Watch(widget, control);
-    Watch(widget->viewport(), control);
-    return widget;
-  }
-  if (dynamic_cast<ui::Memo*>(&control) != nullptr) {
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setWordWrapMode(QTextOption::WordWrap);
-    Watch(memo, control);
-    Watch(memo->viewport(), control);
-    return memo;
-  }
-  return new QWidget(parent);
 }
 
 void QtFormPeer::Watch(QObject* object, ui::WinControl& control) {
   watched_[object] = &control;
   object->installEventFilter(this);
+}
+
+void QtFormPeer::FromModel(const std::function<void()>& change) {
+  const Applying applying(applying_);
+  change();
 }
 
 void QtFormPeer::BuildMenu(const ui::MainMenu& menu) {
@@ -313,103 +165,46 @@ void QtFormPeer::AddItem(ui::MenuItem& item, QWidget* parent) {
 }
 
 void QtFormPeer::ApplyAll(const ui::Control& control) {
-  QWidget* widget = WidgetOf(control);
   for (const ui::Property property :
        {ui::Property::Font, ui::Property::Style, ui::Property::Caption, ui::Property::Text,
         ui::Property::Lines, ui::Property::Items, ui::Property::Hint, ui::Property::Enabled,
         ui::Property::Visible, ui::Property::Bounds}) {
-    Apply(control, widget, property);
+    Apply(control, property);
   }
 }
 
-void QtFormPeer::Apply(const ui::Control& control, QWidget* widget, ui::Property property) {
-  using ui::Property;
+void QtFormPeer::Apply(const ui::Control& control, ui::Property property) {
+  const auto [widget, adapter] = widgets_.at(&control);
   switch (property) {
-    case Property::Caption:
-      if (auto* label = dynamic_cast<const ui::Label*>(&control)) {
-        static_cast<QLabel*>(widget)->setText(ToQString(label->Caption()));
-        Place(control, widget);
-      } else if (auto* button = dynamic_cast<const ui::Button*>(&control)) {
-        static_cast<QPushButton*>(widget)->setText(Caption(button->Caption()));
-      } else if (auto* bar = dynamic_cast<const ui::StatusBar*>(&control)) {
-        static_cast<QLabel*>(widget)->setText(ToQString(bar->SimpleText()));
-      }
+    case ui::Property::Bounds:
       break;
-    case Property::Text:
-      if (auto* edit = dynamic_cast<const ui::Edit*>(&control)) {
-        auto* line = static_cast<QLineEdit*>(widget);
-        const QString text = ToQString(edit->Text());
-        if (line->text() != text) line->setText(text);
-        // Without the focus an edit shows the start of its text.
-        if (!line->hasFocus()) line->setCursorPosition(0);
-      }
-      break;
-    case Property::Lines:
-    case Property::LineAdded:
-    case Property::TopLine:
-      if (auto* memo = dynamic_cast<const ui::Memo*>(&control)) {
-        ShowLines(*static_cast<QPlainTextEdit*>(widget), *memo, property);
-      }
-      break;
-    case Property::Items:
-    case Property::ItemIndex:
-      if (auto* list = dynamic_cast<const ui::ListBox*>(&control)) {
-        ShowItems(*static_cast<QListWidget*>(widget), *list, property == Property::Items);
-      }
-      break;
-    case Property::Bounds:
-      Place(control, widget);
-      break;
-    case Property::Visible:
+    case ui::Property::Visible:
       widget->setVisible(control.Visible());
-      break;
-    case Property::Enabled:
+      return;
+    case ui::Property::Enabled:
       widget->setEnabled(control.Enabled());
-      break;
-    case Property::Hint:
+      return;
+    case ui::Property::Hint:
       widget->setToolTip(ToQString(control.Hint()));
-      break;
-    case Property::Font:
+      return;
+    case ui::Property::Font:
       widget->setFont(ToQFont(control.Font()));
-      Place(control, widget);
       break;
-    case Property::Style:
-      if (auto* memo = dynamic_cast<const ui::Memo*>(&control)) {
-        auto* text = static_cast<QPlainTextEdit*>(widget);
-        text->setReadOnly(memo->ReadOnly());
-        // A read-only memo keeps a caret, so that the keyboard moves through it (Ctrl+Home,
-        // Ctrl+End) and the focus shows.
-        if (memo->ReadOnly()) {
-          text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        }
-        text->setVerticalScrollBarPolicy(memo->VerticalScrollBar() ? Qt::ScrollBarAlwaysOn
-                                                                   : Qt::ScrollBarAlwaysOff);
-        text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth
-                                               : QPlainTextEdit::NoWrap);
-      }
-      Place(control, widget);
+    case ui::Property::Caption:
+    case ui::Property::Style:
+      adapter->Apply(control, *widget, property);
       break;
-    case Property::Picture:
-      if (auto* box = dynamic_cast<PaintBoxWidget*>(widget)) box->Invalidate();
-      break;
+    default:
+      adapter->Apply(control, *widget, property);
+      return;
   }
-}
-
-// At the designed position; a label that sizes itself takes the size of its text.
-void QtFormPeer::Place(const ui::Control& control, QWidget* widget) {
-  auto* label = dynamic_cast<const ui::Label*>(&control);
-  if (label != nullptr && label->AutoSize()) {
-    widget->setGeometry(QRect(QPoint(control.Left(), control.Top()), widget->sizeHint()));
-  } else {
-    widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
-  }
+  // What changes the size of a label's text, or the style, places it again.
+  widget->setGeometry(adapter->Geometry(control, *widget));
 }
 
 void QtFormPeer::ApplyFonts() {
   window_->setFont(ToQFont(form_.Font()));
-  for (const auto& [control, widget] : widgets_) {
-    Apply(*control, widget, ui::Property::Font);
-  }
+  for (const auto& shown : widgets_) Apply(*shown.first, ui::Property::Font);
 }
 
 void QtFormPeer::Show(bool modal, ui::Form* owner) {
@@ -483,8 +278,8 @@ void QtFormPeer::ControlChanged(ui::Control& control, ui::Property property) {
   const Applying applying(applying_);
   if (property == ui::Property::Font) {
     ApplyFonts();
-  } else if (QWidget* widget = WidgetOf(control)) {
-    Apply(control, widget, property);
+  } else if (widgets_.contains(&control)) {
+    Apply(control, property);
   }
 }
 
@@ -570,7 +365,7 @@ bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
   if (TabPressed(event)) return true;
   const int key = KeyCode(event);
   if (key != 0) App().UserKeyDown(control, key);
-  return key == kEnterKey || dynamic_cast<ui::ListBox*>(&control) != nullptr;
+  return key == kEnterKey || widgets_.at(&control).adapter->TakesAllKeys();
 }
 
 void QtFormPeer::Resized(int width, int height) {
