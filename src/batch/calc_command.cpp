@@ -80,11 +80,14 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   TReportLines report = LoadReport(baseName, kind.Value);
   const std::size_t before = report.size();
   TCoefVector coefficients;
-  CalculRequest request{
-      data,     settings.State,    report,      coefficients, data.SeriesCount - 1,
-      baseName, kind.ExtAffichage, settings.F1, settings.F2,  BatchHooks(err),
-      {}};
-  request.Hooks.EnteteRapport = kind.Value == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
+  CalculRequest request{.Data = data,
+                        .State = settings.State,
+                        .Report = report,
+                        .Coefficients = coefficients,
+                        .BaseName = baseName,
+                        .F1Text = settings.F1,
+                        .F2Text = settings.F2,
+                        .Hooks = BatchHooks(err)};
   CalculRegression(request);
   PrintItems(report, before, out);
   return 0;

@@ -11,6 +11,7 @@
 #include "print/listing_layout.h"
 #include "print/print_listing.h"
 #include "stats/texte_statistiques.h"
+#include "ui/scope_exit.h"
 
 TFCalculPoly::TFCalculPoly() {
   SetCaption("FDonPoly -  R E G R E S S I O N   P O L Y N O M I A L E   ");
@@ -129,7 +130,6 @@ void TFCalculPoly::BtChargeDonClick() {
 }
 
 void TFCalculPoly::FlbListDonClick() {
-  BaseName = FlbListDon.FileName();
   ChargeDonnees();
   SetPrompt(" CHOISIR une méthode de calcul ou MODIFIER le DEGRE et exécuter ANAL.BRUTE");
   BtModDeg.Show();
@@ -138,27 +138,30 @@ void TFCalculPoly::FlbListDonClick() {
 }
 
 void TFCalculPoly::ChargeDonnees() {
-  Donnees = LoadDataFile(BaseName, Kind());
+  const std::string fichier = FlbListDon.FileName();
+  const std::string famille = fichier.substr(0, fichier.size() >= 4 ? fichier.size() - 4 : 0);
+  TSeriesData donnees;
+  TReportLines rapport;
+  App().Work(StBFDon, [&](ui::WorkProgress& progress) {
+    progress.Set(kLectureDonnees);
+    donnees = LoadDataFile(fichier, Kind());
+    progress.Set(kLectureRapport);
+    rapport = LoadReport(famille, Kind());
+  });
+  Donnees = std::move(donnees);
   EdTitre.SetText(Donnees.Title);
   EdNbS.SetText(IntegerText(Donnees.SeriesCount));
-  DDLDepart = Donnees.SeriesCount - 1;
   EdDegre.SetText(IntegerText(Donnees.VariableCount - 2));
-  MemDon.Clear();
   OublieStatistiques();
-  ChargeAffichage(ExtAffichage);
+  BaseName = famille;
+  Rapport = std::move(rapport);
+  AfficheRapport();
   if (BtCalcul.Visible()) BtCalcul.SetFocus();
   FlbListDon.Hide();
   EdNomFic.SetText(std::filesystem::path(BaseName).filename().string());
 }
 
-void TFCalculPoly::ChargeAffichage(const std::string&) {
-  Rapport.clear();
-  BaseName.resize(BaseName.size() >= 4 ? BaseName.size() - 4 : 0);
-  Rapport = LoadReport(BaseName, Kind());
-  AfficheRapport();
-}
-
-void TFCalculPoly::AfficheRapport() { MemDon.SetLines(Rapport.ToVector()); }
+void TFCalculPoly::AfficheRapport() { MemDon.ShowList(Rapport); }
 
 void TFCalculPoly::BtModDegClick() {
   if (LimiteDegre(Etat, EdDegre.Text())) {
@@ -208,39 +211,55 @@ bool TFCalculPoly::DonneesChargees() {
 }
 
 void TFCalculPoly::CalculRegression() {
-  CalculRequest request{Donnees,
-                        Etat,
-                        Rapport,
-                        Coefficients,
-                        DDLDepart,
-                        BaseName,
-                        ExtAffichage,
-                        EdF1.Text(),
-                        EdF2.Text(),
-                        {},
-                        [this] { AfficheRapport(); }};
-  request.Hooks.EnteteRapport = [this](TReportLines& report, const TEtatCalcul& state,
-                                       std::int32_t n) { EnteteRapport(report, state, n); };
-  request.Hooks.SetPrompt = [this](const std::string& text) { SetPrompt(text); };
-  request.Hooks.Information = [](const std::string& text) { ui::Information(text); };
+  std::optional<std::string> prompt;
+  CalculRequest request{.Data = Donnees,
+                        .State = Etat,
+                        .Report = Rapport,
+                        .Coefficients = Coefficients,
+                        .BaseName = BaseName,
+                        .F1Text = EdF1.Text(),
+                        .F2Text = EdF2.Text(),
+                        .Hooks = {.SetPrompt = [&](const std::string& text) { prompt = text; },
+                                  .Information =
+                                      [this](const std::string& text) {
+                                        App().InWindows([&] { ui::Information(text); });
+                                      }}};
+  std::optional<TStatistiques> statistiques;
+  std::string nonCalculables;
   const std::size_t debutBloc = Rapport.size();
-  ::CalculRegression(request);
+  {
+    // What the calculation appended and told stays shown, also when it fails.
+    const ui::ScopeExit montre([&] {
+      MemDon.LinesAppended(debutBloc);
+      if (prompt) SetPrompt(*prompt);
+    });
+    App().Work(StBFDon, [&](ui::WorkProgress& progress) {
+      request.Progress = [&](const std::string& etape) { progress.Set(etape); };
+      ::CalculRegression(request);
+      progress.Set(kEtapeStatistiques);
+      try {
+        statistiques = CalculStatistiques(Donnees, Etat);
+      } catch (const RegressionsError& error) {
+        // The calculation and its files stand; only the statistics are missing.
+        nonCalculables = error.what();
+      }
+    });
+  }
   // The reader starts at what the calculation added.
   MemDon.ScrollToLine(debutBloc);
   BtImprim.Show();
   BtGraphe.Show();
-  CalculeStatistiques();
+  MontreStatistiques(std::move(statistiques), nonCalculables);
 }
 
-void TFCalculPoly::CalculeStatistiques() {
-  try {
-    Statistiques = CalculStatistiques(Donnees, Etat);
-  } catch (const RegressionsError& error) {
-    // The calculation and its files stand; only the statistics are missing.
+void TFCalculPoly::MontreStatistiques(std::optional<TStatistiques> statistiques,
+                                      const std::string& nonCalculables) {
+  if (!statistiques) {
     OublieStatistiques();
-    ui::Information(" Statistiques non calculables :\r\n" + ErrorBoxText(error.what()));
+    ui::Information(" Statistiques non calculables :\r\n" + ErrorBoxText(nonCalculables));
     return;
   }
+  Statistiques = std::move(statistiques);
   BtStats.Show();
   if (const auto avertissement = AvertissementPrecision(*Statistiques))
     ui::Information(*avertissement);
@@ -257,18 +276,13 @@ void TFCalculPoly::BtStatsClick() {
   fenetre->Montre(EdTitre.Text(), TexteStatistiques(*Statistiques));
 }
 
-void TFCalculPoly::EnteteRapport(TReportLines& report, const TEtatCalcul& state, std::int32_t n) {
-  EntetePolynomiale(report, state, n);
-}
-
 void TFCalculPoly::BtImprimClick() {
   const ui::ScopeExit afterPrinting([this] {
     BtImprim.Hide();
     BtStats.Hide();
     MemDon.Clear();
   });
-  PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage), EdTitre.Text(),
-               Rapport.ToVector());
+  PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage), EdTitre.Text(), Rapport);
 }
 
 void TFCalculPoly::OuvreAvecDonnees(const std::string& titre) {
@@ -301,9 +315,9 @@ void TFCalculPoly::ChargeCoefficients() {
 void TFCalculPoly::FormClose() {
   FlbListDon.Hide();
   Donnees = TSeriesData();
+  MemDon.Clear();
   Rapport.clear();
   Coefficients.clear();
-  MemDon.Clear();
   EdTitre.Clear();
   EdNomFic.Clear();
   EdNbS.Clear();

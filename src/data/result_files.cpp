@@ -2,13 +2,8 @@
 
 #include "data/line_file.h"
 
-std::string ResultsExtension(const std::string& extAffichage) {
-  return extAffichage == ".pya" ? ".pyr" : ".mur";
-}
-
-void SaveResultsFile(const std::string& baseName, const std::string& extAffichage,
-                     const TReportLines& report) {
-  WriteLines(baseName + ResultsExtension(extAffichage), report);
+void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TReportLines& report) {
+  WriteLines(FamilyFileName(baseName, kind, FileRole::Results), report);
 }
 
 TReportLines LoadReport(const std::string& baseName, RegressionKind kind) {

@@ -147,11 +147,11 @@ void TFRegCreatPol::OublieSeries() {
   Calcul.Donnees.Values.clear();
   Calcul.Rapport.clear();
   if (!LignesSeriesMemo.empty()) {
-    std::vector<std::string> lines = MemCreat.Lines();
+    std::vector<std::string> lines = MemCreat.Lines().ToVector();
     for (auto line = LignesSeriesMemo.rbegin(); line != LignesSeriesMemo.rend(); ++line)
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*line));
     LignesSeriesMemo.clear();
-    MemCreat.SetLines(std::move(lines));
+    MemCreat.SetLines(TextList(lines));
   }
   NumSerie = 1;
   // Hidden until the new data set is complete.
@@ -184,7 +184,6 @@ void TFRegCreatPol::EdNbSeriesExit() {
 void TFRegCreatPol::RecommenceSeries() {
   OublieSeries();
   EdN.SetText("1");
-  Calcul.DDLDepart = Calcul.Donnees.SeriesCount - 1;
 }
 
 void TFRegCreatPol::EdXKeyDown(int key) {

@@ -237,7 +237,7 @@ void TFRegAff::LiBAffClick() {
 void TFRegAff::BtImpClick() {
   PrintListing(App(), FileNameOnly(DisplayFileName),
                ListingHeading(FamilyFileName("", Kind, FileRole::Display)), DisplayFileName,
-               DisplayLines);
+               TextList(DisplayLines));
 }
 
 void TFRegAff::BtEnregModifClick() {

@@ -104,6 +104,24 @@ BoxAnswer Application::ShowBox(const Box& box) {
   return answer;
 }
 
+void Application::Work(StatusBar& bar, const std::function<void(WorkProgress&)>& work) {
+  WorkProgress progress;
+  const std::string before = bar.SimpleText();
+  std::string shown;
+  const ScopeExit restore([&] {
+    if (!shown.empty() && bar.SimpleText() == shown) bar.SetSimpleText(before);
+  });
+  backend_.RunWork([&] { work(progress); },
+                   [&] {
+                     std::string text = progress.Text();
+                     if (text.empty() || text == shown) return;
+                     bar.SetSimpleText(text);
+                     shown = std::move(text);
+                   });
+}
+
+void Application::InWindows(const std::function<void()>& action) { backend_.InWindows(action); }
+
 bool Application::Dispatch(const std::function<void()>& handler) {
   if (!handler) return true;
   try {

@@ -254,7 +254,7 @@ TEST_F(FilesTest, FilesThatCannotBeOpenedOrCreatedNameTheFileAndTheReason) {
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
   WriteLines("d.pya", std::vector<std::string>{"affichage"});
   EXPECT_EQ(LoadReport("d", rkPolynomial), (TextList{"affichage"}));
-  SaveResultsFile("d", ".pya", TextList{"résultats", "ligne\r\ncoupée"});
+  SaveResultsFile("d", rkPolynomial, TextList{"résultats", "ligne\r\ncoupée"});
   EXPECT_EQ(LoadReport("d", rkPolynomial), (TextList{"résultats", "ligne", "coupée"}));
   EXPECT_THROW(LoadReport("d", rkMultiple), FileOpenError);
 }

@@ -9,17 +9,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QWindow>
 #include <algorithm>
 
 #include "ui/application.h"
 #include "ui/qt/paint_box_widget.h"
 #include "ui/qt/qt_font.h"
+#include "ui/qt/report_view.h"
 
 namespace ui::qt {
 
@@ -40,12 +38,6 @@ class Applying {
 
 // "&" marks a shortcut letter in Qt's captions; the designed captions have none.
 QString Caption(const std::string& text) { return ToQString(text).replace("&", "&&"); }
-
-QString JoinedLines(const std::vector<std::string>& lines) {
-  QStringList joined;
-  for (const std::string& line : lines) joined.append(WithLineBreaks(line));
-  return joined.join('\n');
-}
 
 // The key code of OnKeyDown: Enter is 13; letters (as capitals), digits and the blank their
 // character; the keys that move in a list those of the designed platform; 0 for the rest.
@@ -87,34 +79,6 @@ void ShowItems(QListWidget& items, const ui::ListBox& list, bool replaced) {
     items.selectionModel()->setCurrentIndex(items.model()->index(0, 0),
                                             QItemSelectionModel::NoUpdate);
   }
-}
-
-// The block where an item of a memo starts, its items holding line breaks.
-int FirstBlockOf(const ui::Memo& memo, std::size_t item) {
-  int block = 0;
-  for (std::size_t i = 0; i < item && i < memo.Lines().size(); ++i) {
-    block += 1 + static_cast<int>(WithLineBreaks(memo.Lines()[i]).count('\n'));
-  }
-  return block;
-}
-
-// The item at the top of the view, the caret at its start.
-void ShowTopLine(QPlainTextEdit& text, const ui::Memo& memo) {
-  QTextCursor cursor(text.document()->findBlockByNumber(FirstBlockOf(memo, memo.TopLine())));
-  text.moveCursor(QTextCursor::End);
-  text.ensureCursorVisible();
-  text.setTextCursor(cursor);
-  text.ensureCursorVisible();
-}
-
-void ShowLines(QPlainTextEdit& text, const ui::Memo& memo, ui::Property property) {
-  if (property == ui::Property::LineAdded && memo.Lines().size() > 1) {
-    text.appendPlainText(WithLineBreaks(memo.Lines().back()));
-  } else if (property != ui::Property::TopLine) {
-    text.setPlainText(JoinedLines(memo.Lines()));
-  }
-  if (property == ui::Property::TopLine || (property == ui::Property::Lines && memo.TopLine() > 0))
-    ShowTopLine(text, memo);
 }
 
 }  // namespace
@@ -235,12 +199,11 @@ QWidget* QtFormPeer::CreateFocusable(ui::WinControl& control, QWidget* parent) {
     Watch(widget->viewport(), control);
     return widget;
   }
-  if (dynamic_cast<ui::Memo*>(&control) != nullptr) {
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setWordWrapMode(QTextOption::WordWrap);
-    Watch(memo, control);
-    Watch(memo->viewport(), control);
-    return memo;
+  if (auto* memo = dynamic_cast<ui::Memo*>(&control)) {
+    auto* view = new ReportView(*memo, parent);
+    Watch(view, control);
+    Watch(view->viewport(), control);
+    return view;
   }
   return new QWidget(parent);
 }
@@ -315,11 +278,13 @@ void QtFormPeer::Apply(const ui::Control& control, QWidget* widget, ui::Property
       }
       break;
     case Property::Lines:
-    case Property::LineAdded:
+      if (auto* view = dynamic_cast<ReportView*>(widget)) view->ShowLines();
+      break;
+    case Property::LinesAdded:
+      if (auto* view = dynamic_cast<ReportView*>(widget)) view->ShowAddedLines();
+      break;
     case Property::TopLine:
-      if (auto* memo = dynamic_cast<const ui::Memo*>(&control)) {
-        ShowLines(*static_cast<QPlainTextEdit*>(widget), *memo, property);
-      }
+      if (auto* view = dynamic_cast<ReportView*>(widget)) view->ShowTopLine();
       break;
     case Property::Items:
     case Property::ItemIndex:
@@ -344,19 +309,7 @@ void QtFormPeer::Apply(const ui::Control& control, QWidget* widget, ui::Property
       Place(control, widget);
       break;
     case Property::Style:
-      if (auto* memo = dynamic_cast<const ui::Memo*>(&control)) {
-        auto* text = static_cast<QPlainTextEdit*>(widget);
-        text->setReadOnly(memo->ReadOnly());
-        // A read-only memo keeps a caret, so that the keyboard moves through it (Ctrl+Home,
-        // Ctrl+End) and the focus shows.
-        if (memo->ReadOnly()) {
-          text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        }
-        text->setVerticalScrollBarPolicy(memo->VerticalScrollBar() ? Qt::ScrollBarAlwaysOn
-                                                                   : Qt::ScrollBarAlwaysOff);
-        text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth
-                                               : QPlainTextEdit::NoWrap);
-      }
+      if (auto* view = dynamic_cast<ReportView*>(widget)) view->ApplyStyle();
       Place(control, widget);
       break;
     case Property::Picture:
