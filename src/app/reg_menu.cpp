@@ -16,6 +16,8 @@ TFRegMenu::TFRegMenu() {
   SetClientSize(527, 390);
   SetFont(ui::Font::Points("MS Sans Serif", 8));
 
+  RegressionPoly.OnOpen = [this] { RegressionPolyClick(); };
+  GrapheFonctionPoly.OnClick = [this] { GrapheFonctionPolyClick(); };
   RegressionMULTIPLE.OnOpen = [this] { RegressionMULTIPLEClick(); };
   CreationSeriePOL.OnClick = [this] { CreationSeriePOLClick(); };
   ExecutionCalculPOL.OnClick = [this] { ExecutionCalculPOLClick(); };
@@ -34,11 +36,22 @@ TFRegMenu::TFRegMenu() {
   SupFichier.OnClick = [this] { SupFichierClick(); };
   ModifTitre.OnClick = [this] { ModifTitreClick(); };
 
-  // The graph window is not part of the application yet.
-  GrapheFonctionPoly.SetEnabled(false);
-
   FRegAff = ui::MakeForm<TFRegAff>();
   FCalculPoly = ui::MakeForm<TFCalculPoly>();
+}
+
+void TFRegMenu::RegressionPolyClick() {
+  if (!FAffGraph) FAffGraph = ui::MakeForm<TFAffGraph>(*FCalculPoly);
+}
+
+void TFRegMenu::GrapheFonctionPolyClick() {
+  RegressionPolyClick();
+  FGraphPoly = ui::MakeForm<TFGraphPoly>(*FAffGraph);
+  const ui::ScopeExit free([this] {
+    FGraphPoly.reset();
+    FAffGraph.reset();
+  });
+  FGraphPoly->ShowModal();
 }
 
 void TFRegMenu::RegressionMULTIPLEClick() {

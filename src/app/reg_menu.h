@@ -4,6 +4,8 @@
 #include "calc/regres_poly.h"
 #include "entry/reg_creat_mul.h"
 #include "entry/reg_creat_pol.h"
+#include "graph/courb_aff.h"
+#include "graph/reg_graphe_poly.h"
 #include "manage/reg_affich.h"
 #include "ui/ui.h"
 
@@ -48,6 +50,12 @@ class TFRegMenu : public ui::Form {
   ui::FormPtr<TFCalculMultiple> FCalculMultiple;
   ui::FormPtr<TFRegCreatPol> FRegCreatPol;
   ui::FormPtr<TFRegCreatMul> FRegCreatMul;
+  // After FCalculPoly, which the graph display reads, and before FGraphPoly, which uses it.
+  ui::FormPtr<TFAffGraph> FAffGraph;
+  ui::FormPtr<TFGraphPoly> FGraphPoly;
+
+  void RegressionPolyClick();
+  void GrapheFonctionPolyClick();
 
   void RegressionMULTIPLEClick();
   void CreationSeriePOLClick();

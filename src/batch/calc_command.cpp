@@ -2,31 +2,24 @@
 
 #include "batch/commands.h"
 #include "data/errors.h"
+#include "data/family_lock.h"
 #include "data/number_text.h"
 #include "engine/calcul.h"
 #include "engine/report.h"
 
 namespace {
 
-Kind KindOfDataFile(const std::string& path) {
-  const std::string extension = path.size() > 4 ? path.substr(path.size() - 4) : "";
-  if (extension == ".pyd") return {rkPolynomial, ".pya"};
-  if (extension == ".mud") return {rkMultiple, ".mua"};
-  throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
-}
-
-// An item with an embedded line break prints as two lines.
-void AppendItem(std::string_view item, std::string& text) {
-  for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
-       item.remove_prefix(at + 2))
-    text.append(item.substr(0, at)).push_back('\n');
-  text.append(item).push_back('\n');
+TFamily FamilyOfDataFile(const std::string& path) {
+  const std::optional<TFamilyFile> file = FamilyOfFile(path);
+  if (!file || file->Role != FileRole::Data)
+    throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
+  return file->Family;
 }
 
 void PrintItems(const TReportLines& report, std::size_t from, std::ostream& out) {
   std::string text;
   for (std::size_t i = from; i < report.size(); ++i) {
-    AppendItem(report[i], text);
+    AppendConsoleLines(report[i], text);
     if (text.size() >= (1 << 20)) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       text.clear();
@@ -47,7 +40,7 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
   if (!brute && line.Option("--degree")) throw UsageError{"--degree va avec --brute"};
 
   CalcSettings settings{line.Arguments().front(),
-                        KindOfDataFile(line.Arguments().front()),
+                        FamilyOfDataFile(line.Arguments().front()),
                         line.Option("--f1").value_or("2"),
                         line.Option("--f2").value_or("2"),
                         {}};
@@ -74,17 +67,18 @@ SelectionHooks BatchHooks(std::ostream& err) {
 
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "calc");
-  const Kind& kind = settings.DataKind;
-  const TSeriesData data = LoadDataFile(settings.Path, kind.Value);
-  const std::string baseName = settings.Path.substr(0, settings.Path.size() - 4);
-  TReportLines report = LoadReport(baseName, kind.Value);
+  const TFamily& family = settings.Family;
+  const FamilyLock lock(family.BaseName);
+  CheckResultFilesReplaceable(family);
+  const TSeriesData data = LoadDataFile(settings.Path, family.Kind);
+  TReportLines report = LoadReport(family.BaseName, family.Kind);
   const std::size_t before = report.size();
   TCoefVector coefficients;
   CalculRequest request{.Data = data,
                         .State = settings.State,
                         .Report = report,
                         .Coefficients = coefficients,
-                        .BaseName = baseName,
+                        .BaseName = family.BaseName,
                         .F1Text = settings.F1,
                         .F2Text = settings.F2,
                         .Hooks = BatchHooks(err)};

@@ -46,3 +46,10 @@ std::vector<std::string> CommandLine::Unknown(const std::vector<std::string>& kn
     if (!Contains(known, flag)) unknown.push_back(flag);
   return unknown;
 }
+
+void AppendConsoleLines(std::string_view item, std::string& text) {
+  for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
+       item.remove_prefix(at + 2))
+    text.append(item.substr(0, at)).push_back('\n');
+  text.append(item).push_back('\n');
+}

@@ -13,18 +13,14 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
+int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 
-// The kind of a data file, told by its extension.
-struct Kind {
-  RegressionKind Value;
-  const char* ExtAffichage;
-};
-
-// What calc and stats read from their command line: the data file, the F texts, and the
-// state with ModeBrut, the degree limit and the F levels set as the window sets them.
+// What calc and stats read from their command line: the data file and its family, the F
+// texts, and the state with ModeBrut, the degree limit and the F levels set as the window
+// sets them.
 struct CalcSettings {
   std::string Path;
-  Kind DataKind;
+  TFamily Family;
   std::string F1, F2;
   TEtatCalcul State;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -34,6 +35,12 @@ bool AllNumbers(const std::vector<std::string>& fields) {
   }
 }
 
+// A control byte (a NUL, a form feed, ...) inside a value would reach both files.
+bool HasControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 struct Row {
   std::size_t LineNumber;
   std::vector<std::string> Fields;
@@ -55,6 +62,9 @@ std::vector<Row> ReadRows(std::istream& in) {
     first = false;
     if (header) continue;
     for (const std::string& field : fields) {
+      if (HasControlByte(field))
+        RefuseLine(number,
+                   "la valeur '" + EscapedText(field) + "' contient un caractère de contrôle");
       try {
         ReadNumber(field);
       } catch (const RegressionsError& error) {
@@ -120,6 +130,8 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   TSeriesData data;
   data.Kind = kind == "polynomial" ? rkPolynomial : rkMultiple;
   data.Title = TitleInCapitals(line.Option("--title").value_or(""));
+  if (HasControlByte(data.Title))
+    throw UsageError{"--title ne peut pas contenir de caractère de contrôle"};
   std::string baseName = line.Option("--base").value_or(kDefaultBaseName);
   baseName.erase(0, baseName.find_first_not_of(' '));
   baseName.erase(baseName.find_last_not_of(' ') + 1);
@@ -134,11 +146,12 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
     BuildMultiple(rows, data, report);
   data.SeriesCount = static_cast<std::int32_t>(rows.size());
 
-  const std::string dataFile = FamilyFileName(baseName, data.Kind, FileRole::Data);
+  const TFamily family{baseName, data.Kind};
+  const std::string dataFile = family.FileName(FileRole::Data);
   if (FileExists(dataFile) && !line.Flag("--force"))
     throw RegressionsError("Le fichier " + dataFile +
                            " existe déjà. Utiliser --force pour le remplacer");
   SaveNewDataSet(data, report, baseName, "");
-  out << dataFile << '\n' << FamilyFileName(baseName, data.Kind, FileRole::Display) << '\n';
+  out << dataFile << '\n' << family.FileName(FileRole::Display) << '\n';
   return 0;
 }

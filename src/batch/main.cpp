@@ -19,7 +19,9 @@ const char* const kUsage =
     "                         [--json] [--decimal-separator C]\n"
     "  regressions-batch import --kind polynomial|multiple [--title T] [--base NOM] [--force]\n"
     "                         [--decimal-separator C] [FICHIER|-]\n"
-    "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n";
+    "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n"
+    "  regressions-batch graph FICHIER -o SORTIE.svg|SORTIE.png [--size LxH]\n"
+    "                         [--decimal-separator C]\n";
 
 struct Command {
   const char* Name;
@@ -34,6 +36,7 @@ const std::vector<Command>& Commands() {
       {"stats", StatsCommand, {"--brute", "--optimise", "--json"}, {"--degree", "--f1", "--f2"}},
       {"import", ImportCommand, {"--force"}, {"--kind", "--title", "--base"}},
       {"print", PrintCommand, {}, {"-o"}},
+      {"graph", GraphCommand, {}, {"-o", "--size"}},
   };
   return commands;
 }
@@ -61,6 +64,13 @@ int Run(const std::vector<std::string>& words) {
   throw UsageError{"commande inconnue : " + words.front()};
 }
 
+// The text of the error box, on stderr.
+void PrintError(const std::string& message) {
+  std::string text;
+  AppendConsoleLines(ErrorBoxText(message), text);
+  std::cerr << text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,8 +80,10 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "regressions-batch : " << error.Message << "\n" << kUsage;
     return 2;
-  } catch (const RegressionsError& error) {
-    std::cerr << ErrorBoxText(error.what()) << '\n';
-    return 1;
+  } catch (const std::exception& error) {
+    PrintError(ErrorMessage(error));
+  } catch (...) {
+    PrintError(kErreurInattendue);
   }
+  return 1;
 }

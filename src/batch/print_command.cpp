@@ -23,9 +23,10 @@ int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::filesystem::path file = line.Arguments().front();
   const TextList lines = ReadLines(file.string());
   const std::string subheading = std::filesystem::absolute(file).lexically_normal().string();
-  ui::qt::WritePdf(
-      ListingDocument(file.filename().string(), Heading(file), subheading, lines, TodayShortDate()),
-      *pdf);
+  const ui::PageDocument document =
+      ListingDocument(file.filename().string(), Heading(file), subheading, lines, TodayShortDate());
+  ReplaceFileWith(*pdf,
+                  [&](const std::string& temporary) { ui::qt::WritePdf(document, temporary); });
   out << *pdf << '\n';
   return 0;
 }

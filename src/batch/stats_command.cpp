@@ -17,8 +17,8 @@ void Selection(const TSeriesData& data, CalcSettings& settings, std::ostream& er
   TEtatCalcul& state = settings.State;
   const std::int32_t n = data.VariableCount;
   SelectionHooks hooks = BatchHooks(err);
-  hooks.EnteteRapport = [kind = data.Kind](TReportLines& report, const TEtatCalcul& state,
-                                           std::int32_t n) {
+  hooks.EnteteRapport = [kind = settings.Family.Kind](TReportLines& report,
+                                                      const TEtatCalcul& state, std::int32_t n) {
     EnteteRapport(kind, report, state, n);
   };
   TReportLines report;
@@ -50,7 +50,7 @@ json Coefficient(const TCoefficientStat& c) {
   return object;
 }
 
-json Document(const TStatistiques& stats, const Kind& kind) {
+json Document(const TStatistiques& stats, RegressionKind kind) {
   json in = json::array(), out = json::array();
   for (const TCoefficientStat& c : stats.DansEquation) in.push_back(Coefficient(c));
   for (const TCandidatStat& c : stats.HorsEquation)
@@ -64,7 +64,7 @@ json Document(const TStatistiques& stats, const Kind& kind) {
          {"df1", stats.F->DDL1},
          {"df2", stats.F->DDL2},
          {"p_value", Number(stats.F->Probabilite)}};
-  return {{"kind", kind.Value == rkPolynomial ? "polynomial" : "multiple"},
+  return {{"kind", kind == rkPolynomial ? "polynomial" : "multiple"},
           {"method", stats.ModeBrut ? "brute" : "optimise"},
           {"series", stats.Series},
           {"residual_df", stats.DDL},
@@ -86,11 +86,11 @@ json Document(const TStatistiques& stats, const Kind& kind) {
 
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "stats");
-  const TSeriesData data = LoadDataFile(settings.Path, settings.DataKind.Value);
+  const TSeriesData data = LoadDataFile(settings.Path, settings.Family.Kind);
   Selection(data, settings, err);
   const TStatistiques stats = CalculStatistiques(data, settings.State);
   if (line.Flag("--json")) {
-    out << Document(stats, settings.DataKind).dump(2) << '\n';
+    out << Document(stats, settings.Family.Kind).dump(2) << '\n';
   } else {
     for (const std::string& ligne : TexteStatistiques(stats)) out << ligne << '\n';
   }

@@ -25,7 +25,7 @@ TFCalculMultiple::TFCalculMultiple() {
 }
 
 void TFCalculMultiple::FormActivate() {
-  ExtAffichage = ".mua";
+  ExtAffichage = DisplayExtension(rkMultiple);
   ActiveSelonOrigine();
 }
 

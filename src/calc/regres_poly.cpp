@@ -1,6 +1,7 @@
 #include "calc/regres_poly.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "calc/stats_window.h"
 #include "data/errors.h"
@@ -92,6 +93,7 @@ TFCalculPoly::TFCalculPoly() {
   BtImprim.OnClick = [this] { BtImprimClick(); };
   BtStats.OnClick = [this] { BtStatsClick(); };
   BtChargeDon.OnClick = [this] { BtChargeDonClick(); };
+  BtGraphe.OnClick = [this] { BtGrapheClick(); };
   FlbListDon.OnClick = [this] { FlbListDonClick(); };
   BtTest.OnClick = [this] { BtTestClick(); };
 }
@@ -105,7 +107,7 @@ void TFCalculPoly::FormCreate() {
 void TFCalculPoly::FormActivate() {
   EdF1.SetText(NumberText(2.0));
   EdF2.SetText(NumberText(2.0));
-  ExtAffichage = ".pya";
+  ExtAffichage = DisplayExtension(rkPolynomial);
   ActiveSelonOrigine();
 }
 
@@ -129,6 +131,10 @@ void TFCalculPoly::BtChargeDonClick() {
   FlbListDon.Refresh();
 }
 
+void TFCalculPoly::BtGrapheClick() {
+  if (AffGraph != nullptr) AffGraph->AfficheGraphe(true);
+}
+
 void TFCalculPoly::FlbListDonClick() {
   ChargeDonnees();
   SetPrompt(" CHOISIR une méthode de calcul ou MODIFIER le DEGRE et exécuter ANAL.BRUTE");
@@ -138,23 +144,35 @@ void TFCalculPoly::FlbListDonClick() {
 }
 
 void TFCalculPoly::ChargeDonnees() {
-  const std::string fichier = FlbListDon.FileName();
-  const std::string famille = fichier.substr(0, fichier.size() >= 4 ? fichier.size() - 4 : 0);
+  // All or nothing: the data set, its report, BaseName and the family's lock change
+  // together once both files have been read; a choice that fails leaves no data set.
+  MemDon.Clear();
+  Donnees = TSeriesData();
+  Rapport.clear();
+  Verrou.reset();
+  EdTitre.Clear();
+  EdNbS.Clear();
+  EdNomFic.Clear();
+  OublieStatistiques();
+  const std::string chosen = FlbListDon.FileName();
+  const TFamily family = FamilyOfDataFile(chosen, Kind());
+  auto verrou = std::make_unique<FamilyLock>(family.BaseName);
   TSeriesData donnees;
   TReportLines rapport;
   App().Work(StBFDon, [&](ui::WorkProgress& progress) {
     progress.Set(kLectureDonnees);
-    donnees = LoadDataFile(fichier, Kind());
+    donnees = LoadDataFile(chosen, Kind());
     progress.Set(kLectureRapport);
-    rapport = LoadReport(famille, Kind());
+    rapport = LoadReport(family.BaseName, Kind());
   });
   Donnees = std::move(donnees);
+  Rapport = std::move(rapport);
+  BaseName = family.BaseName;
+  Verrou = std::move(verrou);
+
   EdTitre.SetText(Donnees.Title);
   EdNbS.SetText(IntegerText(Donnees.SeriesCount));
   EdDegre.SetText(IntegerText(Donnees.VariableCount - 2));
-  OublieStatistiques();
-  BaseName = famille;
-  Rapport = std::move(rapport);
   AfficheRapport();
   if (BtCalcul.Visible()) BtCalcul.SetFocus();
   FlbListDon.Hide();
@@ -226,6 +244,10 @@ void TFCalculPoly::CalculRegression() {
                                       }}};
   std::optional<TStatistiques> statistiques;
   std::string nonCalculables;
+  // A data set handed over by an entry window holds its family for the calculation only.
+  std::optional<FamilyLock> pendantLeCalcul;
+  if (!Verrou || Verrou->BaseName() != BaseName) pendantLeCalcul.emplace(BaseName);
+  CheckResultFilesReplaceable({BaseName, Kind()});
   const std::size_t debutBloc = Rapport.size();
   {
     // What the calculation appended and told stays shown, also when it fails.
@@ -303,9 +325,7 @@ void TFCalculPoly::MontreDonneesSaisies(const std::string& titre) {
 
 void TFCalculPoly::ChargeCoefficients() {
   if (!FileExists(CoefficientFileName(BaseName))) {
-    ui::Information(
-        "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
-        "Exécuter CALCUL avant.");
+    ui::Information(kMessageCoefficientsAbsents);
     throw EAnnuler();
   }
   Coefficients = LoadCoefficientFile(BaseName);
@@ -326,4 +346,5 @@ void TFCalculPoly::FormClose() {
   BtGraphe.Hide();
   OublieStatistiques();
   FenetreSaisie = nullptr;
+  Verrou.reset();
 }

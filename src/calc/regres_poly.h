@@ -1,13 +1,26 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "data/family_lock.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
 #include "engine/etat_calcul.h"
 #include "stats/statistiques.h"
 #include "ui/ui.h"
+
+// The graph display window, as the GRAPHE buttons see it; it is built in the graph room.
+class TAffichageGraphe {
+ public:
+  // Shows the graph of the calculation window (depuisCalcul) or of the graph data window:
+  // their data points, coefficient list and title.
+  virtual void AfficheGraphe(bool depuisCalcul) = 0;
+
+ protected:
+  ~TAffichageGraphe() = default;
+};
 
 // The polynomial calculation window: chooses a data file or receives a data set just
 // entered, runs brute or optimised calculations on it, shows and prints the report.
@@ -23,8 +36,13 @@ class TFCalculPoly : public ui::Form {
   std::string BaseName;
   std::string ExtAffichage;
   bool DepuisFichier = false;
+  // The lock on the family of the chosen data file, held until another is chosen or the
+  // window closes.
+  std::unique_ptr<FamilyLock> Verrou;
   // The entry window that handed its data set over; hidden and closed on activation.
   ui::Form* FenetreSaisie = nullptr;
+  // The graph display window, while it exists.
+  TAffichageGraphe* AffGraph = nullptr;
 
   ui::Label LaTitre{*this, "LaTitre"};
   ui::Edit EdTitre{*this, "EdTitre"};
@@ -57,6 +75,7 @@ class TFCalculPoly : public ui::Form {
   virtual void FormActivate();
   virtual void FlbListDonClick();
   virtual void BtChargeDonClick();
+  virtual void BtGrapheClick();
   virtual void CalculRegression();
   virtual void ChargeDonnees();
 
@@ -101,5 +120,8 @@ class TFCalculPoly : public ui::Form {
 inline const std::string kLectureDonnees = " Lecture du fichier données...";
 inline const std::string kLectureRapport = " Lecture du fichier affichage ou résultats...";
 inline const std::string kEtapeStatistiques = " Calcul des statistiques...";
+inline const std::string kMessageCoefficientsAbsents =
+    "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
+    "Exécuter CALCUL avant.";
 inline const std::string kMessageAucuneDonnee =
     " Aucune donnée à traiter.\r\nCharger un fichier données avec \" Chargement des Données \"";

@@ -31,3 +31,12 @@ inline double Store(Extended x) {
   if (std::fabs(x) > DBL_MAX) throw OverflowError();
   return static_cast<double>(x);
 }
+
+// Rounds to the 32-bit float in which an F level is kept.
+inline float StoreSingle(Extended x) {
+  Checked(x);
+  // Halfway between FLT_MAX and the next power of two rounds up, to infinity.
+  if (std::fabs(x) >= static_cast<Extended>(FLT_MAX) + std::ldexp(Extended{1}, 103))
+    throw OverflowError();
+  return static_cast<float>(x);
+}

@@ -50,7 +50,16 @@ std::size_t Decode(std::string_view text, std::size_t i, char32_t& c) {
     if ((next >> 6) != 2) return 0;
     c = (c << 6) | (next & 0x3F);
   }
+  // An overlong form (C0 80 for a NUL), a surrogate or a code point beyond Unicode is no
+  // character.
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kShortest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
   return length;
+}
+
+std::string ByteText(unsigned char byte) {
+  static const char kHex[] = "0123456789ABCDEF";
+  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
 }
 
 }  // namespace
@@ -86,7 +95,7 @@ std::optional<std::string> AppendUtf8AsCp1252(std::string_view utf8, std::string
     std::optional<unsigned char> byte = length ? Cp1252Byte(c) : std::nullopt;
     if (!byte) {
       cp1252.resize(start);
-      return std::string(utf8.substr(i, length ? length : 1));
+      return length ? std::string(utf8.substr(i, length)) : ByteText(utf8[i]);
     }
     cp1252 += static_cast<char>(*byte);
     i += length;

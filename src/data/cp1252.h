@@ -12,5 +12,6 @@ bool IsAscii(std::string_view text);
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8);
 
 // Appends the Windows-1252 form of a UTF-8 text. Returns the first character that
-// Windows-1252 cannot hold (or an invalid byte sequence), and appends nothing then.
+// Windows-1252 cannot hold, or the first byte of invalid UTF-8 (an overlong form, a
+// surrogate, a stray byte) as \xNN, and appends nothing then.
 std::optional<std::string> AppendUtf8AsCp1252(std::string_view utf8, std::string& cp1252);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // The system's errors. what() is the French text the general error box shows.
 class RegressionsError : public std::runtime_error {
@@ -64,15 +65,39 @@ class DataFileError : public RegressionsError {
   using RegressionsError::RegressionsError;
 };
 
+// A list of texts asked to hold a text of 32 MiB or more, or more than it can hold.
+class TextListFull : public RegressionsError {
+ public:
+  explicit TextListFull(bool itemTooLong = true)
+      : RegressionsError(itemTooLong ? "Texte trop long (32 Mio au plus)"
+                                     : "Liste de textes pleine"),
+        itemTooLong_(itemTooLong) {}
+  bool ItemTooLong() const { return itemTooLong_; }
+
+ private:
+  bool itemTooLong_;
+};
+
 // Cancels an action silently after the user has been told why.
 class EAnnuler : public RegressionsError {
  public:
   EAnnuler() : RegressionsError("Annuler action") {}
 };
 
+// The French text of any error: what() of the system's errors, the system's words for
+// those of the standard library and the platform.
+std::string ErrorMessage(const std::exception& error);
+inline const std::string kErreurInattendue = "Erreur inattendue";
+
 // The text of the general error box: the message, with a full stop added when its last
 // character sorts after ".".
 std::string ErrorBoxText(const std::string& message);
 
+// A text as a message shows it: every control byte (a NUL, a form feed, ...) as \xNN.
+std::string EscapedText(std::string_view text);
+
 // The system's reason for a failed file operation, in French.
 std::string SystemReason(int errorNumber);
+
+// The reason for a failed operation on path: a missing folder is named as such.
+std::string PathReason(const std::string& path, int errorNumber);

@@ -50,18 +50,84 @@ void Encode(const std::string& path, const Lines& lines, std::size_t begin, std:
   write(bytes);
 }
 
-// A temporary file beside the target, removed unless it has replaced the target.
+// The file a path names once its symbolic links are followed; the path itself when it is
+// no link. A link may name a file that does not exist yet.
+std::string LinkTarget(const std::string& path) {
+  std::filesystem::path current = path;
+  for (int links = 0;; ++links) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current.string();
+    if (links == 40) throw FileCreateError(path, ELOOP);
+    std::error_code error;
+    const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+    if (error) throw FileCreateError(path, error.value());
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+}
+
+std::string FolderOf(const std::string& file) {
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Flushes the folder's entries, so that a rename survives a power cut.
+void SyncFolder(const std::string& folder, const std::string& target) {
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) throw FileCreateError(target, errno);
+  const int synced = fsync(descriptor);
+  const int error = errno;
+  close(descriptor);
+  if (synced != 0 && error != EINVAL && error != ENOTSUP) throw FileCreateError(target, error);
+}
+
+// A temporary file with a short name in the folder of the file the target names (through
+// its links), removed unless it has replaced that file. It takes the permissions of the
+// file it replaces; a file without write permission is refused, as the folder would
+// otherwise let it be replaced.
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// The file that writing target replaces, through its links, and the permissions the new
+// file takes. Throws FileCreateError when that file is a folder or may not be written.
+struct Replaced {
+  std::string Path;
+  mode_t Mode;
+};
+Replaced ReplacedFile(const std::string& target) {
+  Replaced replaced{LinkTarget(target), 0};
+  struct stat info {};
+  if (stat(replaced.Path.c_str(), &info) != 0) {
+    replaced.Mode = 0666 & ~CurrentUmask();
+    return replaced;
+  }
+  if (S_ISDIR(info.st_mode)) throw FileCreateError(target, EISDIR);
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+      access(replaced.Path.c_str(), W_OK) != 0)
+    throw FileCreateError(target, EACCES);
+  replaced.Mode = info.st_mode & 07777;
+  return replaced;
+}
+
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::string& target)
-      : target_(target), path_(target + ".tmpXXXXXX") {
-    descriptor_ = mkstemp(path_.data());
+  explicit TemporaryFile(const std::string& target) : target_(target) {
+    const auto [replaced, mode] = ReplacedFile(target);
+    replaced_ = replaced;
+    path_ = FolderOf(replaced_) + "/.rgXXXXXX";
+    descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
     if (descriptor_ < 0) throw FileCreateError(target_, errno);
+    if (fchmod(descriptor_, mode) != 0) Fail(errno);
   }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
     if (descriptor_ >= 0) close(descriptor_);
-    if (!committed_) std::remove(path_.c_str());
+    if (!committed_) unlink(path_.c_str());
   }
+  const std::string& Path() const { return path_; }
   void WriteAt(std::string_view bytes, off_t at) const {
     while (!bytes.empty()) {
       const ssize_t written = pwrite(descriptor_, bytes.data(), bytes.size(), at);
@@ -71,21 +137,30 @@ class TemporaryFile {
       at += written;
     }
   }
-  // Gives the file the usual permissions (mkstemp makes it its owner's only) and renames
-  // it over the target.
+  // Makes the content durable, renames the file over the one it replaces, then makes the
+  // rename durable. Files written together are all synced before any is renamed.
   void Commit() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor_, 0666 & ~mask);
+    Sync();
+    Replace();
+    SyncFolder();
+  }
+  void Sync() {
+    if (fsync(descriptor_) != 0) Fail(errno);
     const int closed = close(descriptor_);
     descriptor_ = -1;
-    if (closed != 0 || std::rename(path_.c_str(), target_.c_str()) != 0)
-      throw FileCreateError(target_, errno);
+    if (closed != 0) Fail(errno);
+  }
+  void Replace() {
+    if (rename(path_.c_str(), replaced_.c_str()) != 0) Fail(errno);
     committed_ = true;
   }
+  void SyncFolder() const { ::SyncFolder(FolderOf(replaced_), target_); }
 
  private:
+  [[noreturn]] void Fail(int error) const { throw FileCreateError(target_, error); }
+
   std::string target_;
+  std::string replaced_;
   std::string path_;
   int descriptor_ = -1;
   bool committed_ = false;
@@ -160,6 +235,7 @@ TextList ReadPart(int descriptor, off_t begin, off_t end, const std::string& pat
       }
     }
     pending.append(data);
+    if (pending.size() > TextList::kMaxItem + 1) throw TextListFull(true);
     if (first) {
       // The first chunk tells how long a line is, and so how many the part holds.
       first = false;
@@ -172,15 +248,9 @@ TextList ReadPart(int descriptor, off_t begin, off_t end, const std::string& pat
   return lines;
 }
 
-}  // namespace
-
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
-
-TextList ReadLines(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
+// Reads the file; a line or a count of lines that no list can hold is the file's error.
+TextList ReadAllLines(const std::string& path) {
+  File file(std::fopen(path.c_str(), "rbe"));
   if (!file) throw FileOpenError(path, errno);
   const int descriptor = fileno(file.get());
   struct stat info {};
@@ -207,6 +277,23 @@ TextList ReadLines(const std::string& path) {
   return lines;
 }
 
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+TextList ReadLines(const std::string& path) {
+  try {
+    return ReadAllLines(path);
+  } catch (const TextListFull& full) {
+    throw DataFileError(
+        "Le fichier \"" + path + "\" n'est pas un fichier de données valide : " +
+        (full.ItemTooLong() ? "ligne trop longue (32 Mio au plus)" : "trop de lignes"));
+  }
+}
+
 void WriteLines(const std::string& path, const TextList& lines) {
   WriteTemporary(path, lines)->Commit();
 }
@@ -218,5 +305,25 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 void WriteFilesTogether(const std::vector<FileLines>& files) {
   std::vector<std::unique_ptr<TemporaryFile>> written;
   for (const FileLines& file : files) written.push_back(WriteTemporary(file.Path, file.Lines));
-  for (auto& file : written) file->Commit();
+  for (auto& file : written) file->Sync();
+  for (auto& file : written) file->Replace();
+  for (auto& file : written) file->SyncFolder();
 }
+
+void ReplaceFileWith(const std::string& path,
+                     const std::function<void(const std::string& temporary)>& write) {
+  TemporaryFile file(path);
+  try {
+    write(file.Path());
+  } catch (const RegressionsError& error) {
+    // The writer names the file it was given; the user knows the target.
+    std::string message = error.what();
+    const std::string temporary = "\"" + file.Path() + "\"";
+    if (const std::size_t at = message.find(temporary); at != std::string::npos)
+      message.replace(at, temporary.size(), "\"" + path + "\"");
+    throw RegressionsError(message);
+  }
+  file.Commit();
+}
+
+void CheckReplaceable(const std::string& path) { ReplacedFile(path); }

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/text_list.h"
 
 // Text files of the system: Windows-1252, one item per line, every line ended by CR LF.
-// Reading accepts CR LF and LF; writing goes through a temporary file renamed over the
-// old one, so that a failed write leaves the earlier file as it was.
+// Reading accepts CR LF and LF. Writing goes through a temporary file with a short name
+// beside the file replaced, synced, then renamed over it, and the folder synced, so that a
+// failed or interrupted write leaves the earlier file as it was. A symbolic link is written
+// through: the file it names is replaced. A file replaced keeps its permissions; one
+// without write permission is refused ("Accès refusé") and left as it was.
 
 bool FileExists(const std::string& path);
 
-// Throws FileOpenError.
+// Throws FileOpenError, or DataFileError for a line of 32 MiB or more or more lines than a
+// list holds.
 TextList ReadLines(const std::string& path);
 
 // Throws FileCreateError; a character that Windows-1252 cannot hold is refused before
@@ -28,3 +33,13 @@ struct FileLines {
 // beside its target first, and the targets are replaced only when every one was written.
 // Throws FileCreateError naming the file that failed; no target has changed then.
 void WriteFilesTogether(const std::vector<FileLines>& files);
+
+// Writes a file that another writer creates: write(temporary) creates it under the
+// temporary name, then it replaces the target as WriteLines does.
+void ReplaceFileWith(const std::string& path,
+                     const std::function<void(const std::string& temporary)>& write);
+
+// Throws the FileCreateError that writing path would meet at once: a file without write
+// permission, a folder, a loop of links. Lets a step that writes several files refuse
+// before it has written any.
+void CheckReplaceable(const std::string& path);

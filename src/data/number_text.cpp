@@ -1,5 +1,6 @@
 #include "data/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <limits>
@@ -38,9 +39,33 @@ bool IsRealSyntax(std::string_view text) {
   return i == text.size();
 }
 
-template <typename Real>
-std::from_chars_result Parse(std::string_view text, Real& value) {
-  return std::from_chars(text.data(), text.data() + text.size(), value);
+// Whether a number that a double cannot hold lies beyond its range rather than below it:
+// the decimal exponent of its first significant digit, counted from its digits and its
+// exponent (a long one saturated), tells. The number has '.' as separator.
+bool IsBeyondRange(std::string_view number) {
+  std::size_t i = number.front() == '-' ? 1 : 0;
+  long long magnitude = 0;
+  bool significant = false;
+  for (; i < number.size() && IsDigit(number[i]); ++i)
+    if (significant || number[i] != '0') significant = true, ++magnitude;
+  if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && IsDigit(number[i]); ++i) {
+      if (!significant && number[i] == '0')
+        --magnitude;
+      else
+        significant = true;
+    }
+  }
+  if (i < number.size()) {
+    ++i;
+    const bool negative = number[i] == '-';
+    if (number[i] == '-' || number[i] == '+') ++i;
+    long long exponent = 0;
+    for (; i < number.size(); ++i)
+      exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000'000'000LL);
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude > 0;
 }
 
 }  // namespace
@@ -119,11 +144,10 @@ double ReadNumber(std::string_view text) {
     number = rewritten;
   }
   double value = 0;
-  if (Parse(number, value).ec == std::errc::result_out_of_range) {
+  if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
+      std::errc::result_out_of_range) {
     // Either beyond the range of a double, or so small that it reads as zero.
-    long double wide = 0;
-    Parse(number, wide);
-    if (std::fabs(wide) > 1) throw OverflowError();
+    if (IsBeyondRange(number)) throw OverflowError();
     return number.front() == '-' ? -0.0 : 0.0;
   }
   return value;

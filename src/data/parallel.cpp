@@ -1,11 +1,22 @@
 #include "data/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 #include <vector>
 
+namespace {
+
+std::atomic<std::size_t> fixedSlices{0};
+
+}  // namespace
+
+void SetSliceCountForTesting(std::size_t slices) { fixedSlices = slices; }
+
 std::size_t SliceCount(std::size_t count, std::size_t minimumPerSlice) {
+  if (const std::size_t fixed = fixedSlices)
+    return std::clamp<std::size_t>(fixed, 1, std::max<std::size_t>(count, 1));
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp<std::size_t>(count / std::max<std::size_t>(minimumPerSlice, 1), 1, cores);
 }

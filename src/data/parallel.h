@@ -7,6 +7,10 @@
 // work is done; when parts fail, the exception of the first failing part is rethrown, which
 // is the error a loop in order would meet first.
 
+// Fixes how many slices SliceCount makes, whatever the amount of work (one item a slice at
+// least), so that tests can see every way of cutting; 0 gives back the machine's count.
+void SetSliceCountForTesting(std::size_t slices);
+
 // How many slices of at least minimumPerSlice items count items make, one per core at most.
 std::size_t SliceCount(std::size_t count, std::size_t minimumPerSlice);
 

@@ -3,13 +3,18 @@
 #include "data/line_file.h"
 
 void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TReportLines& report) {
-  WriteLines(FamilyFileName(baseName, kind, FileRole::Results), report);
+  WriteLines(TFamily{baseName, kind}.FileName(FileRole::Results), report);
 }
 
 TReportLines LoadReport(const std::string& baseName, RegressionKind kind) {
-  const std::string results = FamilyFileName(baseName, kind, FileRole::Results);
-  return ReadLines(FileExists(results) ? results
-                                       : FamilyFileName(baseName, kind, FileRole::Display));
+  const TFamily family{baseName, kind};
+  const std::string results = family.FileName(FileRole::Results);
+  return ReadLines(FileExists(results) ? results : family.FileName(FileRole::Display));
+}
+
+void CheckResultFilesReplaceable(const TFamily& family) {
+  CheckReplaceable(family.FileName(FileRole::Coefficients));
+  CheckReplaceable(family.FileName(FileRole::Results));
 }
 
 std::string CoefficientFileName(const std::string& baseName) {

@@ -13,6 +13,10 @@ void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TRe
 // The report of a data set: its results file if it exists, otherwise its display file.
 TReportLines LoadReport(const std::string& baseName, RegressionKind kind);
 
+// Refuses, before a calculation writes anything, a results or coefficient file of the
+// family that cannot be replaced.
+void CheckResultFilesReplaceable(const TFamily& family);
+
 void SaveCoefficientFile(const std::string& baseName, const TCoefVector& coefficients);
 TCoefVector LoadCoefficientFile(const std::string& baseName);
 std::string CoefficientFileName(const std::string& baseName);

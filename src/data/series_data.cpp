@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/errors.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 
@@ -43,6 +44,32 @@ std::string FamilyFileName(const std::string& baseName, RegressionKind kind, Fil
   return baseName + Extension(kind, role);
 }
 
+std::optional<TFamilyFile> FamilyOfFile(const std::string& path) {
+  for (RegressionKind kind : {rkPolynomial, rkMultiple}) {
+    for (FileRole role :
+         {FileRole::Data, FileRole::Display, FileRole::Results, FileRole::Coefficients}) {
+      const std::string_view extension = Extension(kind, role);
+      if (path.size() > extension.size() && path.ends_with(extension) &&
+          path[path.size() - extension.size() - 1] != '/')
+        return TFamilyFile{{path.substr(0, path.size() - extension.size()), kind}, role};
+    }
+  }
+  return std::nullopt;
+}
+
+TFamily FamilyOfDataFile(const std::string& path, RegressionKind kind) {
+  const std::optional<TFamilyFile> file = FamilyOfFile(path);
+  if (!file || file->Role != FileRole::Data || file->Family.Kind != kind)
+    Refuse(path, std::string("son nom ne finit pas par ") + Extension(kind, FileRole::Data));
+  return file->Family;
+}
+
+std::string DisplayExtension(RegressionKind kind) { return Extension(kind, FileRole::Display); }
+
+RegressionKind KindOfDisplayExtension(const std::string& extension) {
+  return extension == DisplayExtension(rkPolynomial) ? rkPolynomial : rkMultiple;
+}
+
 std::string TitleInCapitals(std::string_view title) {
   std::string out(title);
   for (char& c : out)
@@ -50,13 +77,17 @@ std::string TitleInCapitals(std::string_view title) {
   return out;
 }
 
-void SaveDataFile(const TSeriesData& data, const std::string& baseName) {
+TextList DataFileLines(const TSeriesData& data) {
   TextList lines = data.Values;
   lines.truncate(static_cast<std::size_t>(data.SeriesCount) * data.VariableCount);
   lines.push_back(IntegerText(data.SeriesCount));
   lines.push_back(IntegerText(data.VariableCount));
   lines.push_back(data.Title);
-  WriteLines(FamilyFileName(baseName, data.Kind, FileRole::Data), lines);
+  return lines;
+}
+
+void SaveDataFile(const TSeriesData& data, const std::string& baseName) {
+  WriteLines(FamilyFileName(baseName, data.Kind, FileRole::Data), DataFileLines(data));
 }
 
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
@@ -109,11 +140,17 @@ std::vector<std::string> DisplayHeader(RegressionKind kind, std::string_view tit
                      : "N°Serie     X1..Xn var indépendantes         Y  "};
 }
 
-void SaveDisplayFile(RegressionKind kind, std::string_view title, const TextList& seriesLines,
-                     const std::string& baseName) {
+TextList DisplayFileLines(RegressionKind kind, std::string_view title,
+                          const TextList& seriesLines) {
   TextList lines(DisplayHeader(kind, title));
   lines.append(seriesLines);
-  WriteLines(FamilyFileName(baseName, kind, FileRole::Display), lines);
+  return lines;
+}
+
+void SaveDisplayFile(RegressionKind kind, std::string_view title, const TextList& seriesLines,
+                     const std::string& baseName) {
+  WriteLines(FamilyFileName(baseName, kind, FileRole::Display),
+             DisplayFileLines(kind, title, seriesLines));
 }
 
 PolynomialSeries BuildPolynomialSeries(std::int32_t number, const std::string& xText,
@@ -135,10 +172,13 @@ PolynomialSeries BuildPolynomialSeries(std::int32_t number, const std::string& x
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,
                     const std::string& fallbackTitle) {
   if (IsBlank(data.Title)) data.Title = fallbackTitle;
-  SaveDataFile(data, baseName);
-  SaveDisplayFile(data.Kind, data.Title, report, baseName);
-  TReportLines lines(DisplayHeader(data.Kind, data.Title));
-  lines.append(report);
+  const TFamily family{baseName, data.Kind};
+  TReportLines lines = DisplayFileLines(data.Kind, data.Title, report);
+  {
+    const FamilyLock lock(family.BaseName);
+    WriteFilesTogether({{family.FileName(FileRole::Data), DataFileLines(data)},
+                        {family.FileName(FileRole::Display), lines}});
+  }
   lines.push_back("   ");
   report = std::move(lines);
 }

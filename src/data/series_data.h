@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,37 @@ using TReportLines = TextList;
 
 std::string FamilyFileName(const std::string& baseName, RegressionKind kind, FileRole role);
 
+// The file family of a data set: the base name its files share (the path without
+// extension) and its kind, which give the name of each of its files.
+struct TFamily {
+  std::string BaseName;
+  RegressionKind Kind = rkPolynomial;
+  std::string FileName(FileRole role) const { return FamilyFileName(BaseName, Kind, role); }
+  bool operator==(const TFamily&) const = default;
+};
+
+// A file of a family and its role there, told by the file's extension. The coefficient
+// file, shared by both kinds, gives the polynomial kind.
+struct TFamilyFile {
+  TFamily Family;
+  FileRole Role;
+};
+// Nothing when the name ends in none of the family's extensions.
+std::optional<TFamilyFile> FamilyOfFile(const std::string& path);
+// The family of a data file of that kind; throws DataFileError naming the file when it
+// is not one.
+TFamily FamilyOfDataFile(const std::string& path, RegressionKind kind);
+// The display extension of a kind, ".pya" or ".mua", which the windows keep as
+// ExtAffichage; and the kind it tells.
+std::string DisplayExtension(RegressionKind kind);
+RegressionKind KindOfDisplayExtension(const std::string& extension);
+
 // The letters a-z turned into capitals; every other character as it is.
 std::string TitleInCapitals(std::string_view title);
+
+// The lines of the data file and of the display file of a data set.
+TextList DataFileLines(const TSeriesData& data);
+TextList DisplayFileLines(RegressionKind kind, std::string_view title, const TextList& seriesLines);
 
 void SaveDataFile(const TSeriesData& data, const std::string& baseName);
 
@@ -67,8 +97,8 @@ struct PolynomialSeries {
 PolynomialSeries BuildPolynomialSeries(std::int32_t number, const std::string& xText,
                                        const std::string& yText);
 
-// Saves a data set just entered: the data file, then the display file. A blank title is
-// replaced by fallbackTitle. The report, holding the series lines, becomes the display
-// header, the series lines and a line of three blanks.
+// Saves a data set just entered: the data file and the display file, both or neither,
+// under the family's lock. A blank title is replaced by fallbackTitle. The report, holding the
+// series lines, becomes the display header, the series lines and a line of three blanks.
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,
                     const std::string& fallbackTitle);

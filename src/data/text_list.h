@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/errors.h"
+
 // An ordered list of texts kept in a few large chunks, so that a data set of a million
 // series costs little more than its file and growing never copies what is held.
-// Items are UTF-8; an item may hold an embedded "\r\n". An item holds at most 32 MiB and
-// the list at most about 4 GiB.
+// Items are UTF-8; an item may hold an embedded "\r\n". An item holds less than 32 MiB
+// (kMaxItem bytes) and the list at most about 4 GiB; beyond, TextListFull is thrown.
 class TextList {
  public:
   class const_iterator {
@@ -60,9 +61,12 @@ class TextList {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
+  // The longest item a list holds.
+  static constexpr std::size_t kMaxItem = (std::size_t{1} << 25) - 1;
+
   void push_back(std::string_view item) {
     if (chunks_.empty() ||
-        chunks_.back().size() + item.size() > std::min(chunks_.back().capacity(), kMaxChunk))
+        chunks_.back().size() + item.size() > std::min(chunks_.back().capacity(), kMaxItem))
       NewChunk(item.size());
     std::string& chunk = chunks_.back();
     chunk.append(item);
@@ -72,12 +76,12 @@ class TextList {
   void reserve_more(std::size_t items) { ends_.reserve(ends_.size() + items); }
   // Makes room for about that much text before the first item is added.
   void reserve_text(std::size_t bytes) {
-    if (chunks_.empty()) chunks_.emplace_back().reserve(std::min(bytes, kMaxChunk));
+    if (chunks_.empty()) chunks_.emplace_back().reserve(std::min(bytes, kMaxItem));
   }
   // Moves the items of other to the end of this list, without copying their text.
   void splice(TextList&& other) {
     const std::size_t shift = chunks_.size();
-    if (shift + other.chunks_.size() > kMaxChunks) throw std::length_error("TextList");
+    if (shift + other.chunks_.size() > kMaxChunks) throw TextListFull(false);
     ends_.reserve(ends_.size() + other.ends_.size());
     for (std::uint32_t end : other.ends_)
       ends_.push_back(static_cast<std::uint32_t>(end + (shift << kOffsetBits)));
@@ -104,19 +108,22 @@ class TextList {
   }
 
  private:
+  // An item's end is its chunk and its offset in the chunk, packed in 32 bits. The offset
+  // field holds kMaxItem at most, so a chunk is filled to kMaxItem bytes, never to 32 MiB:
+  // an end at 32 MiB would read as the start of the next chunk.
   static constexpr int kOffsetBits = 25;
-  static constexpr std::size_t kMaxChunk = std::size_t{1} << kOffsetBits;
   static constexpr std::size_t kMaxChunks = std::size_t{1} << (32 - kOffsetBits);
   static std::size_t Chunk(std::uint32_t end) { return end >> kOffsetBits; }
-  static std::uint32_t Offset(std::uint32_t end) { return end & (kMaxChunk - 1); }
+  static std::uint32_t Offset(std::uint32_t end) { return end & kMaxItem; }
 
-  // Chunks double from 64 KiB up to 32 MiB; a chunk never grows past its capacity, so
+  // Chunks double from 64 KiB up to kMaxItem; a chunk never grows past its capacity, so
   // the items already held are never moved.
   void NewChunk(std::size_t itemSize) {
-    if (itemSize > kMaxChunk || chunks_.size() == kMaxChunks) throw std::length_error("TextList");
+    if (itemSize > kMaxItem) throw TextListFull(true);
+    if (chunks_.size() == kMaxChunks) throw TextListFull(false);
     const std::size_t previous = chunks_.empty() ? 0 : chunks_.back().capacity();
     chunks_.emplace_back().reserve(
-        std::max(itemSize, std::clamp(previous * 2, std::size_t{1} << 16, kMaxChunk)));
+        std::max(itemSize, std::clamp(previous * 2, std::size_t{1} << 16, kMaxItem)));
   }
 
   std::vector<std::string> chunks_;

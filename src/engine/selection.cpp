@@ -1,5 +1,7 @@
 #include "engine/selection.h"
 
+#include <set>
+
 #include "data/checked.h"
 #include "data/number_text.h"
 #include "engine/report.h"
@@ -35,7 +37,28 @@ void Passe(TEtatCalcul& state, std::int32_t n, TReportLines& report, Member onMe
   if (state.Pas > 0) EcritPas(report, state, n, ecartY);
 }
 
+// The sets of design variables the equation has had, one bit per variable.
+class EquationsVues {
+ public:
+  // True when pivoting k would bring the equation back to a set it has already had.
+  bool Revient(std::int32_t k) const { return vues_.contains(courante_ ^ Bit(k)); }
+  void Pivote(std::int32_t k) {
+    courante_ ^= Bit(k);
+    vues_.insert(courante_);
+  }
+
+ private:
+  static std::uint32_t Bit(std::int32_t k) { return std::uint32_t{1} << k; }
+  std::uint32_t courante_ = 0;
+  std::set<std::uint32_t> vues_;
+};
+
 }  // namespace
+
+std::string MessageSelectionBoucle(std::int32_t variable) {
+  return " La sélection boucle : la variable X(" + std::to_string(variable) +
+         ") entre puis sort de l'équation.\r\nAugmenter F1 ou diminuer F2.";
+}
 
 bool LimiteDegre(TEtatCalcul& state, const std::string& text) {
   const std::int32_t degree = ReadInteger(text);
@@ -46,8 +69,8 @@ bool LimiteDegre(TEtatCalcul& state, const std::string& text) {
 }
 
 bool LitNiveauxF(TEtatCalcul& state, const std::string& f1Text, const std::string& f2Text) {
-  state.F1 = static_cast<float>(ReadNumber(f1Text));
-  state.F2 = static_cast<float>(ReadNumber(f2Text));
+  state.F1 = StoreSingle(ReadNumber(f1Text));
+  state.F2 = StoreSingle(ReadNumber(f2Text));
   return state.F1 >= state.F2 && state.F1 != 0;
 }
 
@@ -99,6 +122,7 @@ void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
   state.Pas = 0;
   std::int32_t nbDansEq = 0;
   bool complet = false;
+  EquationsVues vues;
   for (;;) {
     state.VNiveau = kVNiveauStart;
     state.VMax = 0;
@@ -140,7 +164,14 @@ void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
       if (nbDansEq == n - 1) complet = true;
     }
     if (state.DDL == 0) return;
+    // With F1 = F2 a variable can enter and leave forever; the last equation reported stands.
+    // Once every variable has been in, the next removal ends the selection anyway.
+    if (!complet && vues.Revient(state.VarPivot)) {
+      hooks.Information(MessageSelectionBoucle(state.VarPivot));
+      return;
+    }
     Pivote(state, state.VarPivot, n);
+    vues.Pivote(state.VarPivot);
     if (state.Pas > 0 && nbDansEq == 0) {
       hooks.Information(kMessageF1TropEleve);
       return;

@@ -43,3 +43,5 @@ inline const std::string kMessageF1TropEleve =
 inline const std::string kMessageAucuneVariable =
     " Aucune variable ne peut entrer dans l'équation :\r\nY n'est lié à aucune variable X.\r\n"
     "L'équation se réduit à la constante B0.";
+// The selection stops before a step that would bring back a set of variables already had.
+std::string MessageSelectionBoucle(std::int32_t variable);

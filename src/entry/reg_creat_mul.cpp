@@ -40,7 +40,7 @@ void TFRegCreatMul::FormActivate() { Ouverture(rkMultiple); }
 
 void TFRegCreatMul::BtNouvSeriesClick() {
   RemiseAZero(kInviteOuverture);
-  Calcul.ExtAffichage = ".mua";
+  Calcul.ExtAffichage = DisplayExtension(rkMultiple);
   IndiceVariable = 1;
   BtOK.Show();
 }

@@ -131,7 +131,7 @@ void TFRegCreatPol::BtNouvSeriesClick() {
   LaTitDon.SetCaption(" Entrer les DONNEES  :          X                                       Y");
   LaDegre.SetCaption(" Degré max. du polynome ");
   SetCaption(LegendeFenetre + kSuffixeLegende);
-  Calcul.ExtAffichage = ".pya";
+  Calcul.ExtAffichage = DisplayExtension(rkPolynomial);
 }
 
 void TFRegCreatPol::RemiseAZero(const std::string& invite) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "data/errors.h"
 #include "ui/controls.h"
@@ -135,7 +136,9 @@ bool Application::Dispatch(const std::function<void()>& handler) {
   }
 }
 
-void Application::ShowError(const std::exception& error) { ErrorBox(ErrorText(error.what())); }
+void Application::ShowError(const std::exception& error) {
+  ErrorBox(ErrorText(ErrorMessage(error)));
+}
 
 std::string Application::ErrorText(const std::string& message) { return ErrorBoxText(message); }
 
@@ -219,7 +222,21 @@ void Application::UserResize(Form& form, int clientWidth, int clientHeight) {
 }
 
 void Application::Paint(PaintBox& box, Canvas& canvas) {
-  if (box.OnPaint) Dispatch([&] { box.OnPaint(canvas); });
+  if (!box.OnPaint) return;
+  try {
+    box.OnPaint(canvas);
+  } catch (const EAnnuler&) {
+  } catch (const std::exception& error) {
+    AfterPaint([this, text = ErrorText(error.what())] { ErrorBox(text); });
+  }
+}
+
+void Application::Painted() {
+  for (const std::function<void()>& action : std::exchange(afterPaint_, {})) Dispatch(action);
+}
+
+void Application::AfterPaint(std::function<void()> action) {
+  afterPaint_.push_back(std::move(action));
 }
 
 void Application::ShowModal(Form& form) {

@@ -119,8 +119,13 @@ class Application {
   void UserChooseMenu(MenuItem& item);
   // The user resized the form to this client size.
   void UserResize(Form& form, int clientWidth, int clientHeight);
-  // The backend paints a paint box on canvas (cleared to the window's colour already).
+  // The backend paints a paint box on canvas (cleared to the window's colour already), then
+  // calls Painted() once it has done with the canvas. An error escaping the painting is shown
+  // then: a box shown inside a painting would have the picture painted again under it.
   void Paint(PaintBox& box, Canvas& canvas);
+  void Painted();
+  // Runs action when the painting in progress has ended (at Painted()).
+  void AfterPaint(std::function<void()> action);
 
   // Used by the forms.
   void ShowModal(Form& form);
@@ -149,6 +154,7 @@ class Application {
   bool terminated_ = false;
   std::vector<Form*> modalStack_;
   std::vector<Form*> shown_;  // forms shown with Show(), in the order shown
+  std::vector<std::function<void()>> afterPaint_;
 };
 
 // The boxes of the current application.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -23,6 +24,38 @@ class Canvas {
   // The size of the surface: that of the paint box.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
+};
+
+// One operation drawn on a canvas, as a recording keeps it.
+struct CanvasOp {
+  enum class Kind { MoveTo, LineTo, TextOut };
+  Kind kind;
+  int x;
+  int y;
+  std::string text;  // TextOut only
+
+  friend bool operator==(const CanvasOp&, const CanvasOp&) = default;
+};
+
+// A canvas that keeps what is drawn on it, in order; how wide a text is, its kind says.
+class RecordingCanvas : public Canvas {
+ public:
+  RecordingCanvas(int width, int height) : width_(width), height_(height) {}
+
+  void MoveTo(int x, int y) override { ops_.push_back({CanvasOp::Kind::MoveTo, x, y, {}}); }
+  void LineTo(int x, int y) override { ops_.push_back({CanvasOp::Kind::LineTo, x, y, {}}); }
+  void TextOut(int x, int y, const std::string& text) override {
+    ops_.push_back({CanvasOp::Kind::TextOut, x, y, text});
+  }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  const std::vector<CanvasOp>& Ops() const { return ops_; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<CanvasOp> ops_;
 };
 
 }  // namespace ui

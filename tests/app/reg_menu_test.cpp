@@ -47,7 +47,7 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
       (std::vector<std::string>{"Affichage", "Suppression Fichier(s)", "Modfification du Titre"}));
   EXPECT_TRUE(menu->CreationSeriePOL.Enabled());
   EXPECT_TRUE(menu->CreationSeriesMUL.Enabled());
-  EXPECT_FALSE(menu->GrapheFonctionPoly.Enabled());
+  EXPECT_TRUE(menu->GrapheFonctionPoly.Enabled());
   ASSERT_TRUE(menu->FRegAff);
   ASSERT_TRUE(menu->FCalculPoly);
   EXPECT_FALSE(menu->FCalculMultiple);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/temp_folder.h"
 
@@ -14,10 +17,12 @@ struct Result {
   std::string err;
 };
 
-// Runs regressions-batch in the test's folder, with '.' as decimal separator unless told.
-Result Batch(const std::string& arguments, const std::string& input = "") {
+// Runs regressions-batch in the test's folder; locale, when given, is its LC_ALL.
+Result Batch(const std::string& arguments, const std::string& input = "",
+             const std::string& locale = "") {
   if (!input.empty()) WriteBytes("input.txt", input);
-  const std::string command = std::string("'") + REGRESSIONS_BATCH + "' " + arguments +
+  const std::string command = (locale.empty() ? "" : "LC_ALL=" + locale + " ") + "'" +
+                              REGRESSIONS_BATCH + "' " + arguments +
                               (input.empty() ? "" : " < input.txt") + " > out.txt 2> err.txt";
   const int status = std::system(command.c_str());
   return {WEXITSTATUS(status), FileBytes("out.txt"), FileBytes("err.txt")};
@@ -55,7 +60,8 @@ TEST_F(BatchTest, ImportWritesTheFilesTheEntryWindowWouldWrite) {
   EXPECT_EQ(ReadLines("e.pya")[7], "  2" + std::string(17, ' ') + "2" + std::string(17, ' ') + "3");
   EXPECT_EQ(FileBytes("e.pyd").substr(0, 6), "1\r\n1\r\n");
 
-  r = Batch("import --kind multiple --base m", "x1 x2 y\n1.5 10 7\n2 11 9\n3 9 8\n4 14 12\n");
+  r = Batch("import --kind multiple --base m --decimal-separator .",
+            "x1 x2 y\n1.5 10 7\n2 11 9\n3 9 8\n4 14 12\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadLines("m.mua")[6], "  1" + std::string(7, ' ') + "1.5" + std::string(8, ' ') +
                                        "10" + std::string(9, ' ') + "7");
@@ -78,6 +84,15 @@ TEST_F(BatchTest, ImportRefusesBadInputAndWritesNothing) {
       {"--kind multiple", "1 2 3 4 5 6 7 8 9 10 11 12\n", "il faut de 1 à 10 variables"},
       {"--kind multiple --title Ω", "1 2\n2 3\n3 5\n", "ne peut pas être écrit en Windows-1252"},
       {"--kind polynomial", "", "Aucune série de données à importer"},
+      {"--kind multiple", "1 2\n2\x01 3\n3 4\n4 5\n",
+       "Ligne 2 : la valeur '2\\x01' contient un caractère de contrôle.\n"},
+      {"--kind polynomial", "1 2\n2 3\f\n3 4\n",
+       "Ligne 2 : la valeur '3\\x0C' contient un caractère de contrôle.\n"},
+      {"--kind polynomial", std::string("1 2\n2 3\n3 4\0\n", 13),
+       "Ligne 3 : la valeur '4\\x00' contient un caractère de contrôle.\n"},
+      {"--kind polynomial --title \"$(printf 'A\\300\\200B')\"", "1 2\n2 3\n3 4\n",
+       "Impossible de créer le fichier \"WEssai.pyd\". Le caractère « \\xC0 » ne peut pas être "
+       "écrit en Windows-1252.\n"},
   };
   for (const Case& c : cases) {
     const Result r = Batch("import " + c.arguments, c.input);
@@ -131,7 +146,7 @@ TEST_F(BatchTest, CalcReportsErrorsAsTheErrorBoxAndUsageWithCodeTwo) {
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
   EXPECT_EQ(Batch("calc v.pyd --brute --degree 10").err, "Degré doit être <= 9.\n");
   EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2 --f2 3").err, " F1 doit être > ou = à F2.\n");
-  EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2,5").err,
+  EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2,5 --decimal-separator .").err,
             "'2,5' n'est pas une valeur en virgule flottante correcte.\n");
   EXPECT_EQ(
       Batch("calc absent.pyd --brute").err,
@@ -140,6 +155,20 @@ TEST_F(BatchTest, CalcReportsErrorsAsTheErrorBoxAndUsageWithCodeTwo) {
        {"", "calc", "calc v.pya --brute", "calc v.pyd", "calc v.pyd --brute --optimise",
         "calc v.pyd --brute --f1 2", "calc v.pyd --brute --autre 3", "import", "print v.pyd"})
     EXPECT_EQ(Batch(usage).code, 2) << usage;
+}
+
+TEST_F(BatchTest, WithoutASeparatorTheRegionalSettingsGiveIt) {
+  EXPECT_EQ(Batch("import --kind multiple --base c", "1.5 2\n2 3\n3 5.25\n", "C").code, 0);
+  EXPECT_EQ(ReadLines("c.mud")[0], "1.5");
+  const locale_t french = newlocale(LC_NUMERIC_MASK, "fr_FR.UTF-8", locale_t{});
+  if (!french) GTEST_SKIP() << "no fr_FR.UTF-8 locale: scripts/install-deps generates it";
+  freelocale(french);
+  EXPECT_EQ(Batch("import --kind multiple --base f", "1,5 2\n2 3\n3 5,25\n", "fr_FR.UTF-8").code,
+            0);
+  EXPECT_EQ(ReadLines("f.mud")[0], "1,5");
+  const Result r = Batch("calc f.mud --optimise --f1 2,5 --f2 1,5", "", "fr_FR.UTF-8");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find(" Ecart type sur Y      : 0,"), std::string::npos) << r.out;
 }
 
 TEST_F(BatchTest, CalcTellsAboutAnEmptiedEquationOnStderrAndGoesOn) {
@@ -159,6 +188,111 @@ TEST_F(BatchTest, PrintWritesTheListingAsAPdf) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(FileBytes("v.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(Batch("print absent.pya -o x.pdf").code, 1);
+}
+
+// Every file of the folder with its bytes, the test's own excepted.
+std::map<std::string, std::string> FolderBytes() {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : Files()) files[name] = FileBytes(name);
+  return files;
+}
+
+// A multiple data file of the given rows of values (X then Y), written as a script might.
+void WriteMultiple(const std::string& path, const std::vector<std::vector<std::string>>& rows) {
+  std::string bytes;
+  for (const auto& row : rows)
+    for (const std::string& value : row) bytes += value + "\r\n";
+  bytes += std::to_string(rows.size()) + "\r\n" + std::to_string(rows[0].size()) + "\r\nT\r\n";
+  WriteBytes(path, bytes);
+}
+
+TEST_F(BatchTest, FaultsOfTheFilesAreErrorsThatLeaveEveryFileAsItWas) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
+  // 10,000 series: an overflow in the sums at series 2, a text that is no number at 9,000.
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 10000; ++i) rows.push_back({std::to_string(i % 7), std::to_string(i)});
+  rows[1][0] = "1E200";
+  rows[9000][0] = "abc";
+  WriteMultiple("ordre.mud", rows);
+  WriteMultiple("loin.mud", {{"1", "2"}, {"1e5000", "3"}, {"3", "5"}});
+  WriteMultiple("nul.mud", {{"1", "2"},
+                            {std::string("2\0"
+                                         "5",
+                                         3),
+                             "3"},
+                            {"3", "5"}});
+  WriteBytes("long.mud", "1\r\n" + std::string(1 << 25, '1') + "\r\n1\r\n2\r\nT\r\n");
+  WriteBytes("long.mua", "affichage\r\n");
+  for (const char* display : {"ordre.mua", "loin.mua", "nul.mua"}) WriteBytes(display, "a\r\n");
+  const auto before = FolderBytes();
+
+  struct Case {
+    std::string arguments, message;
+  };
+  const std::vector<Case> cases = {
+      {"calc ordre.mud --brute", "Débordement en virgule flottante.\n"},
+      {"calc loin.mud --brute", "Débordement en virgule flottante.\n"},
+      {"calc nul.mud --brute", "'2\\x005' n'est pas une valeur en virgule flottante correcte.\n"},
+      {"calc long.mud --brute",
+       "Le fichier \"long.mud\" n'est pas un fichier de données valide : ligne trop longue (32 "
+       "Mio au plus)\n"},
+      {"calc v.pyd --optimise --f1 1e39 --f2 1", "Débordement en virgule flottante.\n"},
+      {"print v.pya -o absent/v.pdf",
+       "Impossible de créer le fichier \"absent/v.pdf\". Le dossier \"absent\" n'existe pas.\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Batch(c.arguments);
+    EXPECT_EQ(r.code, 1) << c.arguments;
+    EXPECT_EQ(r.err, c.message) << c.arguments;
+    EXPECT_TRUE(FolderBytes() == before) << c.arguments;
+  }
+}
+
+TEST_F(BatchTest, AReadOnlyResultsOrCoefficientFileIsRefusedAndKept) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
+  for (const std::string file : {"v.coef", "v.pyr"}) {
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    const auto before = FolderBytes();
+    const Result r = Batch("calc v.pyd --brute");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Impossible de créer le fichier \"" + file + "\". Accès refusé.\n");
+    EXPECT_TRUE(FolderBytes() == before) << file;
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+}
+
+TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  const FamilyLock other("v");
+  const auto before = FolderBytes();
+  for (const std::string arguments :
+       {"calc v.pyd --brute", "import --kind polynomial --base v --force"}) {
+    const Result r = Batch(arguments, arguments.starts_with("import") ? kPairs : "");
+    EXPECT_EQ(r.code, 1) << arguments;
+    EXPECT_EQ(r.err,
+              "Les fichiers \"v\" sont utilisés par un autre calcul.\nRéessayer quand il sera "
+              "terminé.\n")
+        << arguments;
+    EXPECT_TRUE(FolderBytes() == before) << arguments;
+  }
+}
+
+TEST_F(BatchTest, ResultsAndListingsAreWrittenThroughLinksAndWhole) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  std::filesystem::create_directory("archive");
+  WriteBytes("archive/v.pyr", FileBytes("v.pya"));
+  std::filesystem::create_symlink("archive/v.pyr", "v.pyr");
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("v.pyr"));
+  EXPECT_NE(FileBytes("archive/v.pyr").find("ANALYSE BRUTE"), std::string::npos);
+
+  ASSERT_EQ(Batch("print v.pyr -o liste.pdf").code, 0);
+  EXPECT_EQ(FileBytes("liste.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"archive", "liste.pdf", "v.coef", "v.pya", "v.pyd",
+                                               "v.pyr"}));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/series_data.h"
@@ -57,8 +60,16 @@ std::size_t Blocks(const TextList& lines) {
   return std::count(lines.begin(), lines.end(), std::string(56, '='));
 }
 
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderBytes() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    files[entry.path().filename().string()] = FileBytes(entry.path().string());
+  return files;
+}
+
 class CalcWindowTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     SaveData(
         "essai", rkPolynomial,
@@ -238,6 +249,66 @@ TEST_F(CalcWindowTest, AFileWhoseDisplayIsMissingLeavesTheListShown) {
     EXPECT_TRUE(w->FlbListDon.Showing());
     EXPECT_FALSE(w->BtModDeg.Showing());
   });
+  Close(*w);
+  w->ShowModal();
+}
+
+// A choice that fails to load leaves no data set and no family: the calculation that
+// follows is refused, and nothing is written beside the files chosen.
+template <class Window>
+void FailedChoiceLoadsNothing(CalcWindowTest& test, const std::string& good,
+                              const std::string& ext) {
+  WriteBytes("compte" + ext, "1\r\n2\r\nabc\r\n2\r\nT\r\n");
+  WriteBytes("sansaffichage" + ext, "1\r\n2\r\n3\r\n4\r\n2\r\n2\r\nT\r\n");
+  const auto before = FolderBytes();
+  auto w = ui::MakeForm<Window>();
+  w->DepuisFichier = true;
+  test.ChooseFile(*w, good);
+  test.ChooseFile(*w, "compte" + ext);
+  test.backend.ExpectError("'abc' n'est pas une valeur entière correcte.");
+  test.backend.Then([&] {
+    EXPECT_TRUE(w->MemDon.Lines().empty());
+    EXPECT_EQ(w->EdTitre.Text(), "");
+    EXPECT_EQ(w->EdNomFic.Text(), "");
+    test.user.Click(w->BtCalBrut);
+  });
+  test.backend.ExpectInformation(kMessageAucuneDonnee);
+  test.backend.Then([] {});
+  test.ChooseFile(*w, "sansaffichage" + ext);
+  test.backend.ExpectError("Impossible d'ouvrir le fichier \"" +
+                           (test.folder.Path() / "sansaffichage").string() + ext.substr(0, 3) +
+                           "a\". Le fichier spécifié est introuvable.");
+  test.backend.Then([&] { test.user.Click(w->BtCalBrut); });
+  test.backend.ExpectInformation(kMessageAucuneDonnee);
+  test.backend.Then([] {});
+  test.Close(*w);
+  w->ShowModal();
+  EXPECT_EQ(FolderBytes(), before);
+}
+
+TEST_F(CalcWindowTest, AFailedChoiceLoadsNothingAndWritesToNoFamily) {
+  FailedChoiceLoadsNothing<TFCalculPoly>(*this, "essai.pyd", ".pyd");
+  FailedChoiceLoadsNothing<TFCalculMultiple>(*this, "multi.mud", ".mud");
+}
+
+TEST_F(CalcWindowTest, TheChosenFamilyIsHeldUntilTheWindowCloses) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] {
+    EXPECT_THROW(FamilyLock("essai", std::chrono::milliseconds(100)), FamilyInUseError);
+    EXPECT_NO_THROW(FamilyLock("multi", std::chrono::milliseconds(100)));
+  });
+  Close(*w);
+  w->ShowModal();
+  EXPECT_NO_THROW(FamilyLock("essai", std::chrono::milliseconds(100)));
+
+  // Held by another program, the family cannot be chosen; the window says so.
+  const FamilyLock ailleurs("essai");
+  ChooseFile(*w, "essai.pyd");
+  backend.ExpectError("Les fichiers \"" + (folder.Path() / "essai").string() +
+                      "\" sont utilisés par un autre calcul.\r\nRéessayer quand il sera terminé.");
+  backend.Then([&] { EXPECT_TRUE(w->FlbListDon.Showing()); });
   Close(*w);
   w->ShowModal();
 }

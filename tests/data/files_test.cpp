@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
+#include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
+#include "data/parallel.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
 #include "temp_folder.h"
@@ -15,6 +19,18 @@ std::string Crlf(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
+}
+
+// The message of the error of that type which action raises.
+template <class Error>
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no error raised";
+  return "";
 }
 
 class FilesTest : public ::testing::Test {
@@ -139,12 +155,8 @@ TEST_F(FilesTest, DataFileUnderCommaFailsToReadUnderPoint) {
   SaveNewDataSet(data, lines, "c", "");
   SetDecimalSeparator('.');
   const TSeriesData loaded = LoadDataFile("c.pyd", rkPolynomial);
-  try {
-    ReadNumber(loaded.Values[0]);
-    FAIL();
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "'1,5' n'est pas une valeur en virgule flottante correcte");
-  }
+  EXPECT_EQ(MessageOf<ConversionError>([&] { ReadNumber(loaded.Values[0]); }),
+            "'1,5' n'est pas une valeur en virgule flottante correcte");
 }
 
 TEST_F(FilesTest, LoadingRefusesFilesThatDoNotDescribeADataSet) {
@@ -195,6 +207,27 @@ TEST_F(FilesTest, ACharacterWindows1252CannotHoldIsRefusedAndTheOldFileStays) {
             1);
 }
 
+TEST_F(FilesTest, InvalidUtf8IsRefusedAndNamedByItsFirstByte) {
+  // Overlong forms of NUL and of "/", a surrogate, a code point beyond Unicode, stray bytes.
+  const std::vector<std::pair<std::string, std::string>> cases = {{"A\xC0\x80"
+                                                                   "B",
+                                                                   "\\xC0"},
+                                                                  {"\xE0\x80\xAF", "\\xE0"},
+                                                                  {"\x0C\xC1\x83", "\\xC1"},
+                                                                  {"\xED\xA0\x80", "\\xED"},
+                                                                  {"\xF4\x90\x80\x80", "\\xF4"},
+                                                                  {"x\x80", "\\x80"},
+                                                                  {"\xC3", "\\xC3"}};
+  for (const auto& [text, shown] : cases) {
+    std::string bytes;
+    EXPECT_EQ(AppendUtf8AsCp1252(text, bytes), shown);
+    EXPECT_TRUE(bytes.empty());
+  }
+  std::string bytes;
+  EXPECT_EQ(AppendUtf8AsCp1252("\xC2\xA0\xC3\xBF\xE2\x82\xAC", bytes), std::nullopt);
+  EXPECT_EQ(bytes, "\xA0\xFF\x80");
+}
+
 TEST_F(FilesTest, Windows1252RoundTripsThroughUtf8) {
   const std::vector<std::string> lines = {"N°Serie €uro œuvre — «é»", "", "fin"};
   WriteLines("t.mua", lines);
@@ -240,15 +273,21 @@ TEST_F(FilesTest, ALargeFileReadsInPartsAsItWasWritten) {
 }
 
 TEST_F(FilesTest, FilesThatCannotBeOpenedOrCreatedNameTheFileAndTheReason) {
-  try {
-    ReadLines("absent.pya");
-    FAIL();
-  } catch (const FileOpenError& error) {
-    EXPECT_STREQ(
-        error.what(),
-        "Impossible d'ouvrir le fichier \"absent.pya\". Le fichier spécifié est introuvable");
-  }
-  EXPECT_THROW(WriteLines("no/such/folder.pyr", TextList{"x"}), FileCreateError);
+  EXPECT_EQ(MessageOf<FileOpenError>([] { ReadLines("absent.pya"); }),
+            "Impossible d'ouvrir le fichier \"absent.pya\". Le fichier spécifié est introuvable");
+  EXPECT_EQ(MessageOf<FileOpenError>([] { ReadLines("no/such.pyd"); }),
+            "Impossible d'ouvrir le fichier \"no/such.pyd\". Le dossier \"no\" n'existe pas");
+  EXPECT_EQ(MessageOf<FileCreateError>([] { WriteLines("no/such/folder.pyr", TextList{"x"}); }),
+            "Impossible de créer le fichier \"no/such/folder.pyr\". Le dossier \"no/such\" "
+            "n'existe pas");
+}
+
+TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
+  for (int error : {ENOENT, ENOTDIR, EACCES,       EPERM,  EROFS,  EISDIR, ENOSPC,    EDQUOT,
+                    EMFILE, ENFILE,  ENAMETOOLONG, EFBIG,  EIO,    EXDEV,  EBUSY,     ETXTBSY,
+                    ELOOP,  EEXIST,  EAGAIN,       EINTR,  EINVAL, ENOMEM, EOVERFLOW, ENXIO,
+                    ENODEV, ESTALE,  ENOTSUP,      EMLINK, EBADF,  ENOLCK, ETIMEDOUT})
+    EXPECT_EQ(SystemReason(error).find("Erreur système"), std::string::npos) << error;
 }
 
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
@@ -277,9 +316,142 @@ TEST_F(FilesTest, FilesWrittenTogetherReplaceNothingWhenOneOfThemFails) {
   EXPECT_EQ(FileBytes("a.mua"), "old display\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
 
+  // A new data set whose display file may not be replaced leaves its old data file too.
+  std::filesystem::permissions("a.mua", std::filesystem::perms::owner_read);
+  TSeriesData data{"T", rkMultiple, 3, 2, TextList{"1", "2", "3", "4", "5", "7"}};
+  TReportLines lines{"  1 1 2", "  2 3 4", "  3 5 7"};
+  EXPECT_THROW(SaveNewDataSet(data, lines, "a", ""), FileCreateError);
+  EXPECT_EQ(FileBytes("a.mud"), "old data\r\n");
+  std::filesystem::permissions("a.mua", std::filesystem::perms::owner_all);
+
   WriteFilesTogether({{"a.mud", TextList{"new data"}}, {"a.mua", TextList{"new display"}}});
   EXPECT_EQ(FileBytes("a.mud"), "new data\r\n");
   EXPECT_EQ(FileBytes("a.mua"), "new display\r\n");
+}
+
+TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
+  const std::string longest(TextList::kMaxItem, 'x');
+  WriteBytes("juste.pyr", "a\r\n" + longest + "\r\nb\r\n");
+  const TextList lines = ReadLines("juste.pyr");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].size(), TextList::kMaxItem);
+
+  WriteBytes("long.pyd", "1\r\n" + longest + "x\r\n1\r\n2\r\nT\r\n");
+  EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.pyd", rkPolynomial); }),
+            "Le fichier \"long.pyd\" n'est pas un fichier de données valide : ligne trop "
+            "longue (32 Mio au plus)");
+}
+
+TEST_F(FilesTest, ASymbolicLinkIsWrittenThroughAndStaysALink) {
+  std::filesystem::create_directory("vrai");
+  WriteBytes("vrai/cible.pyr", "ancien\r\n");
+  std::filesystem::create_symlink("vrai/cible.pyr", "lien.pyr");
+  std::filesystem::create_symlink("nouveau.mur", "vide.mur");  // names a file yet to be
+
+  WriteLines("lien.pyr", TextList{"nouveau"});
+  WriteLines("vide.mur", TextList{"créé"});
+  EXPECT_TRUE(std::filesystem::is_symlink("lien.pyr"));
+  EXPECT_EQ(FileBytes("vrai/cible.pyr"), "nouveau\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("vide.mur"));
+  EXPECT_EQ(FileBytes("nouveau.mur"), "cr\xE9\xE9\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("vrai"), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
+
+  std::filesystem::create_symlink("boucle.b", "boucle.a");
+  std::filesystem::create_symlink("boucle.a", "boucle.b");
+  EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("boucle.a", TextList{"x"}); }),
+            "Impossible de créer le fichier \"boucle.a\". Trop de liens symboliques dans le "
+            "chemin d'accès");
+}
+
+TEST_F(FilesTest, AReadOnlyFileIsRefusedAndAReplacedFileKeepsItsPermissions) {
+  using std::filesystem::perms;
+  WriteBytes("r.coef", "1\r\n");
+  WriteBytes("r.pyr", "rapport\r\n");
+  std::filesystem::permissions("r.coef", perms::owner_read | perms::group_read);
+  EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("r.coef", TextList{"2"}); }),
+            "Impossible de créer le fichier \"r.coef\". Accès refusé");
+  EXPECT_THROW(WriteFilesTogether({{"r.pyr", TextList{"autre"}}, {"r.coef", TextList{"2"}}}),
+               FileCreateError);
+  EXPECT_EQ(FileBytes("r.coef"), "1\r\n");
+  EXPECT_EQ(FileBytes("r.pyr"), "rapport\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+
+  const perms shared = perms::owner_read | perms::owner_write | perms::group_read;
+  std::filesystem::permissions("r.pyr", shared);
+  WriteLines("r.pyr", TextList{"autre"});
+  EXPECT_EQ(std::filesystem::status("r.pyr").permissions(), shared);
+  EXPECT_EQ(FileBytes("r.pyr"), "autre\r\n");
+}
+
+TEST_F(FilesTest, ANameOfTheLongestLegalLengthCanBeWritten) {
+  const std::string name = std::string(250, 'n') + ".coef";  // 255 bytes, the longest name
+  WriteLines(name, TextList{"1"});
+  EXPECT_EQ(FileBytes(name), "1\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+}
+
+// The lines a plain loop reads from the bytes, and the bytes it writes for them.
+std::vector<std::string> PlainLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t next = std::min(bytes.find('\n', at), bytes.size());
+    std::string line = bytes.substr(at, next - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = next + 1;
+  }
+  return lines;
+}
+
+std::string PlainBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes.append(line).append("\r\n");
+  return bytes;
+}
+
+class SlicesTest : public FilesTest {
+ protected:
+  void TearDown() override {
+    SetSliceCountForTesting(0);
+    FilesTest::TearDown();
+  }
+};
+
+TEST_F(SlicesTest, ReadersAndWritersInAnyNumberOfPartsAgreeWithOneLoop) {
+  // Lines of every length, empty ones, LF and CR LF, one longer than a part.
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i)
+    bytes += std::string(i * 7919 % 23, static_cast<char>('a' + i % 26)) + (i % 4 ? "\r\n" : "\n");
+  bytes += std::string(40000, 'L') + "\n\n\r\nfin";
+  WriteBytes("p.mua", bytes);
+  const std::vector<std::string> expected = PlainLines(bytes);
+  for (std::size_t parts = 1; parts <= 16; ++parts) {
+    SetSliceCountForTesting(parts);
+    const TextList lines = ReadLines("p.mua");
+    EXPECT_EQ(lines.ToVector(), expected) << parts << " parts";
+    WriteLines("q.mua", lines);
+    EXPECT_EQ(FileBytes("q.mua"), PlainBytes(expected)) << parts << " parts";
+  }
+}
+
+TEST_F(SlicesTest, AFileWhoseLinesEndAtAChunkBoundaryReadsAndWritesWhole) {
+  // Lines of 1 KiB: 32 Ki of them fill a chunk of 32 MiB exactly.
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < (std::size_t{1} << 15) + 3; ++i) {
+    std::string line = std::to_string(i);
+    line.resize(1024, static_cast<char>('a' + i % 26));
+    expected.push_back(line);
+  }
+  const std::string bytes = PlainBytes(expected);
+  WriteBytes("b.mud", bytes);
+  for (std::size_t parts : {1, 15}) {
+    SetSliceCountForTesting(parts);
+    const TextList lines = ReadLines("b.mud");
+    EXPECT_EQ(lines.ToVector(), expected) << parts << " parts";
+    WriteLines("c.mud", lines);
+    EXPECT_TRUE(FileBytes("c.mud") == bytes) << parts << " parts";
+  }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 
 #include "data/errors.h"
+#include "readable_name.h"
 
 namespace {
 
@@ -26,18 +29,23 @@ TEST_P(NumberTextTest, WritesFifteenDigitsInFixedOrExponentNotation) {
   SetDecimalSeparator('.');
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, NumberTextTest,
-                         ::testing::Values(TextCase{2, "2"}, TextCase{0.5, "0,5"},
-                                           TextCase{-1234.5, "-1234,5"}, TextCase{0.0001, "0,0001"},
-                                           TextCase{0.00001, "1E-5"}, TextCase{2e20, "2E20"},
-                                           TextCase{1.0L / 3, "0,333333333333333"},
-                                           TextCase{0, "0"}, TextCase{-0.0, "0"},
-                                           TextCase{1e15, "1E15"},
-                                           TextCase{999999999999999, "999999999999999"},
-                                           TextCase{123456789012345678.0L, "1,23456789012346E17"},
-                                           TextCase{0.01, "0,01"}, TextCase{1e-10, "1E-10"},
-                                           TextCase{-2.5e-7, "-2,5E-7"}, TextCase{1500, "1500"},
-                                           TextCase{0.1 + 0.2, "0,3"}, TextCase{1e300, "1E300"}));
+INSTANTIATE_TEST_SUITE_P(
+    Examples, NumberTextTest,
+    ::testing::Values(TextCase{2, "2"}, TextCase{0.5, "0,5"}, TextCase{-1234.5, "-1234,5"},
+                      TextCase{0.0001, "0,0001"}, TextCase{0.00001, "1E-5"}, TextCase{2e20, "2E20"},
+                      TextCase{1.0L / 3, "0,333333333333333"}, TextCase{0, "0"},
+                      TextCase{-0.0, "0"}, TextCase{1e15, "1E15"},
+                      TextCase{999999999999999, "999999999999999"},
+                      TextCase{123456789012345678.0L, "1,23456789012346E17"},
+                      TextCase{0.01, "0,01"}, TextCase{1e-10, "1E-10"},
+                      TextCase{-2.5e-7, "-2,5E-7"}, TextCase{1500, "1500"},
+                      TextCase{0.1 + 0.2, "0,3"}, TextCase{1e300, "1E300"}),
+    [](const auto& info) {
+      char text[64];
+      const auto end =
+          std::to_chars(text, text + sizeof text, info.param.value, std::chars_format::general, 15);
+      return ReadableName({text, end.ptr});
+    });
 
 TEST_F(WithSeparator, ReadsWhatItWrites) {
   for (char separator : {'.', ','}) {
@@ -73,8 +81,39 @@ TEST_F(WithSeparator, RefusesWhatIsNotANumberWithTheSystemsMessage) {
 }
 
 TEST_F(WithSeparator, NumberBeyondTheRangeOfADoubleIsAnOverflow) {
-  EXPECT_THROW(ReadNumber("1E400"), OverflowError);
-  EXPECT_THROW(ReadNumber("-2E309"), OverflowError);
+  const std::string thousandsOfDigits = "9" + std::string(5000, '0');
+  for (const std::string& text :
+       {std::string("1E400"), std::string("-2E309"), std::string("1e5000"),
+        std::string("-1E99999999999999999999"), thousandsOfDigits, "-" + thousandsOfDigits + ".5",
+        "000" + thousandsOfDigits + ".25e-10", std::string(" 1E36778700"),
+        std::string("0.001E5000")}) {
+    EXPECT_THROW(ReadNumber(text), OverflowError) << text.substr(0, 30);
+  }
+  // Below the range, a number reads as zero.
+  EXPECT_EQ(ReadNumber("1e-5000"), 0);
+  EXPECT_EQ(ReadNumber("1000E-5003"), 0);
+  EXPECT_EQ(ReadNumber("-0." + std::string(5000, '0') + "1"), 0);
+  EXPECT_EQ(ReadNumber(thousandsOfDigits + "E-99999"), 0);
+  EXPECT_EQ(ReadNumber("1" + std::string(308, '0')), 1e308);
+}
+
+TEST(StoreSingleTest, AnFLevelBeyondTheRangeOfASingleIsAnOverflow) {
+  EXPECT_EQ(StoreSingle(3.4e38), 3.4e38f);
+  EXPECT_EQ(StoreSingle(1e-50), 0.0f);
+  EXPECT_EQ(StoreSingle(FLT_MAX), FLT_MAX);
+  EXPECT_THROW(StoreSingle(1e39), OverflowError);
+  EXPECT_THROW(StoreSingle(-3.5e38), OverflowError);
+  EXPECT_THROW(StoreSingle(static_cast<Extended>(FLT_MAX) + std::ldexp(1.0L, 103)), OverflowError);
+}
+
+TEST(ConversionErrorTest, ShowsControlBytesOfTheTextEscaped) {
+  EXPECT_STREQ(ConversionError::Real(std::string("1\0"
+                                                 "2",
+                                                 3))
+                   .what(),
+               "'1\\x002' n'est pas une valeur en virgule flottante correcte");
+  EXPECT_STREQ(ConversionError::Integer("3\f\x01").what(),
+               "'3\\x0C\\x01' n'est pas une valeur entière correcte");
 }
 
 TEST(ReadIntegerTest, ReadsCountsAndRefusesTheRest) {

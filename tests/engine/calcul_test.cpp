@@ -77,6 +77,22 @@ TEST_F(CalculTest, CalculationAppendsItsBlockAndWritesResultsAndCoefficients) {
   EXPECT_EQ(recorder_.Prompts.back(), kPromptFinOptimisation);
 }
 
+TEST_F(CalculTest, SelectionThatCyclesEndsAsACalculationThatEndsNormally) {
+  Calculate(MultipleData(kCement), false);
+  EXPECT_EQ(recorder_.Informations, std::vector<std::string>{MessageSelectionBoucle(4)});
+  const TextList lines = AsFileLines(report_);
+  EXPECT_EQ(ReadLines("essai.mur"), lines);
+  ASSERT_GE(lines.size(), 15u);
+  EXPECT_EQ(lines[lines.size() - 15], " N°   Y Données        Calculées         Ecarts");
+  EXPECT_EQ(lines[lines.size() - 14].substr(0, 15), "  1        78.5");
+  EXPECT_EQ(LastStepMembers(report_), (std::vector<int>{1, 2}));
+  EXPECT_EQ(ReadLines("essai.coef").ToVector(),
+            (std::vector<std::string>{NumberText(state_.Coef[0]), NumberText(state_.Coef[1]),
+                                      NumberText(state_.Coef[2]), "0", "0"}));
+  EXPECT_EQ(recorder_.Prompts.back(), kPromptFinOptimisation);
+  EXPECT_EQ(Stages.back(), kEtapeFichiers);
+}
+
 TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
   Calculate(MultipleData({{1, 7, 2, 10.1},
                           {2, 3, 1, 9.9},

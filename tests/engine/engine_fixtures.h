@@ -21,6 +21,14 @@ inline TSeriesData MultipleData(const std::vector<std::vector<double>>& rows) {
   return data;
 }
 
+// The cement data set (13 series, four variables): at F1 = F2 = 2 the selection enters X4, X1,
+// X2, then removes X4, which would enter again.
+inline const std::vector<std::vector<double>> kCement = {
+    {7, 26, 6, 60, 78.5},  {1, 29, 15, 52, 74.3},  {11, 56, 8, 20, 104.3}, {11, 31, 8, 47, 87.6},
+    {7, 52, 6, 33, 95.9},  {11, 55, 9, 22, 109.2}, {3, 71, 17, 6, 102.7},  {1, 31, 22, 44, 72.5},
+    {2, 54, 18, 22, 93.1}, {21, 47, 4, 26, 115.9}, {1, 40, 23, 34, 83.8},  {11, 66, 9, 12, 113.3},
+    {10, 68, 8, 12, 109.4}};
+
 // Rows of pseudo-random values: (LCG % range) / divisor, the same rows for the same seed.
 inline std::vector<std::vector<double>> PseudoRandomRows(int series, int width, unsigned seed,
                                                          unsigned range, double divisor) {

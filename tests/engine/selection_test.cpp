@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/errors.h"
 #include "engine/report.h"
 #include "engine/sums.h"
@@ -148,6 +150,58 @@ TEST(SelectionTest, OptimisationWithNoCandidateEndsWithTheConstant) {
   EXPECT_EQ(run.Report.size(), 2u);
   EXPECT_DOUBLE_EQ(run.State.Coef[0], 1.2);
   EXPECT_EQ(run.State.Coef[1], 0);
+}
+
+struct CyclingCase {
+  const char* Name;
+  std::vector<std::vector<double>> Rows;
+  float F1, F2;
+  std::int32_t Variable;  // enters and leaves
+  std::vector<int> LastMembers;
+  std::int32_t Pas;
+};
+
+class CyclingSelection : public testing::TestWithParam<CyclingCase> {};
+
+TEST_P(CyclingSelection, StopsBeforeASetOfVariablesComesBackAndSaysWhy) {
+  const CyclingCase& c = GetParam();
+  Selection run;
+  run.State.F1 = c.F1;
+  run.State.F2 = c.F2;
+  run.Run(MultipleData(c.Rows), false);
+  EXPECT_EQ(run.Recorder.Informations,
+            std::vector<std::string>{MessageSelectionBoucle(c.Variable)});
+  EXPECT_EQ(LastStepMembers(run.Report), c.LastMembers);
+  EXPECT_EQ(run.State.Pas, c.Pas);
+  for (int i = 1; i < static_cast<int>(c.Rows.front().size()); ++i)
+    EXPECT_EQ(run.State.Coef[i] != 0, std::ranges::count(c.LastMembers, i) == 1)
+        << "X(" << i << ")";
+}
+
+// Entering counts the degrees of freedom before the entry and removing one fewer, so with few
+// series a variable can enter above F1 and leave below F2 even when F1 is above F2.
+INSTANTIATE_TEST_SUITE_P(
+    Optimisation, CyclingSelection,
+    testing::Values(CyclingCase{"CementAtLevelsOf2", kCement, 2, 2, 4, {1, 2}, 4},
+                    CyclingCase{"SevenSeriesAtLevels2And1_9",
+                                {{-1.47, -0.48, 7.32, 0.73},
+                                 {-24.04, -0.22, -8.89, 29.25},
+                                 {-6.1, 1.48, 21.77, -2.275},
+                                 {-11.25, -14.12, -23.95, -3.778},
+                                 {3.65, -6.38, -18.68, -15.511},
+                                 {6.17, -7.75, -3.67, -3.526},
+                                 {13.56, 19.41, 10.32, -12.411}},
+                                2,
+                                1.9f,
+                                2,
+                                {1, 2},
+                                2}),
+    [](const testing::TestParamInfo<CyclingCase>& info) { return std::string(info.param.Name); });
+
+TEST(SelectionTest, MessageOfACyclingSelectionNamesItsVariable) {
+  EXPECT_EQ(MessageSelectionBoucle(3),
+            " La sélection boucle : la variable X(3) entre puis sort de l'équation.\r\n"
+            "Augmenter F1 ou diminuer F2.");
 }
 
 TEST(SelectionTest, ExactFitIsADivisionByZero) {

@@ -10,6 +10,7 @@
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
+#include "data/readable_name.h"
 #include "data/temp_folder.h"
 #include "entry/reg_creat_mul.h"
 #include "entry/reg_creat_pol.h"
@@ -246,7 +247,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadSeries{"1", "abc", "'abc' n'est pas une valeur en virgule flottante correcte."},
         BadSeries{"1.5", "2", "'1.5' n'est pas une valeur en virgule flottante correcte."},
         BadSeries{"1E31", "2", "Débordement en virgule flottante."},
-        BadSeries{"-6,7E30", "2", "Débordement en virgule flottante."}));
+        BadSeries{"-6,7E30", "2", "Débordement en virgule flottante."}),
+    [](const auto& info) {
+      return std::string("X")
+          .append(ReadableName(info.param.x))
+          .append("_Y")
+          .append(ReadableName(info.param.y));
+    });
 
 TEST_F(EntryWindowTest, NumberOfSeriesIsRefusedWhenItIsTakenAndSaveNeedsOne) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
@@ -539,7 +546,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCounts{"20", "11", kVariablesRefusees, false},
                       BadCounts{"cinq", "2", "'cinq' n'est pas une valeur entière correcte.",
                                 false},
-                      BadCounts{"5", "", "'' n'est pas une valeur entière correcte.", false}));
+                      BadCounts{"5", "", "'' n'est pas une valeur entière correcte.", false}),
+    [](const auto& info) {
+      return std::string("Series")
+          .append(ReadableName(info.param.series))
+          .append("_Variables")
+          .append(ReadableName(info.param.variables));
+    });
 
 TEST_F(EntryWindowTest, MultipleAcceptsTenVariablesAndRestartsOnOkAgain) {
   auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);

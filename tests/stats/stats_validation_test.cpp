@@ -356,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(RSummary, StatsAsRPrintsThem, testing::Values(
     Printed{"longley", false, "--brute", "0.3049", "0.9955", "0.9925", "330.3", "4.984e-10",
             {{"-3.911", "0.003560"}, {"0.177", "0.863141"}, {"-1.070", "0.312681"},
              {"-4.136", "0.002535"}, {"-4.822", "0.000944"}, {"-0.226", "0.826212"},
-             {"4.016", "0.003037"}}}));
+             {"4.016", "0.003037"}}}),
+    [](const testing::TestParamInfo<Printed>& info) { return std::string(info.param.Input); });
 // clang-format on
 
 TEST(StatsOnLongley, GivesNistsCertifiedValues) {

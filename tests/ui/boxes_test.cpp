@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/errors.h"
+#include "data/readable_name.h"
 #include "ui/sample_windows.h"
 #include "ui/test_backend.h"
 #include "ui/user.h"
@@ -34,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorTextCase{"déjà.", "déjà."}, ErrorTextCase{"fin ", "fin "},
                       ErrorTextCase{"moins-", "moins-"}, ErrorTextCase{"barre/", "barre/."},
                       ErrorTextCase{"chiffre 0", "chiffre 0."},
-                      ErrorTextCase{"accent é", "accent é."}, ErrorTextCase{"", ""}));
+                      ErrorTextCase{"accent é", "accent é."}, ErrorTextCase{"", ""}),
+    [](const auto& info) { return ReadableName(info.param.message); });
 
 class GeneralErrorBoxTest : public ::testing::Test {
  protected:
@@ -59,18 +62,20 @@ TEST_F(GeneralErrorBoxTest, ShowsWhatTheHandlerLetsEscapeAndAbandonsTheEvent) {
   app.SetTitle("Regressions");
   backend.ExpectError("'abc' n'est pas une valeur en virgule flottante correcte.");
   backend.ExpectError("Indice de liste hors limites (3)");
-  backend.ExpectError("plain standard error.");
+  backend.ExpectError("Mémoire insuffisante.");
+  backend.ExpectError("Erreur inattendue (plain standard error)");
 
   ClickRunning([] { throw ConversionError::Real("abc"); });
   ClickRunning([] { throw ListIndexError(3); });
+  ClickRunning([] { throw std::bad_alloc(); });
   ClickRunning([] { throw std::runtime_error("plain standard error"); });
 
-  ASSERT_EQ(backend.Boxes().size(), 3u);
+  ASSERT_EQ(backend.Boxes().size(), 4u);
   EXPECT_EQ(backend.Boxes()[0].caption, "Regressions");
   EXPECT_EQ(backend.Boxes()[0].icon, ui::BoxIcon::Error);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "A: after"), 0);
   // Each box over the window activated it again when it closed.
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "A: activate"), 4);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "A: activate"), 5);
 }
 
 TEST_F(GeneralErrorBoxTest, CancellingWithEAnnulerIsSilent) {

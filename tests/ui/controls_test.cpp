@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "data/readable_name.h"
 #include "ui/sample_windows.h"
 #include "ui/test_backend.h"
 #include "ui/user.h"
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"*.pya", {"A.PYA", "c.pya"}},
         MaskCase{"*.pya;*.pyd;*.pyr;*.coef", {"A.PYA", "b.pyd", "c.pya", "d.pyr", "e.coef"}},
         MaskCase{"*.mud", {}}, MaskCase{"?.py?", {"A.PYA", "b.pyd", "c.pya", "d.pyr"}},
-        MaskCase{"*", {"A.PYA", "b.pyd", "c.pya", "d.pyr", "e.coef", "notes.txt", "x.pyab"}}));
+        MaskCase{"*", {"A.PYA", "b.pyd", "c.pya", "d.pyr", "e.coef", "notes.txt", "x.pyab"}}),
+    [](const auto& info) { return ReadableName(info.param.mask); });
 
 TEST_F(FileListBoxTest, GivesTheFullPathOfTheClickedFile) {
   ui::test::User user;

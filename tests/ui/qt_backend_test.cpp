@@ -468,6 +468,34 @@ TEST_F(QtBackendTest, WindowsStandWhereDesignedOrCentredAboveTheWindowTheyWereOp
   EXPECT_TRUE(screen.contains(WindowOf(far)->frameGeometry()));
 }
 
+TEST_F(QtBackendTest, APaintBoxTextHidesWhatLiesUnderItAndABoxShownAgainIsPaintedAgain) {
+  Designed form;
+  ui::PaintBox box(form, "PBGraph");
+  box.SetBounds(15, 39, 100, 50);
+  int paintings = 0;
+  box.OnPaint = [&](ui::Canvas& canvas) {
+    ++paintings;
+    canvas.MoveTo(0, 5);
+    canvas.LineTo(100, 5);
+    canvas.TextOut(10, 0, "      ");
+    // Far beside the box: nothing to paint, and no pixel walked.
+    canvas.MoveTo(-1000000000, -5);
+    canvas.LineTo(1000000000, -5);
+  };
+  ShowActive(form);
+  auto* widget = static_cast<ui::qt::PaintBoxWidget*>(WidgetOf(box));
+  QTRY_VERIFY(!widget->Picture().isNull());
+  const QImage& picture = widget->Picture();
+  EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::black));
+  EXPECT_EQ(picture.pixelColor(11, 5), picture.pixelColor(5, 20)) << "under the text's box";
+  EXPECT_EQ(picture.pixelColor(99, 5), QColor(Qt::black));
+
+  const int before = paintings;
+  form.Hide();
+  ShowActive(form);
+  QTRY_VERIFY(paintings > before);
+}
+
 TEST_F(QtBackendTest, QtsOwnDialogsSpeakFrench) {
   ASSERT_TRUE(ui::qt::InstallFrenchTranslations());
   EXPECT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview").toStdString(),

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/errors.h"
 #include "ui/sample_windows.h"
 #include "ui/test_backend.h"
 #include "ui/user.h"
@@ -117,6 +118,32 @@ TEST(Script, PaintingRecordsTheCanvasOperations) {
                                         {CanvasOp::Kind::LineTo, 508, 163, {}},
                                         {CanvasOp::Kind::TextOut, 3, 4, "12"}}));
   EXPECT_EQ(width, 12);
+}
+
+TEST(Script, BoxesOfAPaintingComeOnceItHasEnded) {
+  ui::test::Backend backend;
+  ui::Application app(backend);
+  Journal journal;
+  SampleWindow window("A", journal);
+  ui::PaintBox box(window, "PBGraph");
+  box.SetBounds(0, 0, 100, 50);
+  box.OnPaint = [&](ui::Canvas& canvas) {
+    canvas.MoveTo(1, 2);
+    app.AfterPaint([] { ui::Warning("Attention"); });
+    throw RegressionsError("Panne");
+  };
+  window.Show();
+  ui::test::RecordingCanvas canvas(100, 50);
+
+  app.Paint(box, canvas);
+  EXPECT_TRUE(backend.Boxes().empty()) << "no box inside the painting";
+  EXPECT_EQ(canvas.Ops().size(), 1u);
+  backend.ExpectWarning("Attention");
+  backend.ExpectError("Panne.");
+  app.Painted();
+  EXPECT_EQ(backend.Boxes().size(), 2u);
+  app.Painted();
+  EXPECT_EQ(backend.Boxes().size(), 2u) << "each box shown once";
 }
 
 }  // namespace

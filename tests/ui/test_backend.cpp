@@ -54,14 +54,6 @@ bool SameBox(const ui::Box& expected, const ui::Box& shown) {
 
 }  // namespace
 
-void RecordingCanvas::MoveTo(int x, int y) { ops_.push_back({CanvasOp::Kind::MoveTo, x, y, {}}); }
-
-void RecordingCanvas::LineTo(int x, int y) { ops_.push_back({CanvasOp::Kind::LineTo, x, y, {}}); }
-
-void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
-  ops_.push_back({CanvasOp::Kind::TextOut, x, y, text});
-}
-
 int RecordingCanvas::TextWidth(const std::string& text) {
   int characters = 0;
   for (const char c : text) {

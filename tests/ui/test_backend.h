@@ -39,35 +39,13 @@ namespace ui::test {
 // so that the application's error handling lets it through to the test.
 struct ScenarioAbort {};
 
-// One drawing operation recorded on a paint box's canvas.
-struct CanvasOp {
-  enum class Kind { MoveTo, LineTo, TextOut };
-  Kind kind;
-  int x;
-  int y;
-  std::string text;  // TextOut only
-
-  friend bool operator==(const CanvasOp&, const CanvasOp&) = default;
-};
+using ui::CanvasOp;
 
 // Records what is drawn. A text is 6 pixels wide per character.
-class RecordingCanvas : public ui::Canvas {
+class RecordingCanvas : public ui::RecordingCanvas {
  public:
-  RecordingCanvas(int width, int height) : width_(width), height_(height) {}
-
-  void MoveTo(int x, int y) override;
-  void LineTo(int x, int y) override;
-  void TextOut(int x, int y, const std::string& text) override;
+  using ui::RecordingCanvas::RecordingCanvas;
   int TextWidth(const std::string& text) override;
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-
-  const std::vector<CanvasOp>& Ops() const { return ops_; }
-
- private:
-  int width_;
-  int height_;
-  std::vector<CanvasOp> ops_;
 };
 
 class Backend : public ui::Backend {

@@ -105,6 +105,7 @@ std::vector<CanvasOp> User::Paint(ui::PaintBox& box) {
   if (!box.Showing()) Fail(box.Name() + " is not shown, so it is not painted");
   RecordingCanvas canvas(box.Width(), box.Height());
   App().Paint(box, canvas);
+  App().Painted();
   return canvas.Ops();
 }
 

@@ -40,13 +40,15 @@ struct FitCase {
   const char* Method;  // options of the calculation
   double Tolerance;    // relative
   Equation Expected;
+  const char* Information = "";  // the information box, on stderr
 };
 
 constexpr double kWellConditioned = 1e-9;
 // Nearly collinear regressors whose means lie far from their spread: the sums are corrected for
 // the means in one pass after accumulating raw products, which loses digits that the pivoting then
 // multiplies. Measured: longley 3e-8 (correlation matrix condition 1.2e4, Year's mean 410 times its
-// spread), freeny 6e-10 (condition 480, market.potential's mean 200 times its spread).
+// spread), freeny 6e-10 (condition 480, market.potential's mean 200 times its spread), pressure on
+// the powers 2, 5, 7 and 8 of X 6e-10.
 constexpr double kCollinear = 1e-7;
 
 double Number(const std::string& text) {
@@ -145,6 +147,7 @@ class BatchFit : public testing::TestWithParam<FitCase> {
     const Outcome calculated = Batch(std::string("calc ") + fit.DataSet +
                                      (fit.Polynomial ? ".pyd " : ".mud ") + fit.Method);
     ASSERT_EQ(calculated.Status, 0) << calculated.Err;
+    EXPECT_EQ(calculated.Err, fit.Information);
     report = calculated.Out;
   }
 
@@ -265,9 +268,30 @@ const std::vector<FitCase> kOptimisations = {
      {8.8600485487035066, 15.049321271003281,
       {{2, 0.12896867043882859, 0.013185400327496181}}}},
 };
+
+// Selections that would enter and remove one variable forever stop at the step before the set of
+// variables comes back. The reference fits were computed by exact rational least squares on the
+// values as the data files store them (R does not ship the cement data).
+const std::vector<FitCase> kCyclingOptimisations = {
+    {"Cement", "cement", false, "--optimise", kWellConditioned,
+     {52.57734888208951, 2.406335038520484,
+      {{1, 1.4683057422155539, 0.12130092360626672},
+       {2, 0.66225049127464475, 0.045854721468522812}}},
+     " La sélection boucle : la variable X(4) entre puis sort de l'équation.\n"
+     "Augmenter F1 ou diminuer F2.\n"},
+    {"PressureAtLevelsOf4", "pressure", true, "--optimise --f1 4 --f2 4", kCollinear,
+     {-0.091802946557628287, 0.17271374380352456,
+      {{2, 3.6292622814134525e-05, 9.5412857856414937e-06},
+       {5, -3.7444752313344852e-12, 1.93794801746761e-12},
+       {7, 1.6771877740478368e-15, 4.1389303909341128e-17},
+       {8, -1.7375881689813356e-18, 7.7889327542035735e-20}}},
+     " La sélection boucle : la variable X(5) entre puis sort de l'équation.\n"
+     "Augmenter F1 ou diminuer F2.\n"},
+};
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(RDataSets, BruteAnalysis, testing::ValuesIn(kBruteAnalyses), CaseName);
 INSTANTIATE_TEST_SUITE_P(RDataSets, Optimisation, testing::ValuesIn(kOptimisations), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cycling, Optimisation, testing::ValuesIn(kCyclingOptimisations), CaseName);
 
 }  // namespace

@@ -43,18 +43,6 @@ Qt::Alignment PageQAlignment(PageAlign align) {
   return Qt::AlignLeft;
 }
 
-// Command-line tools reach the PDF writer without a running application; fonts need one. It is
-// never deleted: Qt objects must not be torn down among static destructors.
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 3;
-  static char name[] = "regressions";
-  static char option[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, option, platform, nullptr};
-  new QGuiApplication(argc, argv);
-}
-
 QByteArray PdfBytes(const PageDocument& document, const std::string& path) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -72,6 +60,17 @@ QByteArray PdfBytes(const PageDocument& document, const std::string& path) {
 }
 
 }  // namespace
+
+// Never deleted: Qt objects must not be torn down among static destructors.
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  static int argc = 3;
+  static char name[] = "regressions";
+  static char option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, option, platform, nullptr};
+  new QGuiApplication(argc, argv);
+}
 
 QPageLayout A4Portrait() {
   return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
@@ -105,15 +104,18 @@ void PaintPage(QPainter& painter, const Page& page, const PageDocument& document
   painter.restore();
 }
 
-void WritePdf(const PageDocument& document, const std::string& path) {
-  EnsureGuiApplication();
-  const QByteArray bytes = PdfBytes(document, path);
+void WriteBytes(const std::string& path, const QByteArray& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw FileCreateError(path, errno);
   const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), file) ==
                        static_cast<std::size_t>(bytes.size());
   const int writeError = errno;
   if (std::fclose(file) != 0 || !written) throw FileCreateError(path, written ? errno : writeError);
+}
+
+void WritePdf(const PageDocument& document, const std::string& path) {
+  EnsureGuiApplication();
+  WriteBytes(path, PdfBytes(document, path));
 }
 
 }  // namespace ui::qt

@@ -1,38 +1,15 @@
 #pragma once
 
 #include <QImage>
-#include <QPainter>
 #include <QWidget>
 
-#include "ui/canvas.h"
 #include "ui/controls.h"
 
 namespace ui::qt {
 
-// A canvas drawing with a painter: one-pixel black lines without their end pixel, and
-// texts on an opaque background.
-class PainterCanvas : public ui::Canvas {
- public:
-  PainterCanvas(QPainter& painter, QColor background, int width, int height);
-
-  void MoveTo(int x, int y) override;
-  void LineTo(int x, int y) override;
-  void TextOut(int x, int y, const std::string& text) override;
-  int TextWidth(const std::string& text) override;
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-
- private:
-  QPainter& painter_;
-  QColor background_;
-  int width_;
-  int height_;
-  QPoint pen_;
-};
-
 // The widget of a paint box. Its picture is drawn by the window's paint event outside of
-// Qt's own painting, so that a box shown while drawing is safe; Qt's painting only copies
-// the last picture.
+// Qt's own painting; Qt's painting only copies the last picture. The boxes the painting asks
+// for are shown once its picture is.
 class PaintBoxWidget : public QWidget {
  public:
   PaintBoxWidget(ui::PaintBox& box, QWidget* parent);
@@ -44,12 +21,15 @@ class PaintBoxWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A window shown again shows what its paint event draws now, not its last picture.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Render();
 
   ui::PaintBox& box_;
   QImage picture_;
+  QImage spare_;
   bool pending_ = false;
   bool rendering_ = false;
   bool again_ = false;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "calc/regres_poly.h"
+#include "graph/graphe.h"
+#include "ui/ui.h"
+
+// The graph display window: the fitted polynomial and the data points of a source window,
+// the calculation window (DepuisCalcul) or the graph data window.
+class TFAffGraph : public ui::Form, public TAffichageGraphe {
+ public:
+  explicit TFAffGraph(TFCalculPoly& calculPoly);
+  ~TFAffGraph() override;
+
+  ui::Label LaTitre{*this, "LaTitre"};
+  ui::Label LaffGr{*this, "LaffGr"};
+  ui::PaintBox PBGraph{*this, "PBGraph"};
+
+  TFCalculPoly& FCalculPoly;
+  // Set while the graph data window exists.
+  TFCalculPoly* FGraphPoly = nullptr;
+  bool DepuisCalcul = false;
+  TGraphe Graphe;
+
+  void AfficheGraphe(bool depuisCalcul) override;
+  // Computes the interval, the ranges and the scales, then shows the window modally.
+  void PrepareGraphe();
+  void PBGraphPaint(ui::Canvas& canvas);
+  void FormResize();
+
+ private:
+  TFCalculPoly& Source() const;
+  // The box of a failed picture, shown once per opening once the painting has ended.
+  void Signale(std::function<void()> box);
+
+  bool signale_ = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/checked.h"
+#include "data/errors.h"
+
+// The fitted polynomial of a coefficient list: its text over the graph and its value.
+
+// A number rounded half away from zero to `precision` significant digits and at most
+// `decimals` decimals, written with exactly `decimals` decimals; in exponent form (1,2346E0005)
+// when more than `precision` digits stand before the decimal separator.
+std::string TexteFixe(double value, int precision, int decimals);
+inline std::string TexteCoefficient(double value) { return TexteFixe(value, 5, 4); }
+inline std::string TexteEtiquetteY(double value) { return TexteFixe(value, 7, 3); }
+
+// "B0 + (B1) * X + (B2)* X^2 ...", the terms of zero coefficients left out, B0 always written.
+// Throws ConversionError for a line that is not a number, ListIndexError for no line.
+std::string TexteFonction(const std::vector<std::string>& lignes);
+
+// The polynomial of the coefficient lines, B0 first, read once.
+class TFonction {
+ public:
+  explicit TFonction(const std::vector<std::string>& lignes);
+
+  // B0 + B1·X + B2·X^2 + …, each power by repeated squaring and each product in extended
+  // precision, each partial sum stored as a double. Throws OverflowError when the value
+  // leaves the range of a double, InvalidOperationError when it is not a number.
+  double ValeurFonction(double x) const;
+  double operator()(double x) const { return ValeurFonction(x); }
+
+ private:
+  std::vector<double> coefficients_;
+  // X^i of the evaluation in progress.
+  mutable std::vector<Extended> puissances_;
+};
+
+// The warning of the curve's guard: f has no value at X.
+class EValeurNonDefinie : public RegressionsError {
+ public:
+  EValeurNonDefinie(double x, const RegressionsError& cause);
+};

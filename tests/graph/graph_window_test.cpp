@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/reg_menu.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "data/result_files.h"
+#include "data/temp_folder.h"
+#include "graph/graph_fixtures.h"
+#include "ui/test_backend.h"
+#include "ui/user.h"
+
+namespace {
+
+using ui::test::CanvasOp;
+
+const std::vector<std::pair<std::string, std::string>> kPoints = {
+    {"1", "3"}, {"2", "4"}, {"4", "8"}, {"5", "9"}, {"7", "14"}, {"10", "21"}};
+
+bool Draws(const std::vector<CanvasOp>& ops, const CanvasOp& op) {
+  return std::find(ops.begin(), ops.end(), op) != ops.end();
+}
+
+class GraphWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDecimalSeparator('.');
+    SaveData("essai", kPoints);
+  }
+
+  // The steps of the calculation window: a file chosen, then ANALYSE BRUTE up to degree 2.
+  void Calculate(const std::string& file) {
+    backend.Then([this] { user.Choose(menu->ExecutionCalculPOL); });
+    ChooseAndCalculate(file);
+  }
+  void ChooseAndCalculate(const std::string& file) {
+    backend.Then([this] { user.Click(menu->FCalculPoly->BtChargeDon); });
+    backend.Then([this, file] { user.ClickItem(menu->FCalculPoly->FlbListDon, file); });
+    backend.Then([this] {
+      user.Type(menu->FCalculPoly->EdDegre, "2");
+      user.Click(menu->FCalculPoly->BtModDeg);
+      user.Click(menu->FCalculPoly->BtCalBrut);
+    });
+  }
+  // The graph data window opened from the menu, a file chosen in it.
+  void ChooseInGraphWindow(const std::string& file) {
+    backend.Then([this] { user.Click(menu->FGraphPoly->BtChargeDon); });
+    backend.Then([this, file] { user.ClickItem(menu->FGraphPoly->FlbListDon, file); });
+  }
+  void Quit() {
+    backend.Then([this] { user.Choose(menu->Quitter); });
+    app.Run(*menu);
+  }
+
+  TempFolder folder;
+  ui::test::Backend backend;
+  ui::Application app{backend};
+  ui::test::User user;
+  ui::FormPtr<TFRegMenu> menu = ui::MakeForm<TFRegMenu>();
+  TFAffGraph* graph = nullptr;
+};
+
+TEST_F(GraphWindowTest, GrapheAfterACalculationShowsItsWindowsDataAndIsReused) {
+  Calculate("essai.pyd");
+  backend.Then([this] {
+    graph = menu->FAffGraph.get();
+    ASSERT_NE(graph, nullptr) << "created when the polynomial menu opened";
+    user.Type(menu->FCalculPoly->EdTitre, "VITESSES");
+    user.Click(menu->FCalculPoly->BtGraphe);
+  });
+  backend.Then([this] {
+    ASSERT_TRUE(graph->Visible());
+    EXPECT_EQ(graph->Caption(), "Affichage du Graphique");
+    EXPECT_EQ(graph->PBGraph.Left(), 15);
+    EXPECT_EQ(graph->PBGraph.Top(), 39);
+    EXPECT_EQ(graph->PBGraph.Width(), 508);
+    EXPECT_EQ(graph->PBGraph.Height(), 326);
+    EXPECT_EQ(graph->LaTitre.Caption(), "  ");
+    const std::vector<CanvasOp> ops = user.Paint(graph->PBGraph);
+    EXPECT_EQ(graph->LaTitre.Caption(), "Reg. Polynomiale - VITESSES ( Fichier : essai)");
+    const std::string& laffGr = graph->LaffGr.Caption();
+    EXPECT_EQ(laffGr.rfind("Fonction f(x) = ", 0), 0u) << laffGr;
+    EXPECT_EQ(laffGr.substr(laffGr.size() - 23), " - Intervalle (0 .. 12)");
+    EXPECT_TRUE(Draws(ops, {CanvasOp::Kind::LineTo, 508, graph->Graphe.OrigY, {}}));
+
+    user.Resize(*graph, 728, 475);
+    EXPECT_EQ(graph->PBGraph.Width(), 708);
+    EXPECT_EQ(graph->PBGraph.Height(), 426);
+    EXPECT_EQ(graph->Graphe.EchelleX, 678.0 / 12);
+    EXPECT_EQ(graph->Graphe.XMax, 12);
+    EXPECT_TRUE(
+        Draws(user.Paint(graph->PBGraph), {CanvasOp::Kind::LineTo, 708, graph->Graphe.OrigY, {}}));
+    user.Close(*graph);
+  });
+  // Another data set, the same window, recomputed.
+  backend.Then([this] { SaveData("autre", {{"-9", "1"}, {"0", "2"}, {"3", "6"}, {"10", "5"}}); });
+  ChooseAndCalculate("autre.pyd");
+  backend.Then([this] { user.Click(menu->FCalculPoly->BtGraphe); });
+  backend.Then([this] {
+    EXPECT_EQ(menu->FAffGraph.get(), graph);
+    EXPECT_TRUE(graph->Visible());
+    EXPECT_EQ(graph->Graphe.XDebut, -8);
+    EXPECT_EQ(graph->PBGraph.Width(), 708) << "the window keeps its size";
+    user.Paint(graph->PBGraph);
+    EXPECT_EQ(graph->LaTitre.Caption(), "Reg. Polynomiale - ESSAI ( Fichier : autre)");
+    user.Close(*graph);
+  });
+  backend.Then([this] { user.Close(*menu->FCalculPoly); });
+  Quit();
+}
+
+TEST_F(GraphWindowTest, GraphDataWindowDrawsASavedCalculation) {
+  SaveCoefficientFile("essai", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+  WriteLines("essai.pyr", std::vector<std::string>{"RESULTATS D'ESSAI"});
+  SaveData("autre", kPoints);
+  backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
+  backend.Then([this] {
+    TFGraphPoly& w = *menu->FGraphPoly;
+    graph = menu->FAffGraph.get();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(w.Caption(), "FGraphPoly - GRAPHE DE LA REGRESSION POLYNOME  Y= F(X)");
+    EXPECT_EQ(w.Left(), 401);
+    EXPECT_EQ(w.Top(), 198);
+    EXPECT_FALSE(w.BtCalcul.Showing());
+    EXPECT_FALSE(w.BtCalBrut.Showing());
+    EXPECT_FALSE(w.BtGraphe.Showing());
+    EXPECT_EQ(w.ActiveControl(), &w.BtChargeDon);
+    EXPECT_EQ(w.StBFDon.SimpleText(), "  Charger les Données et Sélectionner un fichier ");
+    EXPECT_EQ(w.EdF1.Text(), "    2.") << "nothing of the calculation's activation";
+  });
+  ChooseInGraphWindow("autre.pyd");
+  backend.Then([this] {
+    TFGraphPoly& w = *menu->FGraphPoly;
+    EXPECT_FALSE(w.BtModDeg.Showing());
+    EXPECT_EQ(w.StBFDon.SimpleText(), "   ");
+    EXPECT_EQ(w.ActiveControl(), &w.BtGraphe);
+    EXPECT_EQ(w.MemDon.Lines()[0], "       ESSAI") << "its display file, having no results";
+    user.Click(w.BtGraphe);
+  });
+  backend.ExpectInformation(kMessageCoefficientsAbsents);
+  backend.Then([this] { EXPECT_FALSE(graph->Visible()); });
+  ChooseInGraphWindow("essai.pyd");
+  backend.Then([this] {
+    EXPECT_EQ(menu->FGraphPoly->MemDon.Lines()[0], "RESULTATS D'ESSAI");
+    user.Click(menu->FGraphPoly->BtGraphe);
+  });
+  backend.Then([this] {
+    ASSERT_TRUE(graph->Visible());
+    EXPECT_FALSE(graph->DepuisCalcul);
+    user.Paint(graph->PBGraph);
+    EXPECT_EQ(graph->LaTitre.Caption(), "Reg. Polynomiale - ESSAI ( Fichier : essai)");
+    EXPECT_EQ(graph->LaffGr.Caption(),
+              "Fonction f(x) = 2.5000 + (-1.2500)* X^2 - Intervalle (0 .. 12)");
+    user.Close(*graph);
+  });
+  backend.Then([this] {
+    EXPECT_EQ(menu->FGraphPoly->StBFDon.SimpleText(),
+              "  Charger les Données et Sélectionner un fichier ");
+    user.Close(*menu->FGraphPoly);
+  });
+  backend.Then([this] {
+    EXPECT_FALSE(menu->FGraphPoly);
+    EXPECT_FALSE(menu->FAffGraph) << "freed with the graph data window";
+    EXPECT_EQ(menu->FCalculPoly->AffGraph, nullptr);
+  });
+  // The polynomial menu creates a new graph display, which the calculation window uses.
+  Calculate("essai.pyd");
+  backend.Then([this] {
+    ASSERT_TRUE(menu->FAffGraph);
+    user.Click(menu->FCalculPoly->BtGraphe);
+  });
+  backend.Then([this] {
+    EXPECT_TRUE(menu->FAffGraph->Visible());
+    EXPECT_TRUE(menu->FAffGraph->DepuisCalcul);
+    user.Close(*menu->FAffGraph);
+  });
+  backend.Then([this] { user.Close(*menu->FCalculPoly); });
+  Quit();
+}
+
+TEST_F(GraphWindowTest, AGraphThatCannotBeDrawnSaysWhyOnce) {
+  // f(12) is beyond the range of a double.
+  SaveCoefficientFile("essai", {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1e300"});
+  SaveCoefficientFile("WEssai", std::vector<std::string>(11, "1"));
+  SaveData("nuls", {{"1", "0"}, {"2", "0"}});
+  SaveCoefficientFile("nuls", std::vector<std::string>(11, "1"));
+  backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
+  // No file chosen yet: the default base name has coefficients, but no point.
+  backend.Then([this] { user.Click(menu->FGraphPoly->BtChargeDon); });
+  backend.Then([this] { user.Click(menu->FGraphPoly->BtGraphe); });
+  backend.ExpectInformation(kMessageAucunPoint);
+  ChooseInGraphWindow("nuls.pyd");
+  backend.Then([this] { user.Click(menu->FGraphPoly->BtGraphe); });
+  backend.ExpectInformation(kMessageYNuls);
+  ChooseInGraphWindow("essai.pyd");
+  for (int opening = 0; opening < 2; ++opening) {
+    backend.Then([this] { user.Click(menu->FGraphPoly->BtGraphe); });
+    // The error box comes once the painting has ended, and only for the first picture.
+    backend.Then([this] {
+      EXPECT_FALSE(user.Paint(menu->FAffGraph->PBGraph).empty()) << "the curve drawn so far";
+    });
+    backend.ExpectError("Débordement en virgule flottante.");
+    backend.Then([this] {
+      user.Paint(menu->FAffGraph->PBGraph);
+      user.Resize(*menu->FAffGraph, 600, 400);
+      user.Paint(menu->FAffGraph->PBGraph);
+      user.Close(*menu->FAffGraph);
+    });
+  }
+  backend.Then([this] { user.Close(*menu->FGraphPoly); });
+  Quit();
+}
+
+}  // namespace
