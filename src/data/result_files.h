@@ -9,6 +9,12 @@
 using TCoefVector = std::vector<std::string>;
 
 void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TReportLines& report);
+// Writes the results file as the family's report file (its results file, else its display
+// file) followed by lines, without reading the report into memory.
+// Throws the FileOpenError that reading the family's report would meet.
+void CheckReportReadable(const TFamily& family);
+void AppendToResultsFile(const std::string& baseName, RegressionKind kind,
+                         const TReportLines& lines);
 
 // The report of a data set: its results file if it exists, otherwise its display file.
 TReportLines LoadReport(const std::string& baseName, RegressionKind kind);

@@ -33,10 +33,8 @@ std::optional<std::size_t> FirstSeriesLine(const std::vector<std::string>& lines
 std::vector<std::string> PolynomialSeriesValues(double x, double y, std::int32_t variableCount) {
   std::vector<std::string> values{NumberText(x)};
   double power = x;
-  for (std::int32_t k = 2; k < variableCount; ++k) {
-    power = Store(static_cast<Extended>(power) * x);
-    values.push_back(NumberText(power));
-  }
+  for (std::int32_t k = 2; k < variableCount; ++k)
+    values.push_back(NumberText(power = NextPolynomialPower(power, x)));
   values.push_back(NumberText(y));
   return values;
 }

@@ -25,7 +25,10 @@ void FinRapport(CalculRequest& request, std::int32_t n) {
   EcritValeursY(request.Report, request.State, request.Data);
   request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
   Tell(request, kEtapeFichiers);
-  SaveResultsFile(request.BaseName, request.Data.Kind, request.Report);
+  if (request.ReportInFile)
+    AppendToResultsFile(request.BaseName, request.Data.Kind, request.Report);
+  else
+    SaveResultsFile(request.BaseName, request.Data.Kind, request.Report);
 }
 
 }  // namespace

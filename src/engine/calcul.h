@@ -15,6 +15,9 @@ struct CalculRequest {
   const TSeriesData& Data;
   TEtatCalcul& State;
   TReportLines& Report;  // the report so far, to which the calculation appends its lines
+  // The report so far is the family's report file and Report holds only what the
+  // calculation appends: the results file is that file followed by Report.
+  bool ReportInFile = false;
   TCoefVector& Coefficients;
   std::string BaseName;                    // the family, without extension
   std::string F1Text = "2", F2Text = "2";  // the F boxes as typed, for the F levels line
