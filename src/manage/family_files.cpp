@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "data/errors.h"
+#include "data/family_lock.h"
 #include "data/file_removal.h"
 #include "data/line_file.h"
 #include "manage/reg_affich.h"
@@ -47,9 +48,11 @@ void TFRegAff::SaveEdits() {
   if (ui::Confirm("Modifier le NOM du FICHIER ?\r\n : " + base)) {
     const std::optional<std::string> nom = NouveauNom(base, extension);
     if (!nom) return;
+    const FamilyLock lock(*nom);
     WriteFilesTogether({{*nom + extension, TextList(DisplayLines)},
                         {*nom + extension.substr(0, 3) + "d", TextList(DataLines)}});
   } else {
+    const FamilyLock lock(WithoutLast(DisplayFileName, 4));
     WriteFilesTogether(
         {{DisplayFileName, TextList(DisplayLines)}, {DataFileName, TextList(DataLines)}});
     // The results and coefficients no longer match the data.
@@ -75,12 +78,14 @@ void TFRegAff::DeleteFamilyFiles() {
   const std::string coefficients = BaseNameOf(ResultFileName) + ".coef";
   const bool results = FileExists(ResultFileName);
   if (results && ui::Confirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + ResultFileName)) {
+    const FamilyLock lock(WithoutLast(ResultFileName, 4));
     Supprime(ResultFileName);
     Supprime(coefficients);
     return;
   }
   if (ui::Confirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"" +
                   BaseNameOf(ResultFileName) + "\"")) {
+    const FamilyLock lock(WithoutLast(ResultFileName, 4));
     for (const std::string& path : {DisplayFileName, DataFileName, ResultFileName, coefficients})
       Supprime(path);
   }

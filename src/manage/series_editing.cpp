@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/errors.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/series_lines.h"
@@ -225,6 +226,7 @@ void TFRegAff::ModifieTitre() {
   data.back() = titre;
   std::vector<FileLines> files = {{DisplayFileName, TextList(display)},
                                   {DataFileName, TextList(data)}};
+  const FamilyLock lock(DataFileName.substr(0, DataFileName.size() - 4));
   if (FileExists(ResultFileName)) {
     std::vector<std::string> results = ReadLines(ResultFileName).ToVector();
     if (results.empty()) results.emplace_back();

@@ -13,6 +13,7 @@
 
 #include "app/reg_menu.h"
 #include "data/cp1252.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/temp_folder.h"
@@ -805,6 +806,40 @@ TEST_F(ManageTest, AWriteThatFailsHalfWayLeavesTheFamilyAsItWas) {
     unchanged();
     EXPECT_EQ(W().DisplayLines, display);
   });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, AFamilyInUseByACalculationIsNeitherRewrittenNorDeleted) {
+  const FamilyLock calculation("essai");
+  const std::string inUse =
+      "Les fichiers \"" + Path("essai") +
+      "\" sont utilisés par un autre calcul.\r\nRéessayer quand il sera terminé.";
+  auto unchanged = [] {
+    EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
+    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd));
+    EXPECT_EQ(FileBytes("essai.pyr"), Crlf(kEssaiPyr));
+    EXPECT_EQ(FileBytes("essai.coef"), Crlf(kEssaiCoef));
+  };
+  Choose(menu->ModifTitre);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "essai.pya");
+    Ok("AUTRE");
+  });
+  backend.ExpectConfirm("Modifier le Titre : \r\nAUTRE", true);
+  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nAUTRE", true);
+  backend.ExpectError(inUse);
+  Then([&] {
+    unchanged();
+    user.Close(W());
+  });
+  Choose(menu->SupFichier);
+  Then([&] {
+    user.ClickItem(W().FlbAff, "essai.pyr");
+    user.Click(W().BtTrait);
+  });
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("essai.pyr"), true);
+  backend.ExpectError(inUse);
+  Then(unchanged);
   CloseAndQuit();
 }
 

@@ -320,6 +320,25 @@ TEST_F(QtBackendTest, TheStyleDrawsTheFocusOfTheControlTheLayerFocuses) {
   EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
 }
 
+TEST_F(QtBackendTest, WhenNoControlHasTheFocusQtGivesItToNoneAfterABox) {
+  Designed form;
+  ShowActive(form);
+  form.BtCalBrut.SetFocus();
+  form.BtCalBrut.Hide();
+  ASSERT_EQ(form.ActiveControl(), nullptr);
+  ClickInBox("OK");
+  ui::Information("Fin du calcul");
+  WindowOf(form)->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(form)));
+
+  for (const ui::Control* control : form.Controls()) {
+    EXPECT_FALSE(WidgetOf(*control)->hasFocus()) << control->Name();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(form.ActiveControl(), &form.EdTitre);
+  EXPECT_TRUE(WidgetOf(form.EdTitre)->hasFocus());
+}
+
 TEST_F(QtBackendTest, AnEditWithoutTheFocusShowsTheStartOfItsText) {
   Designed form;
   const QString title = "VITESSE DE CHUTE LIBRE EN METRES PAR SECONDE, MESUREE TOUS LES DIX METRES";
@@ -367,6 +386,22 @@ TEST_F(QtBackendTest, AListIsWorkedWithTheKeysOfTheLayer) {
   EXPECT_EQ(widget->currentRow(), 2);
   EXPECT_EQ(form.journal, (Journal{"resize 524", "activate", "exit EdTitre", "click essai.pyd",
                                    "click stackloss.pyd"}));
+}
+
+TEST_F(QtBackendTest, AnEmptyListShowsTheFocusOnItsFirstRow) {
+  Designed form;
+  ui::ListBox list(form, "LiBAff");
+  list.SetBounds(9, 130, 470, 265);
+  ShowActive(form);
+  QWidget* widget = WidgetOf(list);
+  const auto firstRow = [widget] { return widget->grab(QRect(2, 2, 200, 12)).toImage(); };
+  const QImage without = firstRow();
+
+  list.SetFocus();
+  ASSERT_TRUE(widget->hasFocus());
+  EXPECT_NE(firstRow(), without);
+  form.EdTitre.SetFocus();
+  EXPECT_EQ(firstRow(), without);
 }
 
 TEST_F(QtBackendTest, AMemoIsReadFromTheKeyboardAndFromTheLineItScrollsTo) {

@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionFocusRect>
 #include <QWindow>
 #include <algorithm>
 
@@ -67,6 +69,33 @@ int KeyCode(const QKeyEvent& event) {
   }
 }
 
+// A list that shows its focus also when it has no item, on its first row, as the style shows
+// it on an item.
+class ListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QListWidget::paintEvent(event);
+    if (count() > 0 || !hasFocus()) return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
+};
+
 // The items are the model's: the list shows its selection, or the focus on its first item
 // when none is selected.
 void ShowItems(QListWidget& items, const ui::ListBox& list, bool replaced) {
@@ -120,6 +149,7 @@ QtFormPeer::QtFormPeer(ui::Form& form)
   window_->setFont(ToQFont(form.Font()));
   if (form.Menu() != nullptr) BuildMenu(*form.Menu());
   Build(form, window_->Client());
+  window_->Client()->installEventFilter(this);
   window_->SetClientSize(form.ClientWidth(), form.ClientHeight());
 }
 
@@ -191,7 +221,7 @@ QWidget* QtFormPeer::CreateFocusable(ui::WinControl& control, QWidget* parent) {
     return widget;
   }
   if (auto* list = dynamic_cast<ui::ListBox*>(&control)) {
-    auto* widget = new QListWidget(parent);
+    auto* widget = new ListWidget(parent);
     connect(widget, &QListWidget::itemClicked, this, [this, list, widget](QListWidgetItem* item) {
       if (!dying_) App().UserClickItem(*list, widget->row(item));
     });
@@ -340,11 +370,12 @@ void QtFormPeer::Show(bool modal, ui::Form* owner) {
   window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
   auto* ownerPeer = owner != nullptr ? dynamic_cast<QtFormPeer*>(owner->Peer()) : nullptr;
   FormWindow* ownerWindow = ownerPeer != nullptr ? ownerPeer->Window() : nullptr;
+  // Placed before its native window exists, the position is taken as that of the frame.
+  PlaceWindow(ownerWindow);
   // A window manager keeps a transient window above its owner.
   window_->winId();
   window_->windowHandle()->setTransientParent(ownerWindow != nullptr ? ownerWindow->windowHandle()
                                                                      : nullptr);
-  PlaceWindow(ownerWindow);
   window_->show();
   window_->raise();
   window_->activateWindow();
@@ -427,13 +458,17 @@ void QtFormPeer::FocusChanged(ui::WinControl* control) {
     widget->update();
     // An edit that receives the focus has its text selected, so that typing replaces it.
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
-  } else if (QWidget* focused = window_->focusWidget()) {
-    focused->clearFocus();
+  } else {
+    // The window keeps the focus itself, so that Qt gives it to no control when the window
+    // becomes active again.
+    window_->Client()->setFocus(Qt::OtherFocusReason);
   }
 }
 
 bool QtFormPeer::eventFilter(QObject* watched, QEvent* event) {
   if (dying_) return false;
+  if (watched == window_->Client())
+    return event->type() == QEvent::KeyPress && TabPressed(*static_cast<QKeyEvent*>(event));
   const auto found = watched_.find(watched);
   if (found == watched_.end()) return false;
   ui::WinControl& control = *found->second;
@@ -475,14 +510,17 @@ void QtFormPeer::FocusLeft(QObject* watched, Qt::FocusReason reason) {
   line->setCursorPosition(0);
 }
 
+// Tab and Shift+Tab go through the layer's tab order.
+bool QtFormPeer::TabPressed(const QKeyEvent& event) {
+  if (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab) return false;
+  App().UserTab(form_,
+                event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier));
+  return true;
+}
+
 // The model moves in a list itself, so the list sees no key of its own.
 bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
-  if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) {
-    const bool backwards =
-        event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier);
-    App().UserTab(form_, backwards);
-    return true;
-  }
+  if (TabPressed(event)) return true;
   const int key = KeyCode(event);
   if (key != 0) App().UserKeyDown(control, key);
   return key == kEnterKey || dynamic_cast<ui::ListBox*>(&control) != nullptr;

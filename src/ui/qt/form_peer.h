@@ -74,6 +74,7 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   QSize FrameMargins(const QWidget* owner) const;
   void ApplyFonts();
   void FocusLeft(QObject* watched, Qt::FocusReason reason);
+  bool TabPressed(const QKeyEvent& event);
   bool KeyPressed(ui::WinControl& control, const QKeyEvent& event);
   void MouseFocusIn(ui::WinControl& control);
   void Resized(int width, int height);

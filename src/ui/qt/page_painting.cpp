@@ -59,6 +59,13 @@ QByteArray PdfBytes(const PageDocument& document, const std::string& path) {
   return buffer.data();
 }
 
+// Without windows the programs speak in their own words only: Qt's remarks on its
+// environment (no runtime folder, say) are not shown; its errors are.
+void ShowOnlyQtErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 // Never deleted: Qt objects must not be torn down among static destructors.
@@ -69,6 +76,7 @@ void EnsureGuiApplication() {
   static char option[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, option, platform, nullptr};
+  qInstallMessageHandler(ShowOnlyQtErrors);
   new QGuiApplication(argc, argv);
 }
 
