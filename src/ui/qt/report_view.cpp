@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 namespace ui::qt {
@@ -147,6 +149,23 @@ void ReportView::paintEvent(QPaintEvent*) {
     painter.drawText(x, y, row);
     y += RowHeight();
   }
+  // The focus shows on the line at the top, where the reader stands.
+  if (!hasFocus()) return;
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.rect = QRect(1, kMargin - 1, viewport()->width() - 2, RowHeight() + 2);
+  focus.backgroundColor = palette().color(QPalette::Base);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+}
+
+void ReportView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void ReportView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 void ReportView::resizeEvent(QResizeEvent* event) {
