@@ -19,65 +19,34 @@ TFCalculPoly::TFCalculPoly() {
   SetClientSize(524, 597);
   SetFont(ui::Font::Points("Tahoma", 8));
 
-  LaTitre.SetCaption(" TITRE");
-  LaTitre.SetPosition(9, 8);
-  EdTitre.SetBounds(68, 4, 215, 21);
-  LbnomF.SetCaption("Nom du Fichier");
-  LbnomF.SetPosition(301, 8);
-  EdNomFic.SetBounds(384, 4, 113, 21);
-  Label2.SetCaption("Y = B0 + B1 x X1 + B2 x X^2 + ... +  Bn-1 x X^n-1");
-  Label2.SetPosition(102, 31);
-  Label7.SetCaption("  Nbr de Séries de Données :   ");
-  Label7.SetPosition(24, 64);
-  EdNbS.SetBounds(176, 60, 49, 21);
-  EdNbS.SetHint("après X et Y");
-  LaDegre.SetCaption(" Degré max. du polynome");
-  LaDegre.SetPosition(248, 64);
-  EdDegre.SetBounds(384, 60, 49, 21);
-  EdDegre.SetHint("Aprés modif. ENREGISTRER");
-  BtModDeg.SetCaption("Modifier Degré");
-  BtModDeg.SetBounds(444, 60, 75, 25);
-  BtModDeg.SetHint("Limitation du degré max");
-  BtModDeg.Hide();
-  BtCalcul.SetCaption(" CALCUL OPTIMISE");
-  BtCalcul.SetBounds(24, 100, 117, 25);
-  BtCalBrut.SetCaption("ANALYSE BRUTE");
-  BtCalBrut.SetBounds(155, 100, 105, 25);
-  BtCalBrut.SetHint("'sans optimisation'");
-  BtImprim.SetCaption("IMPRIMER");
-  BtImprim.SetBounds(288, 100, 75, 25);
-  BtImprim.Hide();
-  BtChargeDon.SetCaption(" Chargement des Données ");
-  BtChargeDon.SetBounds(376, 100, 144, 25);
-  BtChargeDon.SetHint("Sélect. un fichier données");
-  BtGraphe.SetCaption("GRAPHE");
-  BtGraphe.SetBounds(288, 131, 75, 25);
-  BtGraphe.SetHint("Fonction Y=f(X)");
-  BtGraphe.Hide();
-  BtStats.SetCaption("STATISTIQUES");
-  BtStats.SetBounds(155, 131, 105, 25);
-  BtStats.SetHint("R², tests F et t, précision");
-  BtStats.Hide();
-  FlbListDon.SetBounds(377, 131, 145, 123);
+  ui::LayOut({
+      {LaTitre, " TITRE", {9, 8}},
+      {EdTitre, "", {68, 4, 215, 21}},
+      {LbnomF, "Nom du Fichier", {301, 8}},
+      {EdNomFic, "", {384, 4, 113, 21}},
+      {Label2, "Y = B0 + B1 x X1 + B2 x X^2 + ... +  Bn-1 x X^n-1", {102, 31}},
+      {Label7, "  Nbr de Séries de Données :   ", {24, 64}},
+      {EdNbS, "", {176, 60, 49, 21}, "après X et Y"},
+      {LaDegre, " Degré max. du polynome", {248, 64}},
+      {EdDegre, "", {384, 60, 49, 21}, "Aprés modif. ENREGISTRER"},
+      {BtModDeg, "Modifier Degré", {444, 60, 75, 25}, "Limitation du degré max", false},
+      {BtCalcul, " CALCUL OPTIMISE", {24, 100, 117, 25}},
+      {BtCalBrut, "ANALYSE BRUTE", {155, 100, 105, 25}, "'sans optimisation'"},
+      {BtImprim, "IMPRIMER", {288, 100, 75, 25}, "", false},
+      {BtChargeDon, " Chargement des Données ", {376, 100, 144, 25}, "Sélect. un fichier données"},
+      {BtGraphe, "GRAPHE", {288, 131, 75, 25}, "Fonction Y=f(X)", false},
+      {BtStats, "STATISTIQUES", {155, 131, 105, 25}, "R², tests F et t, précision", false},
+      {FlbListDon, "", {377, 131, 145, 123}, "", false},
+      {PanTest, "", {8, 159, 363, 95}, "", false},
+      {Label4, "Valeurs de F pour le TEST d'INFLUENCE.  ( F2 <= F1 ) ", {8, 8}},
+      {Label5, " Niveau F pour introduction d'une variable  F1 =", {8, 27}},
+      {EdF1, "    2.", {248, 23, 57, 21}},
+      {Label6, "Niveau F pour rejet             d'une variable  F2 = ", {10, 52}},
+      {EdF2, "    2.", {248, 48, 57, 21}},
+      {BtTest, " OK", {311, 50, 49, 25}},
+      {Label1, "On préconise pour F des valeurs aux environs de 4", {8, 72}},
+  });
   FlbListDon.SetMask("*.pyd");
-  FlbListDon.Hide();
-
-  PanTest.SetBounds(8, 159, 363, 95);
-  PanTest.Hide();
-  Label4.SetCaption("Valeurs de F pour le TEST d'INFLUENCE.  ( F2 <= F1 ) ");
-  Label4.SetPosition(8, 8);
-  Label5.SetCaption(" Niveau F pour introduction d'une variable  F1 =");
-  Label5.SetPosition(8, 27);
-  EdF1.SetBounds(248, 23, 57, 21);
-  EdF1.SetText("    2.");
-  Label6.SetCaption("Niveau F pour rejet             d'une variable  F2 = ");
-  Label6.SetPosition(10, 52);
-  EdF2.SetBounds(248, 48, 57, 21);
-  EdF2.SetText("    2.");
-  BtTest.SetCaption(" OK");
-  BtTest.SetBounds(311, 50, 49, 25);
-  Label1.SetCaption("On préconise pour F des valeurs aux environs de 4");
-  Label1.SetPosition(8, 72);
 
   MemDon.SetBounds(8, 260, 513, 308);
   MemDon.SetFont(ui::Font::Points("Courier New", 9));

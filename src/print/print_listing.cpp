@@ -8,6 +8,6 @@ void PrintListing(ui::Application& app, const std::string& header, const std::st
   try {
     app.ShowPrintPreview(ListingDocument(header, heading, subheading, lines, TodayShortDate()));
   } catch (const RegressionsError& error) {
-    app.ShowMessage(std::string(error.what()) + "\r\n" + std::to_string(error.HelpContext()));
+    ui::ShowMessage(std::string(error.what()) + "\r\n" + std::to_string(error.HelpContext()));
   }
 }

@@ -71,16 +71,9 @@ class Application {
   // without a modal loop that is still visible; null if none.
   Form* ActiveForm() const;
 
-  // Modal boxes over the active form.
-  void ShowMessage(const std::string& text);  // no icon
-  void Information(const std::string& text);
-  void Warning(const std::string& text);
-  void ErrorBox(const std::string& text);
-  // "Oui" and "Non": true for Oui.
-  bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
-  // "OK" and "Annuler": the text typed, or nothing on Annuler.
-  std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                      const std::string& initial);
+  // A modal box over the active form (the box functions below show theirs here), and the
+  // print preview.
+  BoxAnswer ShowBox(const Box& box);
   void ShowPrintPreview(const PageDocument& document);
 
   // Runs a long work while the windows stay painted and drop what the user does; after half a
@@ -146,7 +139,6 @@ class Application {
   void FocusOnShow(Form& form);
   void Activate(Form& form);
   void Reactivate();
-  BoxAnswer ShowBox(const Box& box);
 
   Backend& backend_;
   std::string title_;
@@ -157,12 +149,14 @@ class Application {
   std::vector<std::function<void()>> afterPaint_;
 };
 
-// The boxes of the current application.
-void ShowMessage(const std::string& text);
+// The boxes of the current application, captioned with its title.
+void ShowMessage(const std::string& text);  // no icon
 void Information(const std::string& text);
 void Warning(const std::string& text);
 void ErrorBox(const std::string& text);
+// "Oui" and "Non": true for Oui.
 bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
+// "OK" and "Annuler": the text typed, or nothing on Annuler.
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& initial);
 void ShowPrintPreview(const PageDocument& document);
