@@ -26,7 +26,7 @@ enum class Property {
   Enabled,
   Hint,
   Font,
-  Style,    // read-only, scroll bar, word wrap, auto size, anchors
+  Style,    // scroll bar, word wrap, anchors
   Picture,  // a paint box must be painted again
 };
 

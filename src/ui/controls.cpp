@@ -71,11 +71,6 @@ void Label::SetCaption(std::string caption) {
   Changed(Property::Caption);
 }
 
-void Label::SetAutoSize(bool autoSize) {
-  autoSize_ = autoSize;
-  Changed(Property::Style);
-}
-
 Button::Button(Container& parent, std::string name) : WinControl(parent, std::move(name)) {}
 
 void Button::SetCaption(std::string caption) {

@@ -19,19 +19,16 @@ inline constexpr int kHomeKey = 36;
 inline constexpr int kUpKey = 38;
 inline constexpr int kDownKey = 40;
 
-// A caption. By default it sizes itself to its text.
+// A caption. It sizes itself to its text.
 class Label : public Control {
  public:
   Label(Container& parent, std::string name);
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);
-  bool AutoSize() const { return autoSize_; }
-  void SetAutoSize(bool autoSize);
 
  private:
   std::string caption_;
-  bool autoSize_ = true;
 };
 
 // A push button. Enter pressed while it has the focus clicks it.

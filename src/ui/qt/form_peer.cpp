@@ -348,10 +348,9 @@ void QtFormPeer::Apply(const ui::Control& control, QWidget* widget, ui::Property
   }
 }
 
-// At the designed position; a label that sizes itself takes the size of its text.
+// At the designed position; a label takes the size of its text.
 void QtFormPeer::Place(const ui::Control& control, QWidget* widget) {
-  auto* label = dynamic_cast<const ui::Label*>(&control);
-  if (label != nullptr && label->AutoSize()) {
+  if (dynamic_cast<const ui::Label*>(&control) != nullptr) {
     widget->setGeometry(QRect(QPoint(control.Left(), control.Top()), widget->sizeHint()));
   } else {
     widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
