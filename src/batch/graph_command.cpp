@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "batch/commands.h"
-#include "calc/regres_poly.h"
 #include "data/line_file.h"
 #include "data/result_files.h"
 #include "graph/fonction.h"

@@ -120,8 +120,5 @@ class TFCalculPoly : public ui::Form {
 inline const std::string kLectureDonnees = " Lecture du fichier données...";
 inline const std::string kLectureRapport = " Lecture du fichier affichage ou résultats...";
 inline const std::string kEtapeStatistiques = " Calcul des statistiques...";
-inline const std::string kMessageCoefficientsAbsents =
-    "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
-    "Exécuter CALCUL avant.";
 inline const std::string kMessageAucuneDonnee =
     " Aucune donnée à traiter.\r\nCharger un fichier données avec \" Chargement des Données \"";

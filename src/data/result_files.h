@@ -25,4 +25,8 @@ void CheckResultFilesReplaceable(const TFamily& family);
 
 void SaveCoefficientFile(const std::string& baseName, const TCoefVector& coefficients);
 TCoefVector LoadCoefficientFile(const std::string& baseName);
+// What the user is told when a graph needs a coefficient file that is not there.
+inline const std::string kMessageCoefficientsAbsents =
+    "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
+    "Exécuter CALCUL avant.";
 std::string CoefficientFileName(const std::string& baseName);
