@@ -16,9 +16,9 @@ TFamily FamilyOfDataFile(const std::string& path) {
   return file->Family;
 }
 
-void PrintItems(const TReportLines& report, std::size_t from, std::ostream& out) {
+void PrintItems(const TReportLines& report, std::ostream& out) {
   std::string text;
-  for (std::size_t i = from; i < report.size(); ++i) {
+  for (std::size_t i = 0; i < report.size(); ++i) {
     AppendConsoleLines(report[i], text);
     if (text.size() >= (1 << 20)) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -55,7 +55,7 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
 }
 
 void PrintBoxText(const std::string& text, std::ostream& err) {
-  PrintItems(TReportLines{text}, 0, err);
+  PrintItems(TReportLines{text}, err);
 }
 
 SelectionHooks BatchHooks(std::ostream& err) {
@@ -71,22 +71,19 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const FamilyLock lock(family.BaseName);
   CheckResultFilesReplaceable(family);
   const TSeriesData data = LoadDataFile(settings.Path, family.Kind);
-  TReportLines report = LoadReport(family.BaseName, family.Kind);
-  const std::size_t before = report.size();
+  CheckReportReadable(family);
+  TReportLines report;
   TCoefVector coefficients;
-  CalculRequest request{data,
-                        settings.State,
-                        report,
-                        coefficients,
-                        data.SeriesCount - 1,
-                        family.BaseName,
-                        DisplayExtension(family.Kind),
-                        settings.F1,
-                        settings.F2,
-                        BatchHooks(err),
-                        {}};
-  request.Hooks.EnteteRapport = family.Kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
+  CalculRequest request{.Data = data,
+                        .State = settings.State,
+                        .Report = report,
+                        .ReportInFile = true,
+                        .Coefficients = coefficients,
+                        .BaseName = family.BaseName,
+                        .F1Text = settings.F1,
+                        .F2Text = settings.F2,
+                        .Hooks = BatchHooks(err)};
   CalculRegression(request);
-  PrintItems(report, before, out);
+  PrintItems(report, out);
   return 0;
 }

@@ -21,7 +21,7 @@ int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::optional<std::string> pdf = line.Option("-o");
   if (line.Arguments().size() != 1 || !pdf) throw UsageError{"print attend FICHIER -o SORTIE.pdf"};
   const std::filesystem::path file = line.Arguments().front();
-  const std::vector<std::string> lines = ReadLines(file.string()).ToVector();
+  const TextList lines = ReadLines(file.string());
   const std::string subheading = std::filesystem::absolute(file).lexically_normal().string();
   const ui::PageDocument document =
       ListingDocument(file.filename().string(), Heading(file), subheading, lines, TodayShortDate());

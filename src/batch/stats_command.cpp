@@ -17,7 +17,10 @@ void Selection(const TSeriesData& data, CalcSettings& settings, std::ostream& er
   TEtatCalcul& state = settings.State;
   const std::int32_t n = data.VariableCount;
   SelectionHooks hooks = BatchHooks(err);
-  hooks.EnteteRapport = settings.Family.Kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple;
+  hooks.EnteteRapport = [kind = settings.Family.Kind](TReportLines& report,
+                                                      const TEtatCalcul& state, std::int32_t n) {
+    EnteteRapport(kind, report, state, n);
+  };
   TReportLines report;
   state.DDL = data.SeriesCount - 1;
   CumulSommes(data, state);

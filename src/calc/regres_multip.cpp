@@ -1,7 +1,6 @@
 #include "calc/regres_multip.h"
 
 #include "data/number_text.h"
-#include "engine/report.h"
 
 TFCalculMultiple::TFCalculMultiple() {
   SetCaption("FDonMultiple - R E G R E S S I O N   M U L T I P L E            ");
@@ -44,11 +43,6 @@ void TFCalculMultiple::ChargeDonnees() {
 void TFCalculMultiple::CalculRegression() {
   TFCalculPoly::CalculRegression();
   BtGraphe.Hide();
-}
-
-void TFCalculMultiple::EnteteRapport(TReportLines& report, const TEtatCalcul& state,
-                                     std::int32_t n) {
-  EnteteMultiple(report, state, n);
 }
 
 void TFCalculMultiple::OuvreAvecDonnees(const std::string& titre) {

@@ -16,7 +16,6 @@ class TFCalculMultiple : public TFCalculPoly {
   void FlbListDonClick() override;
   void CalculRegression() override;
   void ChargeDonnees() override;
-  void EnteteRapport(TReportLines& report, const TEtatCalcul& state, std::int32_t n) override;
   void OuvreAvecDonnees(const std::string& titre) override;
 
  protected:

@@ -12,71 +12,41 @@
 #include "print/listing_layout.h"
 #include "print/print_listing.h"
 #include "stats/texte_statistiques.h"
+#include "ui/scope_exit.h"
 
 TFCalculPoly::TFCalculPoly() {
   SetCaption("FDonPoly -  R E G R E S S I O N   P O L Y N O M I A L E   ");
   SetClientSize(524, 597);
   SetFont(ui::Font::Points("Tahoma", 8));
 
-  LaTitre.SetCaption(" TITRE");
-  LaTitre.SetPosition(9, 8);
-  EdTitre.SetBounds(68, 4, 215, 21);
-  LbnomF.SetCaption("Nom du Fichier");
-  LbnomF.SetPosition(301, 8);
-  EdNomFic.SetBounds(384, 4, 113, 21);
-  Label2.SetCaption("Y = B0 + B1 x X1 + B2 x X^2 + ... +  Bn-1 x X^n-1");
-  Label2.SetPosition(102, 31);
-  Label7.SetCaption("  Nbr de Séries de Données :   ");
-  Label7.SetPosition(24, 64);
-  EdNbS.SetBounds(176, 60, 49, 21);
-  EdNbS.SetHint("après X et Y");
-  LaDegre.SetCaption(" Degré max. du polynome");
-  LaDegre.SetPosition(248, 64);
-  EdDegre.SetBounds(384, 60, 49, 21);
-  EdDegre.SetHint("Aprés modif. ENREGISTRER");
-  BtModDeg.SetCaption("Modifier Degré");
-  BtModDeg.SetBounds(444, 60, 75, 25);
-  BtModDeg.SetHint("Limitation du degré max");
-  BtModDeg.Hide();
-  BtCalcul.SetCaption(" CALCUL OPTIMISE");
-  BtCalcul.SetBounds(24, 100, 117, 25);
-  BtCalBrut.SetCaption("ANALYSE BRUTE");
-  BtCalBrut.SetBounds(155, 100, 105, 25);
-  BtCalBrut.SetHint("'sans optimisation'");
-  BtImprim.SetCaption("IMPRIMER");
-  BtImprim.SetBounds(288, 100, 75, 25);
-  BtImprim.Hide();
-  BtChargeDon.SetCaption(" Chargement des Données ");
-  BtChargeDon.SetBounds(376, 100, 144, 25);
-  BtChargeDon.SetHint("Sélect. un fichier données");
-  BtGraphe.SetCaption("GRAPHE");
-  BtGraphe.SetBounds(288, 131, 75, 25);
-  BtGraphe.SetHint("Fonction Y=f(X)");
-  BtGraphe.Hide();
-  BtStats.SetCaption("STATISTIQUES");
-  BtStats.SetBounds(155, 131, 105, 25);
-  BtStats.SetHint("R², tests F et t, précision");
-  BtStats.Hide();
-  FlbListDon.SetBounds(377, 131, 145, 123);
+  ui::LayOut({
+      {LaTitre, " TITRE", {9, 8}},
+      {EdTitre, "", {68, 4, 215, 21}},
+      {LbnomF, "Nom du Fichier", {301, 8}},
+      {EdNomFic, "", {384, 4, 113, 21}},
+      {Label2, "Y = B0 + B1 x X1 + B2 x X^2 + ... +  Bn-1 x X^n-1", {102, 31}},
+      {Label7, "  Nbr de Séries de Données :   ", {24, 64}},
+      {EdNbS, "", {176, 60, 49, 21}, "après X et Y"},
+      {LaDegre, " Degré max. du polynome", {248, 64}},
+      {EdDegre, "", {384, 60, 49, 21}, "Aprés modif. ENREGISTRER"},
+      {BtModDeg, "Modifier Degré", {444, 60, 75, 25}, "Limitation du degré max", false},
+      {BtCalcul, " CALCUL OPTIMISE", {24, 100, 117, 25}},
+      {BtCalBrut, "ANALYSE BRUTE", {155, 100, 105, 25}, "'sans optimisation'"},
+      {BtImprim, "IMPRIMER", {288, 100, 75, 25}, "", false},
+      {BtChargeDon, " Chargement des Données ", {376, 100, 144, 25}, "Sélect. un fichier données"},
+      {BtGraphe, "GRAPHE", {288, 131, 75, 25}, "Fonction Y=f(X)", false},
+      {BtStats, "STATISTIQUES", {155, 131, 105, 25}, "R², tests F et t, précision", false},
+      {FlbListDon, "", {377, 131, 145, 123}, "", false},
+      {PanTest, "", {8, 159, 363, 95}, "", false},
+      {Label4, "Valeurs de F pour le TEST d'INFLUENCE.  ( F2 <= F1 ) ", {8, 8}},
+      {Label5, " Niveau F pour introduction d'une variable  F1 =", {8, 27}},
+      {EdF1, "    2.", {248, 23, 57, 21}},
+      {Label6, "Niveau F pour rejet             d'une variable  F2 = ", {10, 52}},
+      {EdF2, "    2.", {248, 48, 57, 21}},
+      {BtTest, " OK", {311, 50, 49, 25}},
+      {Label1, "On préconise pour F des valeurs aux environs de 4", {8, 72}},
+  });
   FlbListDon.SetMask("*.pyd");
-  FlbListDon.Hide();
-
-  PanTest.SetBounds(8, 159, 363, 95);
-  PanTest.Hide();
-  Label4.SetCaption("Valeurs de F pour le TEST d'INFLUENCE.  ( F2 <= F1 ) ");
-  Label4.SetPosition(8, 8);
-  Label5.SetCaption(" Niveau F pour introduction d'une variable  F1 =");
-  Label5.SetPosition(8, 27);
-  EdF1.SetBounds(248, 23, 57, 21);
-  EdF1.SetText("    2.");
-  Label6.SetCaption("Niveau F pour rejet             d'une variable  F2 = ");
-  Label6.SetPosition(10, 52);
-  EdF2.SetBounds(248, 48, 57, 21);
-  EdF2.SetText("    2.");
-  BtTest.SetCaption(" OK");
-  BtTest.SetBounds(311, 50, 49, 25);
-  Label1.SetCaption("On préconise pour F des valeurs aux environs de 4");
-  Label1.SetPosition(8, 72);
 
   MemDon.SetBounds(8, 260, 513, 308);
   MemDon.SetFont(ui::Font::Points("Courier New", 9));
@@ -145,10 +115,10 @@ void TFCalculPoly::FlbListDonClick() {
 void TFCalculPoly::ChargeDonnees() {
   // All or nothing: the data set, its report, BaseName and the family's lock change
   // together once both files have been read; a choice that fails leaves no data set.
+  MemDon.Clear();
   Donnees = TSeriesData();
   Rapport.clear();
   Verrou.reset();
-  MemDon.Clear();
   EdTitre.Clear();
   EdNbS.Clear();
   EdNomFic.Clear();
@@ -156,8 +126,14 @@ void TFCalculPoly::ChargeDonnees() {
   const std::string chosen = FlbListDon.FileName();
   const TFamily family = FamilyOfDataFile(chosen, Kind());
   auto verrou = std::make_unique<FamilyLock>(family.BaseName);
-  TSeriesData donnees = LoadDataFile(chosen, Kind());
-  TReportLines rapport = LoadReport(family.BaseName, Kind());
+  TSeriesData donnees;
+  TReportLines rapport;
+  App().Work(StBFDon, [&](ui::WorkProgress& progress) {
+    progress.Set(kLectureDonnees);
+    donnees = LoadDataFile(chosen, Kind());
+    progress.Set(kLectureRapport);
+    rapport = LoadReport(family.BaseName, Kind());
+  });
   Donnees = std::move(donnees);
   Rapport = std::move(rapport);
   BaseName = family.BaseName;
@@ -165,7 +141,6 @@ void TFCalculPoly::ChargeDonnees() {
 
   EdTitre.SetText(Donnees.Title);
   EdNbS.SetText(IntegerText(Donnees.SeriesCount));
-  DDLDepart = Donnees.SeriesCount - 1;
   EdDegre.SetText(IntegerText(Donnees.VariableCount - 2));
   AfficheRapport();
   if (BtCalcul.Visible()) BtCalcul.SetFocus();
@@ -173,7 +148,7 @@ void TFCalculPoly::ChargeDonnees() {
   EdNomFic.SetText(std::filesystem::path(BaseName).filename().string());
 }
 
-void TFCalculPoly::AfficheRapport() { MemDon.SetLines(Rapport.ToVector()); }
+void TFCalculPoly::AfficheRapport() { MemDon.ShowList(Rapport); }
 
 void TFCalculPoly::BtModDegClick() {
   if (LimiteDegre(Etat, EdDegre.Text())) {
@@ -223,43 +198,59 @@ bool TFCalculPoly::DonneesChargees() {
 }
 
 void TFCalculPoly::CalculRegression() {
-  CalculRequest request{Donnees,
-                        Etat,
-                        Rapport,
-                        Coefficients,
-                        DDLDepart,
-                        BaseName,
-                        ExtAffichage,
-                        EdF1.Text(),
-                        EdF2.Text(),
-                        {},
-                        [this] { AfficheRapport(); }};
-  request.Hooks.EnteteRapport = [this](TReportLines& report, const TEtatCalcul& state,
-                                       std::int32_t n) { EnteteRapport(report, state, n); };
-  request.Hooks.SetPrompt = [this](const std::string& text) { SetPrompt(text); };
-  request.Hooks.Information = [](const std::string& text) { ui::Information(text); };
+  std::optional<std::string> prompt;
+  CalculRequest request{.Data = Donnees,
+                        .State = Etat,
+                        .Report = Rapport,
+                        .Coefficients = Coefficients,
+                        .BaseName = BaseName,
+                        .F1Text = EdF1.Text(),
+                        .F2Text = EdF2.Text(),
+                        .Hooks = {.SetPrompt = [&](const std::string& text) { prompt = text; },
+                                  .Information =
+                                      [this](const std::string& text) {
+                                        App().InWindows([&] { ui::Information(text); });
+                                      }}};
+  std::optional<TStatistiques> statistiques;
+  std::string nonCalculables;
   // A data set handed over by an entry window holds its family for the calculation only.
   std::optional<FamilyLock> pendantLeCalcul;
   if (!Verrou || Verrou->BaseName() != BaseName) pendantLeCalcul.emplace(BaseName);
   CheckResultFilesReplaceable({BaseName, Kind()});
   const std::size_t debutBloc = Rapport.size();
-  ::CalculRegression(request);
+  {
+    // What the calculation appended and told stays shown, also when it fails.
+    const ui::ScopeExit montre([&] {
+      MemDon.LinesAppended(debutBloc);
+      if (prompt) SetPrompt(*prompt);
+    });
+    App().Work(StBFDon, [&](ui::WorkProgress& progress) {
+      request.Progress = [&](const std::string& etape) { progress.Set(etape); };
+      ::CalculRegression(request);
+      progress.Set(kEtapeStatistiques);
+      try {
+        statistiques = CalculStatistiques(Donnees, Etat);
+      } catch (const RegressionsError& error) {
+        // The calculation and its files stand; only the statistics are missing.
+        nonCalculables = error.what();
+      }
+    });
+  }
   // The reader starts at what the calculation added.
   MemDon.ScrollToLine(debutBloc);
   BtImprim.Show();
   BtGraphe.Show();
-  CalculeStatistiques();
+  MontreStatistiques(std::move(statistiques), nonCalculables);
 }
 
-void TFCalculPoly::CalculeStatistiques() {
-  try {
-    Statistiques = CalculStatistiques(Donnees, Etat);
-  } catch (const RegressionsError& error) {
-    // The calculation and its files stand; only the statistics are missing.
+void TFCalculPoly::MontreStatistiques(std::optional<TStatistiques> statistiques,
+                                      const std::string& nonCalculables) {
+  if (!statistiques) {
     OublieStatistiques();
-    ui::Information(" Statistiques non calculables :\r\n" + ErrorBoxText(error.what()));
+    ui::Information(" Statistiques non calculables :\r\n" + ErrorBoxText(nonCalculables));
     return;
   }
+  Statistiques = std::move(statistiques);
   BtStats.Show();
   if (const auto avertissement = AvertissementPrecision(*Statistiques))
     ui::Information(*avertissement);
@@ -276,18 +267,13 @@ void TFCalculPoly::BtStatsClick() {
   fenetre->Montre(EdTitre.Text(), TexteStatistiques(*Statistiques));
 }
 
-void TFCalculPoly::EnteteRapport(TReportLines& report, const TEtatCalcul& state, std::int32_t n) {
-  EntetePolynomiale(report, state, n);
-}
-
 void TFCalculPoly::BtImprimClick() {
   const ui::ScopeExit afterPrinting([this] {
     BtImprim.Hide();
     BtStats.Hide();
     MemDon.Clear();
   });
-  PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage), EdTitre.Text(),
-               Rapport.ToVector());
+  PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage), EdTitre.Text(), Rapport);
 }
 
 void TFCalculPoly::OuvreAvecDonnees(const std::string& titre) {
@@ -318,9 +304,9 @@ void TFCalculPoly::ChargeCoefficients() {
 void TFCalculPoly::FormClose() {
   FlbListDon.Hide();
   Donnees = TSeriesData();
+  MemDon.Clear();
   Rapport.clear();
   Coefficients.clear();
-  MemDon.Clear();
   EdTitre.Clear();
   EdNomFic.Clear();
   EdNbS.Clear();

@@ -30,7 +30,6 @@ class TFCalculPoly : public ui::Form {
 
   // The data set, its report, coefficients and engine state.
   TSeriesData Donnees;
-  std::int32_t DDLDepart = 0;
   TReportLines Rapport;
   TCoefVector Coefficients;
   TEtatCalcul Etat;
@@ -79,7 +78,6 @@ class TFCalculPoly : public ui::Form {
   virtual void BtGrapheClick();
   virtual void CalculRegression();
   virtual void ChargeDonnees();
-  virtual void EnteteRapport(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
 
   void FormCreate();
   void FormClose();
@@ -112,10 +110,15 @@ class TFCalculPoly : public ui::Form {
  private:
   // A calculation needs a data set; says so when there is none.
   bool DonneesChargees();
-  // The statistics of the calculation just ended, and the warning they may call for.
-  void CalculeStatistiques();
+  // The statistics of the calculation just ended, and the warning they may call for; the
+  // reason they could not be calculated when there are none.
+  void MontreStatistiques(std::optional<TStatistiques> statistiques,
+                          const std::string& nonCalculables);
   void OublieStatistiques();
 };
 
+inline const std::string kLectureDonnees = " Lecture du fichier données...";
+inline const std::string kLectureRapport = " Lecture du fichier affichage ou résultats...";
+inline const std::string kEtapeStatistiques = " Calcul des statistiques...";
 inline const std::string kMessageAucuneDonnee =
     " Aucune donnée à traiter.\r\nCharger un fichier données avec \" Chargement des Données \"";

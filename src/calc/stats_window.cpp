@@ -20,7 +20,7 @@ TFStatistiques::TFStatistiques() {
 
 void TFStatistiques::Montre(const std::string& titre, std::vector<std::string> lignes) {
   titre_ = titre;
-  MemStats.SetLines(std::move(lignes));
+  MemStats.SetLines(TextList(lignes));
   SetFocus(BtImprim);
   ShowModal();
 }

@@ -31,23 +31,32 @@ void AddLine(std::string_view raw, TextList& lines, std::string& scratch) {
   lines.push_back(scratch);
 }
 
-constexpr std::size_t kLinesPerSlice = 1 << 16;
-constexpr std::size_t kWriteBuffer = 1 << 16;
+constexpr std::size_t kLinesPerChunk = 1 << 14;
+constexpr std::size_t kChunkBytes = 1 << 20;
 
-// Encodes the lines [begin, end) with their line ends, handing the bytes to write a
-// buffer at a time. A character Windows-1252 cannot hold refuses the file.
-template <typename Lines, typename Write>
+template <typename Lines>
+std::string_view LineAt(const Lines& lines, std::size_t i, std::string&) {
+  return lines[i];
+}
+
+std::string_view LineAt(const MadeLines& lines, std::size_t i, std::string& scratch) {
+  scratch.clear();
+  lines.Make(i, scratch);
+  return scratch;
+}
+
+// Appends the lines [begin, end) with their line ends to bytes. A character Windows-1252
+// cannot hold refuses the file.
+template <typename Lines>
 void Encode(const std::string& path, const Lines& lines, std::size_t begin, std::size_t end,
-            Write write) {
-  std::string bytes;
+            std::string& bytes) {
+  std::string scratch;
   for (std::size_t i = begin; i < end; ++i) {
-    if (auto refused = AppendUtf8AsCp1252(lines[i], bytes))
+    if (auto refused = AppendUtf8AsCp1252(LineAt(lines, i, scratch), bytes))
       throw FileCreateError(
           path, "Le caractère « " + *refused + " » ne peut pas être écrit en Windows-1252");
     bytes += "\r\n";
-    if (bytes.size() >= kWriteBuffer) write(bytes), bytes.clear();
   }
-  write(bytes);
 }
 
 // The file a path names once its symbolic links are followed; the path itself when it is
@@ -167,30 +176,47 @@ class TemporaryFile {
 };
 
 // Writes every line to a fresh temporary file beside the target, not yet renamed over it.
-// A large list is encoded on every core, each slice of lines at its own place in the file.
-template <typename Lines>
-std::unique_ptr<TemporaryFile> WriteTemporary(const std::string& path, const Lines& lines) {
-  const std::size_t slices = SliceCount(lines.size(), kLinesPerSlice);
-  auto bounds = [&](std::size_t k) {
-    return std::pair(lines.size() * k / slices, lines.size() * (k + 1) / slices);
-  };
-  std::vector<off_t> offsets(slices + 1, 0);
-  ParallelParts(slices, [&](std::size_t k) {
-    const auto [begin, end] = bounds(k);
-    Encode(path, lines, begin, end,
-           [&](std::string_view bytes) { offsets[k + 1] += bytes.size(); });
-  });
-  for (std::size_t k = 0; k < slices; ++k) offsets[k + 1] += offsets[k];
+// A large list is encoded on every core, a chunk of lines each, and the chunks written in
+// their order: only a chunk a core is held encoded at a time.
+// Copies the bytes of the file earlier to the start of file; returns their count. A last
+// line without its end is given one.
+off_t CopyBytes(const std::string& earlier, const TemporaryFile& file) {
+  File source(std::fopen(earlier.c_str(), "rb"));
+  if (!source) throw FileOpenError(earlier, errno);
+  std::vector<char> buffer(1 << 20);
+  off_t at = 0;
+  char last = '\n';
+  for (std::size_t read; (read = std::fread(buffer.data(), 1, buffer.size(), source.get())) > 0;) {
+    file.WriteAt(std::string_view(buffer.data(), read), at);
+    at += static_cast<off_t>(read);
+    last = buffer[read - 1];
+  }
+  if (std::ferror(source.get())) throw FileOpenError(earlier, EIO);
+  if (last != '\n') file.WriteAt("\r\n", at), at += 2;
+  return at;
+}
 
+template <typename Lines>
+std::unique_ptr<TemporaryFile> WriteTemporary(const std::string& path, const Lines& lines,
+                                              const std::string& earlier = {}) {
   auto file = std::make_unique<TemporaryFile>(path);
-  ParallelParts(slices, [&](std::size_t k) {
-    const auto [begin, end] = bounds(k);
-    off_t at = offsets[k];
-    Encode(path, lines, begin, end, [&](std::string_view bytes) {
-      file->WriteAt(bytes, at);
-      at += static_cast<off_t>(bytes.size());
+  off_t at = earlier.empty() ? 0 : CopyBytes(earlier, *file);
+  const std::size_t chunks = (lines.size() + kLinesPerChunk - 1) / kLinesPerChunk;
+  const std::size_t wave = std::max<std::size_t>(1, SliceCount(chunks, 1));
+  std::vector<std::string> bytes(wave);
+  for (std::size_t first = 0; first < chunks; first += wave) {
+    const std::size_t count = std::min(wave, chunks - first);
+    ParallelParts(count, [&](std::size_t k) {
+      const std::size_t begin = (first + k) * kLinesPerChunk;
+      bytes[k].clear();
+      bytes[k].reserve(kChunkBytes);
+      Encode(path, lines, begin, std::min(lines.size(), begin + kLinesPerChunk), bytes[k]);
     });
-  });
+    for (std::size_t k = 0; k < count; ++k) {
+      file->WriteAt(bytes[k], at);
+      at += static_cast<off_t>(bytes[k].size());
+    }
+  }
   return file;
 }
 
@@ -302,13 +328,26 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
   WriteTemporary(path, lines)->Commit();
 }
 
-void WriteFilesTogether(const std::vector<FileLines>& files) {
+void WriteLinesAfter(const std::string& path, const std::string& earlier, const TextList& lines) {
+  WriteTemporary(path, lines, earlier)->Commit();
+}
+
+namespace {
+
+template <typename Files>
+void WriteAllTogether(const Files& files) {
   std::vector<std::unique_ptr<TemporaryFile>> written;
-  for (const FileLines& file : files) written.push_back(WriteTemporary(file.Path, file.Lines));
+  for (const auto& file : files) written.push_back(WriteTemporary(file.Path, file.Lines));
   for (auto& file : written) file->Sync();
   for (auto& file : written) file->Replace();
   for (auto& file : written) file->SyncFolder();
 }
+
+}  // namespace
+
+void WriteFilesTogether(const std::vector<FileLines>& files) { WriteAllTogether(files); }
+
+void WriteFilesTogether(const std::vector<FileMadeLines>& files) { WriteAllTogether(files); }
 
 void ReplaceFileWith(const std::string& path,
                      const std::function<void(const std::string& temporary)>& write) {

@@ -23,16 +23,33 @@ TextList ReadLines(const std::string& path);
 // anything is written. An item holding "\r\n" gives two lines.
 void WriteLines(const std::string& path, const TextList& lines);
 void WriteLines(const std::string& path, const std::vector<std::string>& lines);
+// Writes the bytes of the file earlier (which may be path itself), then the lines, as
+// WriteLines does. Throws FileOpenError when earlier cannot be read.
+void WriteLinesAfter(const std::string& path, const std::string& earlier, const TextList& lines);
 
 struct FileLines {
   std::string Path;
   TextList Lines;
 };
 
+// Lines made as they are written, so that a large file is never held whole: Make appends
+// line i (from 0) to out. It runs on several threads at once, and may run twice a line.
+struct MadeLines {
+  std::size_t Count = 0;
+  std::function<void(std::size_t i, std::string& out)> Make;
+  std::size_t size() const { return Count; }
+};
+
+struct FileMadeLines {
+  std::string Path;
+  MadeLines Lines;
+};
+
 // Writes several files of one family all or nothing: every file goes to a temporary file
 // beside its target first, and the targets are replaced only when every one was written.
 // Throws FileCreateError naming the file that failed; no target has changed then.
 void WriteFilesTogether(const std::vector<FileLines>& files);
+void WriteFilesTogether(const std::vector<FileMadeLines>& files);
 
 // Writes a file that another writer creates: write(temporary) creates it under the
 // temporary name, then it replaces the target as WriteLines does.

@@ -1,17 +1,39 @@
 #include "data/result_files.h"
 
+#include <cerrno>
+#include <cstdio>
+
+#include "data/errors.h"
 #include "data/line_file.h"
 
-void SaveResultsFile(const std::string& baseName, const std::string& extAffichage,
-                     const TReportLines& report) {
-  WriteLines(TFamily{baseName, KindOfDisplayExtension(extAffichage)}.FileName(FileRole::Results),
-             report);
+void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TReportLines& report) {
+  WriteLines(TFamily{baseName, kind}.FileName(FileRole::Results), report);
+}
+
+namespace {
+
+std::string ReportFileName(const TFamily& family) {
+  const std::string results = family.FileName(FileRole::Results);
+  return FileExists(results) ? results : family.FileName(FileRole::Display);
+}
+
+}  // namespace
+
+void CheckReportReadable(const TFamily& family) {
+  const std::string name = ReportFileName(family);
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) throw FileOpenError(name, errno);
+  std::fclose(file);
+}
+
+void AppendToResultsFile(const std::string& baseName, RegressionKind kind,
+                         const TReportLines& lines) {
+  const TFamily family{baseName, kind};
+  WriteLinesAfter(family.FileName(FileRole::Results), ReportFileName(family), lines);
 }
 
 TReportLines LoadReport(const std::string& baseName, RegressionKind kind) {
-  const TFamily family{baseName, kind};
-  const std::string results = family.FileName(FileRole::Results);
-  return ReadLines(FileExists(results) ? results : family.FileName(FileRole::Display));
+  return ReadLines(ReportFileName({baseName, kind}));
 }
 
 void CheckResultFilesReplaceable(const TFamily& family) {

@@ -8,10 +8,13 @@
 // The coefficient texts of a calculation window, B0 first.
 using TCoefVector = std::vector<std::string>;
 
-// Writes the results file of the family: ".pyr" when the window's display extension is
-// ".pya", ".mur" for any other.
-void SaveResultsFile(const std::string& baseName, const std::string& extAffichage,
-                     const TReportLines& report);
+void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TReportLines& report);
+// Writes the results file as the family's report file (its results file, else its display
+// file) followed by lines, without reading the report into memory.
+// Throws the FileOpenError that reading the family's report would meet.
+void CheckReportReadable(const TFamily& family);
+void AppendToResultsFile(const std::string& baseName, RegressionKind kind,
+                         const TReportLines& lines);
 
 // The report of a data set: its results file if it exists, otherwise its display file.
 TReportLines LoadReport(const std::string& baseName, RegressionKind kind);
@@ -22,8 +25,8 @@ void CheckResultFilesReplaceable(const TFamily& family);
 
 void SaveCoefficientFile(const std::string& baseName, const TCoefVector& coefficients);
 TCoefVector LoadCoefficientFile(const std::string& baseName);
-std::string CoefficientFileName(const std::string& baseName);
-// What the graph says when the family has no coefficient file.
+// What the user is told when a graph needs a coefficient file that is not there.
 inline const std::string kMessageCoefficientsAbsents =
     "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "
     "Exécuter CALCUL avant.";
+std::string CoefficientFileName(const std::string& baseName);

@@ -6,7 +6,6 @@
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
-#include "data/series_lines.h"
 
 namespace {
 
@@ -85,19 +84,6 @@ std::string TitleInCapitals(std::string_view title) {
   return out;
 }
 
-TextList DataFileLines(const TSeriesData& data) {
-  TextList lines = data.Values;
-  lines.truncate(static_cast<std::size_t>(data.SeriesCount) * data.VariableCount);
-  lines.push_back(IntegerText(data.SeriesCount));
-  lines.push_back(IntegerText(data.VariableCount));
-  lines.push_back(data.Title);
-  return lines;
-}
-
-void SaveDataFile(const TSeriesData& data, const std::string& baseName) {
-  WriteLines(FamilyFileName(baseName, data.Kind, FileRole::Data), DataFileLines(data));
-}
-
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
   TextList lines = ReadLines(path);
   if (lines.size() < 3) throw ListIndexError(-1);
@@ -134,8 +120,7 @@ void AppendRightAligned(std::string& line, std::string_view text, std::size_t wi
 std::string FormatSeriesLine(std::int32_t number, const std::vector<std::string>& values,
                              std::size_t fieldWidth) {
   std::string line;
-  AppendRightAligned(line, IntegerText(number), 3);
-  for (const std::string& value : values) AppendRightAligned(line, value, fieldWidth);
+  AppendSeriesLine(line, number, values, fieldWidth);
   return line;
 }
 
@@ -150,17 +135,24 @@ std::vector<std::string> DisplayHeader(RegressionKind kind, std::string_view tit
                      : "N°Serie     X1..Xn var indépendantes         Y  "};
 }
 
-TextList DisplayFileLines(RegressionKind kind, std::string_view title,
-                          const TextList& seriesLines) {
-  TextList lines(DisplayHeader(kind, title));
-  lines.append(seriesLines);
-  return lines;
+double NextPolynomialPower(double power, double x) {
+  return Store(static_cast<Extended>(power) * x);
 }
 
-void SaveDisplayFile(RegressionKind kind, std::string_view title, const TextList& seriesLines,
-                     const std::string& baseName) {
-  WriteLines(FamilyFileName(baseName, kind, FileRole::Display),
-             DisplayFileLines(kind, title, seriesLines));
+double PolynomialPower(double x, std::int32_t k) {
+  double power = x;
+  for (std::int32_t i = 2; i <= k; ++i) power = NextPolynomialPower(power, x);
+  return power;
+}
+
+std::vector<std::string> PolynomialValues(std::string xText, double x, std::string yText,
+                                          std::int32_t variableCount) {
+  std::vector<std::string> values{std::move(xText)};
+  double power = x;
+  for (std::int32_t k = 2; k < variableCount; ++k)
+    values.push_back(NumberText(power = NextPolynomialPower(power, x)));
+  values.push_back(std::move(yText));
+  return values;
 }
 
 PolynomialSeries BuildPolynomialSeries(std::int32_t number, const std::string& xText,
@@ -168,23 +160,59 @@ PolynomialSeries BuildPolynomialSeries(std::int32_t number, const std::string& x
   const double x = ReadNumber(xText);
   const double y = ReadNumber(yText);
   PolynomialSeries series;
-  series.Values = PolynomialSeriesValues(x, y, kPolynomialVariableCount);
-  series.Line = FormatSeriesLine(number, {series.Values.front(), series.Values.back()}, 18);
-  series.Values.front() = xText;
-  series.Values.back() = yText;
+  series.Values = PolynomialValues(xText, x, yText, kPolynomialVariableCount);
+  series.Line = PolynomialSeriesLine(number, x, y);
   return series;
+}
+
+std::string PolynomialSeriesLine(std::int32_t number, double x, double y) {
+  return FormatSeriesLine(number, {NumberText(x), NumberText(y)}, 18);
+}
+
+namespace {
+
+MadeLines LinesOf(const TextList& list, std::size_t count) {
+  return {count, [&list](std::size_t i, std::string& out) { out += list[i]; }};
+}
+
+}  // namespace
+
+void WriteNewDataSet(const NewDataSet& set) {
+  const std::size_t values = set.Values.Count;
+  const std::vector<std::string> trailer = {IntegerText(set.SeriesCount),
+                                            IntegerText(set.VariableCount), set.Title};
+  const std::vector<std::string> header = DisplayHeader(set.Family.Kind, set.Title);
+  const FamilyLock lock(set.Family.BaseName);
+  WriteFilesTogether(std::vector<FileMadeLines>{
+      {set.Family.FileName(FileRole::Data),
+       {values + trailer.size(),
+        [&](std::size_t i, std::string& out) {
+          if (i < values)
+            set.Values.Make(i, out);
+          else
+            out += trailer[i - values];
+        }}},
+      {set.Family.FileName(FileRole::Display),
+       {header.size() + set.SeriesLines.Count, [&](std::size_t i, std::string& out) {
+          if (i < header.size())
+            out += header[i];
+          else
+            set.SeriesLines.Make(i - header.size(), out);
+        }}}});
 }
 
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,
                     const std::string& fallbackTitle) {
   if (IsBlank(data.Title)) data.Title = fallbackTitle;
-  const TFamily family{baseName, data.Kind};
-  TReportLines lines = DisplayFileLines(data.Kind, data.Title, report);
-  {
-    const FamilyLock lock(family.BaseName);
-    WriteFilesTogether({{family.FileName(FileRole::Data), DataFileLines(data)},
-                        {family.FileName(FileRole::Display), lines}});
-  }
+  WriteNewDataSet({.Family = {baseName, data.Kind},
+                   .Title = data.Title,
+                   .SeriesCount = data.SeriesCount,
+                   .VariableCount = data.VariableCount,
+                   .Values = LinesOf(data.Values, static_cast<std::size_t>(data.SeriesCount) *
+                                                      data.VariableCount),
+                   .SeriesLines = LinesOf(report, report.size())});
+  TReportLines lines(DisplayHeader(data.Kind, data.Title));
+  lines.splice(std::move(report));
   lines.push_back("   ");
   report = std::move(lines);
 }

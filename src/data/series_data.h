@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/line_file.h"
 #include "data/text_list.h"
 
 enum RegressionKind { rkPolynomial = 0, rkMultiple = 1 };
@@ -78,12 +79,6 @@ RegressionKind KindOfDisplayExtension(const std::string& extension);
 // The letters a-z turned into capitals; every other character as it is.
 std::string TitleInCapitals(std::string_view title);
 
-// The lines of the data file and of the display file of a data set.
-TextList DataFileLines(const TSeriesData& data);
-TextList DisplayFileLines(RegressionKind kind, std::string_view title, const TextList& seriesLines);
-
-void SaveDataFile(const TSeriesData& data, const std::string& baseName);
-
 // Throws FileOpenError, ListIndexError, ConversionError, DataFileError.
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind);
 
@@ -91,14 +86,31 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind);
 // length (none when it is that long or longer), then the text.
 void AppendRightAligned(std::string& line, std::string_view text, std::size_t width);
 
+// A display line: the series number right-aligned in three characters, then each value
+// right-aligned in a field of fieldWidth.
 std::string FormatSeriesLine(std::int32_t number, const std::vector<std::string>& values,
                              std::size_t fieldWidth);
+template <typename Values>
+void AppendSeriesLine(std::string& line, std::int32_t number, const Values& values,
+                      std::size_t fieldWidth) {
+  AppendRightAligned(line, std::to_string(number), 3);
+  for (std::string_view value : values) AppendRightAligned(line, value, fieldWidth);
+}
 
 // The six header lines of a display file.
 std::vector<std::string> DisplayHeader(RegressionKind kind, std::string_view title);
 
-void SaveDisplayFile(RegressionKind kind, std::string_view title, const TextList& seriesLines,
-                     const std::string& baseName);
+// X^k as a polynomial series holds it: each power the previous one times X, rounded to a
+// double. Throws OverflowError when a power leaves the range of a double.
+double PolynomialPower(double x, std::int32_t k);
+// The power after power: power times X, rounded to a double.
+double NextPolynomialPower(double power, double x);
+
+// The values of a polynomial series of variableCount values: X as given, X^2 and on as number
+// texts (see PolynomialPower), Y as given.
+// Throws OverflowError when a power leaves the range of a double.
+std::vector<std::string> PolynomialValues(std::string xText, double x, std::string yText,
+                                          std::int32_t variableCount);
 
 // One polynomial series as the entry window records it: X as typed, X^2 ... X^10 as number
 // texts (each the previous power times X), Y as typed; and its display line.
@@ -109,9 +121,25 @@ struct PolynomialSeries {
 };
 PolynomialSeries BuildPolynomialSeries(std::int32_t number, const std::string& xText,
                                        const std::string& yText);
+// The display line of a polynomial series: its number, X and Y.
+std::string PolynomialSeriesLine(std::int32_t number, double x, double y);
 
 // Saves a data set just entered: the data file and the display file, both or neither,
 // under the family's lock. A blank title is replaced by fallbackTitle. The report, holding the
 // series lines, becomes the display header, the series lines and a line of three blanks.
+// A new data set whose value texts and series lines are made as its files are written, so
+// that a large one is never held whole.
+struct NewDataSet {
+  TFamily Family;
+  std::string Title;
+  std::int32_t SeriesCount = 0;
+  std::int32_t VariableCount = 0;
+  MadeLines Values;       // SeriesCount × VariableCount value texts, series after series
+  MadeLines SeriesLines;  // the display line of each series
+};
+
+// Writes its data file and display file, both or neither, under the family's lock.
+void WriteNewDataSet(const NewDataSet& set);
+
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,
                     const std::string& fallbackTitle);

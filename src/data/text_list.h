@@ -56,6 +56,7 @@ class TextList {
         i == 0 || Chunk(ends_[i - 1]) != Chunk(end) ? 0 : Offset(ends_[i - 1]);
     return std::string_view(chunks_[Chunk(end)]).substr(begin, Offset(end) - begin);
   }
+  std::string_view front() const { return (*this)[0]; }
   std::string_view back() const { return (*this)[size() - 1]; }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }

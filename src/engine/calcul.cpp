@@ -6,23 +6,43 @@
 
 namespace {
 
+void Tell(const CalculRequest& request, const std::string& stage) {
+  if (request.Progress) request.Progress(stage);
+}
+
+void CompleteHooks(CalculRequest& request) {
+  SelectionHooks& hooks = request.Hooks;
+  if (!hooks.EnteteRapport)
+    hooks.EnteteRapport = [kind = request.Data.Kind](TReportLines& report, const TEtatCalcul& state,
+                                                     std::int32_t n) {
+      EnteteRapport(kind, report, state, n);
+    };
+  if (!hooks.SetPrompt) hooks.SetPrompt = [](const std::string&) {};
+}
+
 void FinRapport(CalculRequest& request, std::int32_t n) {
   EcritDiagonale(request.Report, request.State, n);
   EcritValeursY(request.Report, request.State, request.Data);
   request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
-  if (request.ShowReport) request.ShowReport();
-  SaveResultsFile(request.BaseName, request.ExtAffichage, request.Report);
+  Tell(request, kEtapeFichiers);
+  if (request.ReportInFile)
+    AppendToResultsFile(request.BaseName, request.Data.Kind, request.Report);
+  else
+    SaveResultsFile(request.BaseName, request.Data.Kind, request.Report);
 }
 
 }  // namespace
 
 void CalculRegression(CalculRequest& request) {
+  CompleteHooks(request);
   TEtatCalcul& state = request.State;
   const std::int32_t n = request.Data.VariableCount;
-  state.DDL = request.DDLDepart;
+  state.DDL = request.Data.SeriesCount - 1;
+  Tell(request, kEtapeSommes);
   CumulSommes(request.Data, state);
   CentreSommes(state, request.Data.SeriesCount, n);
   Correlations(state, n);
+  Tell(request, kEtapeSelection);
   EcritSeparateur(request.Report);
   if (state.ModeBrut) {
     AnalyseBrute(state, n, request.Report, request.Hooks);

@@ -9,18 +9,22 @@
 #include "engine/selection.h"
 
 // Everything one calculation works on, and what it needs from the window that runs it.
-// The calculation windows and the command line run the same sequence through it.
+// The calculation windows and the command line run the same sequence through it; the
+// degrees of freedom, the results file and the report head follow from the data set.
 struct CalculRequest {
   const TSeriesData& Data;
   TEtatCalcul& State;
-  TReportLines& Report;
+  TReportLines& Report;  // the report so far, to which the calculation appends its lines
+  // The report so far is the family's report file and Report holds only what the
+  // calculation appends: the results file is that file followed by Report.
+  bool ReportInFile = false;
   TCoefVector& Coefficients;
-  std::int32_t DDLDepart;      // SeriesCount - 1, kept by the window
-  std::string BaseName;        // the family, without extension
-  std::string ExtAffichage;    // ".pya" or ".mua": chooses the results file
-  std::string F1Text, F2Text;  // the F boxes as typed, for the F levels line
-  SelectionHooks Hooks;
-  std::function<void()> ShowReport;
+  std::string BaseName;                    // the family, without extension
+  std::string F1Text = "2", F2Text = "2";  // the F boxes as typed, for the F levels line
+  // EnteteRapport is the head of the data set's kind, and SetPrompt does nothing, unless set.
+  SelectionHooks Hooks = {};
+  // Told at each stage of the calculation: the sums, the selection, the files.
+  std::function<void(const std::string&)> Progress = {};
 };
 
 // Sums, selection (brute or optimised, after State.ModeBrut), report block, coefficient
@@ -35,6 +39,9 @@ void SauveCoefficients(const TEtatCalcul& state, std::int32_t n, TCoefVector& co
 // Reads Coef[0 .. n-1] back from coefficient texts; throws ListIndexError when one is missing.
 void LitCoefficients(TEtatCalcul& state, std::int32_t n, const TCoefVector& coefficients);
 
+inline const std::string kEtapeSommes = " Calcul des sommes et des corrélations...";
+inline const std::string kEtapeSelection = " Sélection des variables...";
+inline const std::string kEtapeFichiers = " Écriture du fichier résultats...";
 inline const std::string kPromptFinBrute = "  ";
 inline const std::string kPromptFinOptimisation =
     "  Si necessaire Modifier valeurs de F et/ou exécuter puis SORTIR";

@@ -20,6 +20,8 @@ void EcritSeparateur(TReportLines& report) {
   report.push_back(std::string(56, '='));
 }
 
+namespace {
+
 void EntetePolynomiale(TReportLines& report, const TEtatCalcul& state, std::int32_t n) {
   if (!state.ModeBrut)
     report.push_back("                OPTIMISATION ");
@@ -37,6 +39,16 @@ void EnteteMultiple(TReportLines& report, const TEtatCalcul& state, std::int32_t
                                         " var. indépendantes )"
                                   : "                OPTIMISATION ");
   report.push_back("   ");
+}
+
+}  // namespace
+
+void EnteteRapport(RegressionKind kind, TReportLines& report, const TEtatCalcul& state,
+                   std::int32_t n) {
+  if (kind == rkPolynomial)
+    EntetePolynomiale(report, state, n);
+  else
+    EnteteMultiple(report, state, n);
 }
 
 void EcritNiveauxF(TReportLines& report, const std::string& f1Text, const std::string& f2Text) {

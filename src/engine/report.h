@@ -10,9 +10,9 @@
 // Seven blanks, then 56 equal signs.
 void EcritSeparateur(TReportLines& report);
 
-// The heads of the two kinds; read before any pivot.
-void EntetePolynomiale(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
-void EnteteMultiple(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
+// The head of a calculation on a data set of that kind; read before any pivot.
+void EnteteRapport(RegressionKind kind, TReportLines& report, const TEtatCalcul& state,
+                   std::int32_t n);
 
 // The F levels as typed in their boxes.
 void EcritNiveauxF(TReportLines& report, const std::string& f1Text, const std::string& f2Text);

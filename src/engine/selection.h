@@ -8,9 +8,9 @@
 
 // What the selection needs from the window that runs it.
 struct SelectionHooks {
-  std::function<void(TReportLines&, const TEtatCalcul&, std::int32_t n)> EnteteRapport;
-  std::function<void(const std::string&)> SetPrompt;
-  std::function<void(const std::string&)> Information;
+  std::function<void(TReportLines&, const TEtatCalcul&, std::int32_t n)> EnteteRapport = {};
+  std::function<void(const std::string&)> SetPrompt = {};
+  std::function<void(const std::string&)> Information = {};
 };
 
 // Below this diagonal element a design variable is left out of a pass.

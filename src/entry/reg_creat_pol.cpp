@@ -17,57 +17,32 @@ TFRegCreatPol::TFRegCreatPol(TFCalculPoly& calcul) : Calcul(calcul) {
   SetClientSize(528, 516);
   SetFont(ui::Font::Points("Tahoma", 8));
 
-  LaTitre.SetCaption(" TITRE");
-  LaTitre.SetPosition(9, 12);
-  EdTitReg.SetBounds(68, 8, 297, 21);
-  LaEquation.SetCaption("Y = B0 + B1 x X1 + B2 x X^2 + ... +  Bn-1 x X^n-1");
-  LaEquation.SetPosition(102, 38);
-  Label7.SetCaption("  Nbr de Séries de Données :   ");
-  Label7.SetPosition(9, 68);
-  EdNbSeries.SetBounds(176, 64, 49, 21);
-  LaDegre.SetCaption(" Degré max. du polynome");
-  LaDegre.SetPosition(240, 68);
-  EdDeg.SetBounds(404, 64, 41, 21);
-
-  LaTitDon.SetCaption(
-      " E ntrer les DONNEES  :          X                                       Y   ");
-  LaTitDon.SetPosition(9, 104);
-  Label9.SetCaption("  Série N°");
-  Label9.SetPosition(9, 128);
-  EdN.SetBounds(68, 124, 41, 21);
-  EdN.SetText("   1");
-  EdX.SetBounds(115, 124, 90, 21);
-  EdX.SetHint("... Enter");
-  EdY.SetBounds(240, 124, 90, 21);
-  EdY.SetHint("...Enter et enreg./modif");
-  BtEnregSerie.SetCaption(" ENREGISTRER");
-  BtEnregSerie.SetBounds(110, 156, 100, 25);
-  BtEnregSerie.SetHint("Enregistrer données");
-  Label10.SetCaption("OU");
-  Label10.SetPosition(219, 162);
-  BtCorriger.SetCaption("CORRIGER");
-  BtCorriger.SetBounds(240, 156, 90, 25);
-  BtCorriger.SetHint(" Corriger");
-
-  PanSauvecr.SetBounds(8, 194, 512, 66);
-  PanSauvecr.Hide();
-  Label3.SetCaption(" Sauvegarde des DONNEES  dans un  fichier  (donner le NOM du fichier)");
-  Label3.SetPosition(8, 8);
-  Label11.SetCaption(" Nom du Fichier ");
-  Label11.SetPosition(8, 38);
-  EdNomFcr.SetBounds(96, 34, 161, 21);
-  EdNomFcr.SetText(kDefaultBaseName);
-  EdNomFcr.SetHint("Donner un NOM puis Enter");
-  BtSauveDon.SetCaption(" Enregistrer");
-  BtSauveDon.SetBounds(270, 32, 95, 25);
-
-  BtNouvSeries.SetCaption("Créer Nouv.Série");
-  BtNouvSeries.SetBounds(8, 268, 113, 25);
-  BtNouvSeries.SetHint("Initialisation-RAZ");
-  BtNouvSeries.Hide();
-  BtExecCalcul.SetCaption("EXECUTER CALCUL");
-  BtExecCalcul.SetBounds(395, 268, 125, 25);
-  BtExecCalcul.Hide();
+  ui::LayOut({
+      {LaTitre, " TITRE", {9, 12}},
+      {EdTitReg, "", {68, 8, 297, 21}},
+      {LaEquation, "Y = B0 + B1 x X1 + B2 x X^2 + ... +  Bn-1 x X^n-1", {102, 38}},
+      {Label7, "  Nbr de Séries de Données :   ", {9, 68}},
+      {EdNbSeries, "", {176, 64, 49, 21}},
+      {LaDegre, " Degré max. du polynome", {240, 68}},
+      {EdDeg, "", {404, 64, 41, 21}},
+      {LaTitDon,
+       " E ntrer les DONNEES  :          X                                       Y   ",
+       {9, 104}},
+      {Label9, "  Série N°", {9, 128}},
+      {EdN, "   1", {68, 124, 41, 21}},
+      {EdX, "", {115, 124, 90, 21}, "... Enter"},
+      {EdY, "", {240, 124, 90, 21}, "...Enter et enreg./modif"},
+      {BtEnregSerie, " ENREGISTRER", {110, 156, 100, 25}, "Enregistrer données"},
+      {Label10, "OU", {219, 162}},
+      {BtCorriger, "CORRIGER", {240, 156, 90, 25}, " Corriger"},
+      {PanSauvecr, "", {8, 194, 512, 66}, "", false},
+      {Label3, " Sauvegarde des DONNEES  dans un  fichier  (donner le NOM du fichier)", {8, 8}},
+      {Label11, " Nom du Fichier ", {8, 38}},
+      {EdNomFcr, kDefaultBaseName, {96, 34, 161, 21}, "Donner un NOM puis Enter"},
+      {BtSauveDon, " Enregistrer", {270, 32, 95, 25}},
+      {BtNouvSeries, "Créer Nouv.Série", {8, 268, 113, 25}, "Initialisation-RAZ", false},
+      {BtExecCalcul, "EXECUTER CALCUL", {395, 268, 125, 25}, "", false},
+  });
   MemCreat.SetBounds(8, 300, 512, 190);
   MemCreat.SetFont(ui::Font::Points("Courier New", 9));
   MemCreat.SetWordWrap(false);
@@ -135,11 +110,11 @@ void TFRegCreatPol::OublieSeries() {
   Calcul.Donnees.Values.clear();
   Calcul.Rapport.clear();
   if (!LignesSeriesMemo.empty()) {
-    std::vector<std::string> lines = MemCreat.Lines();
+    std::vector<std::string> lines = MemCreat.Lines().ToVector();
     for (auto line = LignesSeriesMemo.rbegin(); line != LignesSeriesMemo.rend(); ++line)
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*line));
     LignesSeriesMemo.clear();
-    MemCreat.SetLines(std::move(lines));
+    MemCreat.SetLines(TextList(lines));
   }
   NumSerie = 1;
   // Hidden until the new data set is complete.
@@ -172,7 +147,6 @@ void TFRegCreatPol::EdNbSeriesExit() {
 void TFRegCreatPol::RecommenceSeries() {
   OublieSeries();
   EdN.SetText("1");
-  Calcul.DDLDepart = Calcul.Donnees.SeriesCount - 1;
 }
 
 void TFRegCreatPol::EdXKeyDown(int key) {

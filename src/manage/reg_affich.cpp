@@ -82,9 +82,17 @@ TFRegAff::TFRegAff() {
   SetClientSize(488, 456);
   SetFont(ui::Font::Points("MS Sans Serif", 8));
 
-  Label2.SetCaption("Fichier");
-  Label2.SetPosition(8, 6);
-  MemAff.SetBounds(8, 22, 160, 100);
+  ui::LayOut({
+      {Label2, "Fichier", {8, 6}},
+      {MemAff, "", {8, 22, 160, 100}, "", false},
+      {Label1, "    SELECTIONNER   un  Fichier    :   ", {172, 6}},
+      {FlbAff, "", {180, 24, 145, 98}},
+      {BtEnregModif, "ENREG.MODIF", {340, 30, 89, 25}, "", false},
+      {BtImp, "IMPRIMER", {340, 70, 89, 25}, "", false},
+      {LiBAff, "", {9, 128, 470, 265}},
+      {EdTrait, "", {9, 402, 425, 21}},
+      {BtTrait, " OK", {436, 401, 45, 23}, "Enregistrer la modif"},
+  });
   MemAff.SetFont(ui::Font::Points("MS Sans Serif", 7));
   MemAff.SetWordWrap(false);
   MemAff.SetVerticalScrollBar(false);
@@ -92,22 +100,7 @@ TFRegAff::TFRegAff() {
                    "*.coef           Coefficients du polyn.", " *.pyr             Résultats",
                    " *.mua   Reg.Multiple Aff.données", " *.mud            Données à traiter",
                    " *.mur             Résultats"});
-  MemAff.Hide();
-  Label1.SetCaption("    SELECTIONNER   un  Fichier    :   ");
-  Label1.SetPosition(172, 6);
-  FlbAff.SetBounds(180, 24, 145, 98);
-  BtEnregModif.SetCaption("ENREG.MODIF");
-  BtEnregModif.SetBounds(340, 30, 89, 25);
-  BtEnregModif.Hide();
-  BtImp.SetCaption("IMPRIMER");
-  BtImp.SetBounds(340, 70, 89, 25);
-  BtImp.Hide();
-  LiBAff.SetBounds(9, 128, 470, 265);
   LiBAff.SetFont(ui::Font::Points("Courier New", 9));
-  EdTrait.SetBounds(9, 402, 425, 21);
-  BtTrait.SetCaption(" OK");
-  BtTrait.SetHint("Enregistrer la modif");
-  BtTrait.SetBounds(436, 401, 45, 23);
 
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
@@ -237,7 +230,7 @@ void TFRegAff::LiBAffClick() {
 void TFRegAff::BtImpClick() {
   PrintListing(App(), FileNameOnly(DisplayFileName),
                ListingHeading(FamilyFileName("", Kind, FileRole::Display)), DisplayFileName,
-               DisplayLines);
+               TextList(DisplayLines));
 }
 
 void TFRegAff::BtEnregModifClick() {

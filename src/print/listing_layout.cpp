@@ -114,10 +114,10 @@ ui::PageText MemoLine(double topMm, std::string text) {
 }  // namespace
 
 ui::PageDocument ListingDocument(const std::string& header, const std::string& heading,
-                                 const std::string& subheading,
-                                 const std::vector<std::string>& lines, const std::string& date) {
+                                 const std::string& subheading, const TextList& lines,
+                                 const std::string& date) {
   std::vector<std::string> printed;
-  for (const std::string& item : lines) AppendItem(printed, item);
+  for (std::string_view item : lines) AppendItem(printed, item);
 
   ui::PageDocument document;
   document.widthMm = kPaperWidthMm;

@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "data/text_list.h"
 #include "ui/page_document.h"
 
 // The one printed layout: a header and page number on every page, the date and two centred
 // headings on the first page, then the lines in Courier 10 pt, wrapped and flowing over as
 // many pages as they need.
 ui::PageDocument ListingDocument(const std::string& header, const std::string& heading,
-                                 const std::string& subheading,
-                                 const std::vector<std::string>& lines, const std::string& date);
+                                 const std::string& subheading, const TextList& lines,
+                                 const std::string& date);
 
 // The heading of a listing: polynomial when the family's display extension is ".pya".
 inline std::string ListingHeading(const std::string& displayExtension) {

@@ -4,10 +4,10 @@
 #include "print/listing_layout.h"
 
 void PrintListing(ui::Application& app, const std::string& header, const std::string& heading,
-                  const std::string& subheading, const std::vector<std::string>& lines) {
+                  const std::string& subheading, const TextList& lines) {
   try {
     app.ShowPrintPreview(ListingDocument(header, heading, subheading, lines, TodayShortDate()));
   } catch (const RegressionsError& error) {
-    app.ShowMessage(std::string(error.what()) + "\r\n" + std::to_string(error.HelpContext()));
+    ui::ShowMessage(std::string(error.what()) + "\r\n" + std::to_string(error.HelpContext()));
   }
 }

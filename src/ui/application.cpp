@@ -66,34 +66,6 @@ Form* Application::ActiveForm() const {
   return shown == shown_.rend() ? nullptr : *shown;
 }
 
-void Application::ShowMessage(const std::string& text) {
-  ShowBox({BoxKind::Message, BoxIcon::None, title_, text, {}});
-}
-
-void Application::Information(const std::string& text) {
-  ShowBox({BoxKind::Message, BoxIcon::Information, title_, text, {}});
-}
-
-void Application::Warning(const std::string& text) {
-  ShowBox({BoxKind::Message, BoxIcon::Warning, title_, text, {}});
-}
-
-void Application::ErrorBox(const std::string& text) {
-  ShowBox({BoxKind::Message, BoxIcon::Error, title_, text, {}});
-}
-
-bool Application::Confirm(const std::string& text, BoxIcon icon) {
-  return ShowBox({BoxKind::Confirm, icon, title_, text, {}}).accepted;
-}
-
-std::optional<std::string> Application::InputBox(const std::string& caption,
-                                                 const std::string& prompt,
-                                                 const std::string& initial) {
-  BoxAnswer answer = ShowBox({BoxKind::Input, BoxIcon::None, caption, prompt, initial});
-  if (!answer.accepted) return std::nullopt;
-  return std::move(answer.text);
-}
-
 void Application::ShowPrintPreview(const PageDocument& document) {
   backend_.ShowPrintPreview(ActiveForm(), document);
   Reactivate();
@@ -104,6 +76,24 @@ BoxAnswer Application::ShowBox(const Box& box) {
   Reactivate();
   return answer;
 }
+
+void Application::Work(StatusBar& bar, const std::function<void(WorkProgress&)>& work) {
+  WorkProgress progress;
+  const std::string before = bar.SimpleText();
+  std::string shown;
+  const ScopeExit restore([&] {
+    if (!shown.empty() && bar.SimpleText() == shown) bar.SetSimpleText(before);
+  });
+  backend_.RunWork([&] { work(progress); },
+                   [&] {
+                     std::string text = progress.Text();
+                     if (text.empty() || text == shown) return;
+                     bar.SetSimpleText(text);
+                     shown = std::move(text);
+                   });
+}
+
+void Application::InWindows(const std::function<void()>& action) { backend_.InWindows(action); }
 
 bool Application::Dispatch(const std::function<void()>& handler) {
   if (!handler) return true;
@@ -119,7 +109,7 @@ bool Application::Dispatch(const std::function<void()>& handler) {
 }
 
 void Application::ShowError(const std::exception& error) {
-  ErrorBox(ErrorText(ErrorMessage(error)));
+  ui::ErrorBox(ErrorText(ErrorMessage(error)));
 }
 
 std::string Application::ErrorText(const std::string& message) { return ErrorBoxText(message); }
@@ -209,7 +199,7 @@ void Application::Paint(PaintBox& box, Canvas& canvas) {
     box.OnPaint(canvas);
   } catch (const EAnnuler&) {
   } catch (const std::exception& error) {
-    AfterPaint([this, text = ErrorText(error.what())] { ErrorBox(text); });
+    AfterPaint([text = ErrorText(error.what())] { ui::ErrorBox(text); });
   }
 }
 
@@ -338,18 +328,30 @@ void Application::Reactivate() {
   if (form != nullptr && form->visible_) Activate(*form);
 }
 
-void ShowMessage(const std::string& text) { Application::Current().ShowMessage(text); }
-void Information(const std::string& text) { Application::Current().Information(text); }
-void Warning(const std::string& text) { Application::Current().Warning(text); }
-void ErrorBox(const std::string& text) { Application::Current().ErrorBox(text); }
+namespace {
+
+BoxAnswer Ask(BoxKind kind, BoxIcon icon, const std::string& text) {
+  Application& application = Application::Current();
+  return application.ShowBox({kind, icon, application.Title(), text, {}});
+}
+
+}  // namespace
+
+void ShowMessage(const std::string& text) { Ask(BoxKind::Message, BoxIcon::None, text); }
+void Information(const std::string& text) { Ask(BoxKind::Message, BoxIcon::Information, text); }
+void Warning(const std::string& text) { Ask(BoxKind::Message, BoxIcon::Warning, text); }
+void ErrorBox(const std::string& text) { Ask(BoxKind::Message, BoxIcon::Error, text); }
 
 bool Confirm(const std::string& text, BoxIcon icon) {
-  return Application::Current().Confirm(text, icon);
+  return Ask(BoxKind::Confirm, icon, text).accepted;
 }
 
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& initial) {
-  return Application::Current().InputBox(caption, prompt, initial);
+  const BoxAnswer answer =
+      Application::Current().ShowBox({BoxKind::Input, BoxIcon::None, caption, prompt, initial});
+  if (!answer.accepted) return std::nullopt;
+  return answer.text;
 }
 
 void ShowPrintPreview(const PageDocument& document) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,25 @@ class Form;
 class ListBox;
 class MenuItem;
 class PaintBox;
+class StatusBar;
 class WinControl;
+
+// What a work tells of its progress, from the thread it runs on.
+class WorkProgress {
+ public:
+  void Set(std::string text) {
+    const std::lock_guard lock(mutex_);
+    text_ = std::move(text);
+  }
+  std::string Text() const {
+    const std::lock_guard lock(mutex_);
+    return text_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string text_;
+};
 
 // The application: its title, the modal stack, activation, the boxes and the general
 // error box. There is one at a time (Current()); forms and the box functions below use it.
@@ -52,17 +71,17 @@ class Application {
   // without a modal loop that is still visible; null if none.
   Form* ActiveForm() const;
 
-  // Modal boxes over the active form.
-  void ShowMessage(const std::string& text);  // no icon
-  void Information(const std::string& text);
-  void Warning(const std::string& text);
-  void ErrorBox(const std::string& text);
-  // "Oui" and "Non": true for Oui.
-  bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
-  // "OK" and "Annuler": the text typed, or nothing on Annuler.
-  std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                      const std::string& initial);
+  // A modal box over the active form (the box functions below show theirs here), and the
+  // print preview.
+  BoxAnswer ShowBox(const Box& box);
   void ShowPrintPreview(const PageDocument& document);
+
+  // Runs a long work while the windows stay painted and drop what the user does; after half a
+  // second the status bar shows the progress the work tells, and then the text it had again.
+  // The work touches no control itself: what it shows goes through InWindows. What it raises
+  // is raised here.
+  void Work(StatusBar& bar, const std::function<void(WorkProgress&)>& work);
+  void InWindows(const std::function<void()>& action);
 
   // Runs an event handler; false when it failed (its error has been shown, or it was
   // EAnnuler).
@@ -120,7 +139,6 @@ class Application {
   void FocusOnShow(Form& form);
   void Activate(Form& form);
   void Reactivate();
-  BoxAnswer ShowBox(const Box& box);
 
   Backend& backend_;
   std::string title_;
@@ -131,12 +149,14 @@ class Application {
   std::vector<std::function<void()>> afterPaint_;
 };
 
-// The boxes of the current application.
-void ShowMessage(const std::string& text);
+// The boxes of the current application, captioned with its title.
+void ShowMessage(const std::string& text);  // no icon
 void Information(const std::string& text);
 void Warning(const std::string& text);
 void ErrorBox(const std::string& text);
+// "Oui" and "Non": true for Oui.
 bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
+// "OK" and "Annuler": the text typed, or nothing on Annuler.
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& initial);
 void ShowPrintPreview(const PageDocument& document);

@@ -65,6 +65,14 @@ class Backend {
   virtual BoxAnswer ShowBox(Form* owner, const Box& box) = 0;
   // Shows the document in a modal print preview, from which the user prints.
   virtual void ShowPrintPreview(Form* owner, const PageDocument& document) = 0;
+  // Runs work away from the windows, and returns when it has ended, raising what it raised.
+  // Meanwhile the windows stay painted and what the user does to them is dropped; from half
+  // a second on the cursor shows that the application is busy, and showProgress runs now
+  // and then among the windows.
+  virtual void RunWork(const std::function<void()>& work,
+                       const std::function<void()>& showProgress) = 0;
+  // Runs action among the windows and waits for it, from within work; raises what it raised.
+  virtual void InWindows(const std::function<void()>& action) = 0;
 };
 
 }  // namespace ui

@@ -14,12 +14,12 @@ class Form;
 
 // What changed on a control, so that the native side updates only that.
 enum class Property {
-  Caption,    // label or button caption, status bar text
-  Text,       // edit text
-  Lines,      // memo lines replaced
-  LineAdded,  // one memo line appended
-  TopLine,    // the memo line shown at the top
-  Items,      // list items
+  Caption,     // label or button caption, status bar text
+  Text,        // edit text
+  Lines,       // memo lines replaced
+  LinesAdded,  // memo lines appended
+  TopLine,     // the memo line shown at the top
+  Items,       // list items
   ItemIndex,
   Bounds,
   Visible,

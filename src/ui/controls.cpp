@@ -92,20 +92,32 @@ Panel::Panel(Container& parent, std::string name)
 
 Memo::Memo(Container& parent, std::string name) : WinControl(parent, std::move(name)) {}
 
-void Memo::SetLines(std::vector<std::string> lines) {
-  lines_ = std::move(lines);
+void Memo::SetLines(TextList lines) {
+  own_ = std::move(lines);
+  ShowList(own_);
+}
+
+void Memo::ShowList(const TextList& lines) {
+  lines_ = &lines;
+  firstNewLine_ = 0;
   topLine_ = 0;
   Changed(Property::Lines);
 }
 
+void Memo::LinesAppended(std::size_t first) {
+  firstNewLine_ = first;
+  Changed(Property::LinesAdded);
+}
+
 void Memo::ScrollToLine(std::size_t line) {
-  topLine_ = lines_.empty() ? 0 : std::min(line, lines_.size() - 1);
+  topLine_ = lines_->empty() ? 0 : std::min(line, lines_->size() - 1);
   Changed(Property::TopLine);
 }
 
-void Memo::AddLine(std::string line) {
-  lines_.push_back(std::move(line));
-  Changed(Property::LineAdded);
+void Memo::AddLine(std::string_view line) {
+  if (lines_ != &own_) own_ = *lines_, lines_ = &own_;
+  own_.push_back(line);
+  LinesAppended(own_.size() - 1);
 }
 
 void Memo::SetVerticalScrollBar(bool verticalScrollBar) {

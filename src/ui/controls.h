@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "data/text_list.h"
 #include "ui/canvas.h"
 #include "ui/control.h"
 
@@ -17,7 +19,7 @@ inline constexpr int kHomeKey = 36;
 inline constexpr int kUpKey = 38;
 inline constexpr int kDownKey = 40;
 
-// A caption, sized to its text.
+// A caption. It sizes itself to its text.
 class Label : public Control {
  public:
   Label(Container& parent, std::string name);
@@ -73,14 +75,23 @@ class Panel : public Control, public Container {
 // Lines of text, shown one under the other; an item holding "\r\n" shows as two lines.
 // Read-only; by default with a vertical scroll bar, wrapping long lines at words. New lines
 // are shown from the top, unless the window scrolls to one of them.
+// A memo holds its own lines, or shows a list held elsewhere (a report of a million lines
+// is then never copied): that list must outlive the showing, and its owner tells the memo
+// when lines have been appended to it.
 class Memo : public WinControl {
  public:
   Memo(Container& parent, std::string name);
 
-  const std::vector<std::string>& Lines() const { return lines_; }
-  void SetLines(std::vector<std::string> lines);
-  void AddLine(std::string line);
+  const TextList& Lines() const { return *lines_; }
+  void SetLines(TextList lines);
+  void AddLine(std::string_view line);
   void Clear() { SetLines({}); }
+  // Shows lines held elsewhere, from the top.
+  void ShowList(const TextList& lines);
+  // The list shown has grown by the lines from `first` on.
+  void LinesAppended(std::size_t first);
+  // The first line the last change added; 0 after SetLines or ShowList.
+  std::size_t FirstNewLine() const { return firstNewLine_; }
   // The item shown at the top of the view, the caret at its start; 0 after SetLines. A line
   // past the end shows the last one.
   std::size_t TopLine() const { return topLine_; }
@@ -92,7 +103,9 @@ class Memo : public WinControl {
   void SetWordWrap(bool wordWrap);
 
  private:
-  std::vector<std::string> lines_;
+  TextList own_;
+  const TextList* lines_ = &own_;
+  std::size_t firstNewLine_ = 0;
   std::size_t topLine_ = 0;
   bool verticalScrollBar_ = true;
   bool wordWrap_ = true;

@@ -5,5 +5,6 @@
 #include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/layout.h"
 #include "ui/menu.h"
 #include "ui/scope_exit.h"

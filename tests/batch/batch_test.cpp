@@ -102,6 +102,29 @@ TEST_F(BatchTest, ImportRefusesBadInputAndWritesNothing) {
   }
 }
 
+// More than a megabyte of rows is read in several parts at once.
+TEST_F(BatchTest, ALargeImportIsReadInPartsAndRefusesTheFirstFaultyLine) {
+  std::string rows = "X Y\n\n";
+  for (int i = 1; i <= 250000; ++i) rows += "1.25 2." + std::to_string(i % 10) + "\n";
+  // Each row takes 9 bytes after the header and the blank line.
+  std::string faulty = rows;
+  faulty.replace(5 + 9 * 249990, 1, "y");
+  faulty.replace(5 + 9 * 125000, 1, "x");
+  const Result refused = Batch("import --kind polynomial", faulty);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("Ligne 125003 : 'x.25'"), std::string::npos) << refused.err;
+  EXPECT_TRUE(Files().empty());
+
+  ASSERT_EQ(Batch("import --kind multiple --base grand", rows).code, 0) << FileBytes("err.txt");
+  const TextList data = ReadLines("grand.mud");
+  ASSERT_EQ(data.size(), 2u * 250000 + 3);
+  EXPECT_EQ(data[2 * 123456 + 1], "2." + std::to_string(123457 % 10));
+  EXPECT_EQ(data[2 * 250000], "250000");
+  const TextList display = ReadLines("grand.mua");
+  ASSERT_EQ(display.size(), 6u + 250000);
+  EXPECT_EQ(display.back(), "250000      1.25       2.0");
+}
+
 TEST_F(BatchTest, ImportReplacesAnExistingDataFileOnlyWithForce) {
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
   const std::string before = FileBytes("v.pyd");

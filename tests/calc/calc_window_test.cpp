@@ -40,13 +40,14 @@ void SaveData(const std::string& base, RegressionKind kind,
   SaveNewDataSet(data, lines, base, "");
 }
 
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+template <class Lines>
+bool Contains(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-bool StartsAnItem(const std::vector<std::string>& lines, const std::string& start) {
+bool StartsAnItem(const TextList& lines, const std::string& start) {
   return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+                     [&](std::string_view line) { return line.starts_with(start); });
 }
 
 // A brute analysis of essai passes over the powers the tolerance leaves out.
@@ -168,7 +169,7 @@ TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
   // Choosing the file again shows its results, and the next calculation appends a third block.
   ChooseFile(*w, "essai.pyd");
   backend.Then([&] {
-    EXPECT_EQ(Blocks(TextList(w->MemDon.Lines())), 2u);
+    EXPECT_EQ(Blocks(w->MemDon.Lines()), 2u);
     user.Click(w->BtCalBrut);
   });
   backend.ExpectInformation(kPuissancesEcarteesEssai);

@@ -293,9 +293,20 @@ TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
   WriteLines("d.pya", std::vector<std::string>{"affichage"});
   EXPECT_EQ(LoadReport("d", rkPolynomial), (TextList{"affichage"}));
-  SaveResultsFile("d", ".pya", TextList{"résultats", "ligne\r\ncoupée"});
+  SaveResultsFile("d", rkPolynomial, TextList{"résultats", "ligne\r\ncoupée"});
   EXPECT_EQ(LoadReport("d", rkPolynomial), (TextList{"résultats", "ligne", "coupée"}));
   EXPECT_THROW(LoadReport("d", rkMultiple), FileOpenError);
+}
+
+TEST_F(FilesTest, AppendingToTheResultsFileCopiesTheReportFileAsItIs) {
+  EXPECT_THROW(CheckReportReadable({"d", rkMultiple}), FileOpenError);
+  WriteBytes("d.mua", "affichage\nsans fin");
+  CheckReportReadable({"d", rkMultiple});
+  AppendToResultsFile("d", rkMultiple, TextList{"bloc", "coupé\r\nen deux"});
+  EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\n");
+  AppendToResultsFile("d", rkMultiple, TextList{"encore"});
+  EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\nencore\r\n");
+  EXPECT_EQ(FileBytes("d.mua"), "affichage\nsans fin");
 }
 
 TEST_F(FilesTest, CoefficientFileIsSharedByBothKindsAndFoundUnderDottedNames) {

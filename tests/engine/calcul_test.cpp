@@ -18,17 +18,13 @@ class CalculTest : public ::testing::Test {
   void Calculate(const TSeriesData& data, bool brute) {
     state_.ModeBrut = brute;
     CalculRequest request{
-        data,
-        state_,
-        report_,
-        coefficients_,
-        data.SeriesCount - 1,
-        "essai",
-        data.Kind == rkPolynomial ? ".pya" : ".mua",
-        "2",
-        "2",
-        recorder_.Hooks(data.Kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple),
-        [this] { ++shown_; }};
+        .Data = data,
+        .State = state_,
+        .Report = report_,
+        .Coefficients = coefficients_,
+        .BaseName = "essai",
+        .Hooks = recorder_.Hooks(data.Kind),
+        .Progress = [this](const std::string& stage) { Stages.push_back(stage); }};
     CalculRegression(request);
   }
 
@@ -37,7 +33,7 @@ class CalculTest : public ::testing::Test {
   TReportLines report_{"affichage"};
   TCoefVector coefficients_;
   RecordingHooks recorder_;
-  int shown_ = 0;
+  std::vector<std::string> Stages;
 };
 
 // The report as its file reads back: an item with an embedded line break is two lines.
@@ -74,7 +70,7 @@ TEST_F(CalculTest, CalculationAppendsItsBlockAndWritesResultsAndCoefficients) {
   for (std::size_t i = 3; i < 11; ++i) EXPECT_EQ(coefficients[i], "0");
   EXPECT_EQ(coefficients_, coefficients.ToVector());
   EXPECT_EQ(recorder_.Prompts, (std::vector<std::string>{"   ", kPromptFinBrute}));
-  EXPECT_EQ(shown_, 1);
+  EXPECT_EQ(Stages, (std::vector<std::string>{kEtapeSommes, kEtapeSelection, kEtapeFichiers}));
 
   Calculate(PolynomialData(kPoints), false);
   EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 2u);
@@ -94,7 +90,7 @@ TEST_F(CalculTest, SelectionThatCyclesEndsAsACalculationThatEndsNormally) {
             (std::vector<std::string>{NumberText(state_.Coef[0]), NumberText(state_.Coef[1]),
                                       NumberText(state_.Coef[2]), "0", "0"}));
   EXPECT_EQ(recorder_.Prompts.back(), kPromptFinOptimisation);
-  EXPECT_EQ(shown_, 1);
+  EXPECT_EQ(Stages.back(), kEtapeFichiers);
 }
 
 TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
@@ -122,7 +118,7 @@ TEST_F(CalculTest, AbandonedCalculationWritesNoFileAndKeepsItsLines) {
   EXPECT_FALSE(FileExists("essai.coef"));
   EXPECT_FALSE(FileExists("essai.mur"));
   EXPECT_EQ(Blocks(report_), 1u);
-  EXPECT_EQ(shown_, 0);
+  EXPECT_EQ(Stages, (std::vector<std::string>{kEtapeSommes, kEtapeSelection}));
 }
 
 TEST_F(CalculTest, ValueThatIsNotANumberAbandonsBeforeAnyLine) {

@@ -6,6 +6,7 @@
 
 #include "data/number_text.h"
 #include "data/series_data.h"
+#include "engine/report.h"
 #include "engine/selection.h"
 
 // A multiple data set from rows X1 ... Xn Y, written as number texts.
@@ -55,8 +56,11 @@ inline TSeriesData PolynomialData(const std::vector<std::pair<double, double>>& 
 struct RecordingHooks {
   std::vector<std::string> Prompts;
   std::vector<std::string> Informations;
-  SelectionHooks Hooks(void (*head)(TReportLines&, const TEtatCalcul&, std::int32_t)) {
-    return {head, [this](const std::string& text) { Prompts.push_back(text); },
+  SelectionHooks Hooks(RegressionKind kind) {
+    return {[kind](TReportLines& report, const TEtatCalcul& state, std::int32_t n) {
+              EnteteRapport(kind, report, state, n);
+            },
+            [this](const std::string& text) { Prompts.push_back(text); },
             [this](const std::string& text) { Informations.push_back(text); }};
   }
 };

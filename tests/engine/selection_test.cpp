@@ -24,8 +24,7 @@ struct Selection {
     CumulSommes(data, State);
     CentreSommes(State, data.SeriesCount, n);
     Correlations(State, n);
-    const SelectionHooks hooks =
-        Recorder.Hooks(data.Kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple);
+    const SelectionHooks hooks = Recorder.Hooks(data.Kind);
     if (brute) {
       AnalyseBrute(State, n, Report, hooks);
     } else {

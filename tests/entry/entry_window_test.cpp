@@ -28,7 +28,8 @@ std::string Crlf(const std::vector<std::string>& lines) {
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
 
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+template <class Lines>
+bool Contains(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
@@ -128,7 +129,7 @@ TEST_F(EntryWindowTest, PolynomialDataSetIsEnteredSavedAndCalculated) {
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
     EXPECT_EQ(w->StbCreat.SimpleText(),
               "  ENREGISTRER les données puis EXECUTER ou sortir pour corriger");
-    EXPECT_EQ(w->MemCreat.Lines(),
+    EXPECT_EQ(w->MemCreat.Lines().ToVector(),
               (std::vector<std::string>{"ESSAI éTé", kEntetePol, "   ",
                                         "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
                                         "  2" + Blanks(17) + "2" + Blanks(17) + "3",
@@ -195,7 +196,6 @@ TEST_F(EntryWindowTest, PolynomialDataSetIsEnteredSavedAndCalculated) {
     EXPECT_FALSE(calcul->BtChargeDon.Showing());
     EXPECT_EQ(calcul->MemDon.Lines().size(), 10u);
     EXPECT_EQ(calcul->MemDon.Lines().back(), "   ");
-    EXPECT_EQ(calcul->DDLDepart, 2);
     user.Click(calcul->BtCalBrut);
   });
   backend.Then([&] {
@@ -279,7 +279,6 @@ TEST_F(EntryWindowTest, NumberOfSeriesIsRefusedWhenItIsTakenAndSaveNeedsOne) {
     user.Type(w->EdNbSeries, "3");
     user.Focus(w->EdX);
     EXPECT_EQ(calcul->Donnees.SeriesCount, 3);
-    EXPECT_EQ(calcul->DDLDepart, 2);
   });
   Close(*w);
   w->ShowModal();
@@ -310,7 +309,7 @@ TEST_F(EntryWindowTest, TakingTheCountAgainForgetsTheSeriesLinesButKeepsTheTitle
     user.Type(w->EdTitReg, "autre");
     user.Type(w->EdNbSeries, "3");
     user.Focus(w->EdX);
-    EXPECT_EQ(w->MemCreat.Lines(),
+    EXPECT_EQ(w->MemCreat.Lines().ToVector(),
               (std::vector<std::string>{"ESSAI", kEntetePol, "   ", "AUTRE", kEntetePol, "   "}));
     EXPECT_TRUE(calcul->Rapport.empty());
     EXPECT_TRUE(calcul->Donnees.Values.empty());
@@ -443,12 +442,12 @@ TEST_F(EntryWindowTest, MultipleDataSetIsEnteredSavedAndCalculated) {
     user.Type(w->EdTitReg, "multi");
     user.Tab();
     EXPECT_EQ(w->ActiveControl(), &w->EdNbSeries);
-    EXPECT_EQ(w->MemCreat.Lines(), (std::vector<std::string>{"MULTI", kEnteteMul, "   "}));
+    EXPECT_EQ(w->MemCreat.Lines().ToVector(),
+              (std::vector<std::string>{"MULTI", kEnteteMul, "   "}));
     Compte(*w, "multi", "5", "2");
     EXPECT_FALSE(w->BtOK.Showing());
     EXPECT_EQ(w->ActiveControl(), &w->EdY);
     EXPECT_EQ(w->EdN.Text(), "1");
-    EXPECT_EQ(calculMul->DDLDepart, 4);
     EXPECT_EQ(w->StbCreat.SimpleText(),
               "  Rentrer Xi puis \"Enregistrer ou Corriger\" n fois, puis Enregistrer Y");
 
@@ -565,7 +564,7 @@ TEST_F(EntryWindowTest, MultipleAcceptsTenVariablesAndRestartsOnOkAgain) {
 
     // Leaving the title shows O K again, which restarts the series.
     Compte(*w, "autre", "12", "10");
-    EXPECT_EQ(w->MemCreat.Lines(),
+    EXPECT_EQ(w->MemCreat.Lines().ToVector(),
               (std::vector<std::string>{"MULTI", kEnteteMul, "   ", "AUTRE", kEnteteMul, "   "}));
     EXPECT_TRUE(calculMul->Donnees.Values.empty());
     EXPECT_TRUE(calculMul->Rapport.empty());

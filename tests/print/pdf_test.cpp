@@ -33,8 +33,8 @@ std::vector<std::string> ReportLines(int count) {
 // Runs without any application object: the writer must set one up itself.
 TEST(WritePdf, WritesOneA4PageForEachPageOfTheListing) {
   const auto path = std::filesystem::temp_directory_path() / "regressions_listing_test.pdf";
-  const ui::PageDocument document =
-      ListingDocument("Essai", "    Regression Multiple", "Essai", ReportLines(150), "22/12/2026");
+  const ui::PageDocument document = ListingDocument("Essai", "    Regression Multiple", "Essai",
+                                                    TextList(ReportLines(150)), "22/12/2026");
   ASSERT_EQ(document.pages.size(), 3u);
 
   ui::qt::WritePdf(document, path.string());

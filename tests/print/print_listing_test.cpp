@@ -30,7 +30,7 @@ class FailingPreview : public ui::test::Backend {
   Error error_;
 };
 
-const std::vector<std::string> kLines = {"  ANALYSE BRUTE", "", "   X1     2,5\r\n   X2     -1"};
+const TextList kLines = {"  ANALYSE BRUTE", "", "   X1     2,5\r\n   X2     -1"};
 
 TEST(PrintListing, ShowsTheListingWithTodaysDateInThePreview) {
   ui::test::Backend backend;

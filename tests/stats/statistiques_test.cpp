@@ -18,7 +18,7 @@ TEtatCalcul Select(const TSeriesData& data, bool brute, int degree = -1) {
   state.ModeBrut = brute;
   if (degree >= 0) LimiteDegre(state, IntegerText(degree));
   RecordingHooks recording;
-  const SelectionHooks hooks = recording.Hooks(EnteteMultiple);
+  const SelectionHooks hooks = recording.Hooks(rkMultiple);
   TReportLines report;
   state.DDL = data.SeriesCount - 1;
   CumulSommes(data, state);

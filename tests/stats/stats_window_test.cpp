@@ -91,7 +91,7 @@ class StatsWindowTest : public ::testing::Test {
       auto* fenetre = dynamic_cast<TFStatistiques*>(app.ActiveForm());
       ASSERT_NE(fenetre, nullptr);
       EXPECT_EQ(fenetre->Caption(), "Statistiques de l'ajustement");
-      EXPECT_EQ(fenetre->MemStats.Lines(), TexteStatistiques(*w.Statistiques));
+      EXPECT_EQ(fenetre->MemStats.Lines().ToVector(), TexteStatistiques(*w.Statistiques));
       EXPECT_EQ(fenetre->MemStats.Lines().front(), head);
       user.Click(fenetre->BtImprim);
       ASSERT_FALSE(backend.Printed().empty());
@@ -186,10 +186,11 @@ TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThe
   LimiteDegre(state, "1");
   TReportLines report = LoadReport("moteur", rkPolynomial);
   TCoefVector coefficients;
-  CalculRequest request{
-      data, state, report, coefficients, data.SeriesCount - 1, "moteur", ".pya", "2", "2", {}, {}};
-  request.Hooks.EnteteRapport = EntetePolynomiale;
-  request.Hooks.SetPrompt = [](const std::string&) {};
+  CalculRequest request{.Data = data,
+                        .State = state,
+                        .Report = report,
+                        .Coefficients = coefficients,
+                        .BaseName = "moteur"};
   CalculRegression(request);
   EXPECT_EQ(FileBytes("million.coef"), FileBytes("moteur.coef"));
   EXPECT_EQ(FileBytes("million.pyr"), FileBytes("moteur.pyr"));

@@ -11,21 +11,22 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/errors.h"
 #include "ui/qt/paint_box_widget.h"
+#include "ui/qt/report_view.h"
 #include "ui/sample_windows.h"
 #include "ui/ui.h"
 
@@ -131,9 +132,8 @@ TEST_F(QtBackendTest, ControlsStandAtTheirDesignedPixelsWithTheirCaptionsAndFont
   EXPECT_EQ(label->pos(), QPoint(9, 8));
   EXPECT_EQ(label->text(), " TITRE");
   EXPECT_EQ(label->size(), label->sizeHint());
-  auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(form.MemDon));
-  EXPECT_EQ(memo->toPlainText(), "un\ndeux\ntrois");
-  EXPECT_TRUE(memo->isReadOnly());
+  auto* memo = static_cast<ui::qt::ReportView*>(WidgetOf(form.MemDon));
+  EXPECT_EQ(memo->RowsShown(), (std::vector<QString>{"un", "deux", "trois"}));
   EXPECT_EQ(memo->font().family(), "Liberation Mono");
   EXPECT_EQ(WidgetOf(form.StBFDon)->geometry(), QRect(0, 578, 524, 19));
 }
@@ -150,8 +150,8 @@ TEST_F(QtBackendTest, TypingAndSettingTextsKeepModelAndWidgetsInStep) {
   EXPECT_EQ(edit->text(), "ESSAI");
   QTest::keyClick(edit, Qt::Key_Return);
   form.MemDon.AddLine("quatre");
-  EXPECT_EQ(static_cast<QPlainTextEdit*>(WidgetOf(form.MemDon))->toPlainText(),
-            "un\ndeux\ntrois\nquatre");
+  EXPECT_EQ(static_cast<ui::qt::ReportView*>(WidgetOf(form.MemDon))->RowsShown(),
+            (std::vector<QString>{"un", "deux", "trois", "quatre"}));
   form.StBFDon.SetSimpleText("  Sélectionner un fichier données");
   EXPECT_EQ(static_cast<QLabel*>(WidgetOf(form.StBFDon))->text(),
             "  Sélectionner un fichier données");
@@ -404,24 +404,77 @@ TEST_F(QtBackendTest, AnEmptyListShowsTheFocusOnItsFirstRow) {
   EXPECT_EQ(firstRow(), without);
 }
 
-TEST_F(QtBackendTest, AReadOnlyMemoIsReadFromTheKeyboardAndFromTheLineItScrollsTo) {
+TEST_F(QtBackendTest, AMemoIsReadFromTheKeyboardAndFromTheLineItScrollsTo) {
   Designed form;
-  std::vector<std::string> lines{"un", "deux\r\ntrois"};
+  TextList lines{"un", "deux\r\ntrois"};
   for (int i = 0; i < 100; ++i) lines.push_back("ligne " + std::to_string(i));
   form.MemDon.SetLines(lines);
   ShowActive(form);
-  auto* memo = static_cast<QPlainTextEdit*>(WidgetOf(form.MemDon));
-  ASSERT_TRUE(memo->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+  auto* memo = static_cast<ui::qt::ReportView*>(WidgetOf(form.MemDon));
 
   form.MemDon.ScrollToLine(52);
-  EXPECT_EQ(memo->textCursor().block().text(), "ligne 50");
-  EXPECT_EQ(memo->cursorForPosition(QPoint(2, 2)).block().text(), "ligne 50");
+  EXPECT_EQ(memo->TopItem(), 52u);
+  EXPECT_EQ(memo->RowsShown().front(), "ligne 50");
   form.MemDon.SetFocus();
   QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
-  EXPECT_TRUE(memo->textCursor().atEnd());
+  EXPECT_EQ(memo->RowsShown().back(), "ligne 99");
+  const std::size_t last = memo->TopItem();
+  QTest::keyClick(memo, Qt::Key_Up);
+  EXPECT_EQ(memo->TopItem(), last - 1);
   QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
-  EXPECT_TRUE(memo->textCursor().atStart());
-  EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(memo->TopItem(), 0u);
+  EXPECT_EQ(memo->RowsShown().front(), "un");
+}
+
+TEST_F(QtBackendTest, AMemoShowsAListHeldElsewhereAndWrapsItsLongLinesAtWords) {
+  Designed form;
+  TextList report{std::string(60, 'a') + " " + std::string(30, 'b')};
+  form.MemDon.ShowList(report);
+  ShowActive(form);
+  auto* memo = static_cast<ui::qt::ReportView*>(WidgetOf(form.MemDon));
+  EXPECT_EQ(memo->RowsShown(), (std::vector<QString>{QString(60, 'a') + " ", QString(30, 'b')}));
+
+  for (int i = 0; i < 1000; ++i) report.push_back("ligne " + std::to_string(i));
+  form.MemDon.LinesAppended(1);
+  form.MemDon.ScrollToLine(1);
+  EXPECT_EQ(memo->RowsShown().front(), "ligne 0");
+  form.MemDon.SetWordWrap(false);
+  form.MemDon.ScrollToLine(0);
+  EXPECT_EQ(memo->RowsShown().front(), QString(60, 'a') + " " + QString(30, 'b'));
+}
+
+TEST_F(QtBackendTest, AWorkKeepsTheWindowPaintedDropsTheUsersClicksAndShowsItsProgress) {
+  Designed form;
+  ShowActive(form);
+  int clicks = 0;
+  form.BtCalBrut.OnClick = [&] { ++clicks; };
+  form.StBFDon.SetSimpleText("avant");
+  auto* button = WidgetOf(form.BtCalBrut);
+  auto* bar = static_cast<QLabel*>(WidgetOf(form.StBFDon));
+  bool busy = false;
+  QString shown;
+  QTimer::singleShot(100, [&] { QTest::mouseClick(button, Qt::LeftButton); });
+  QTimer::singleShot(700, [&] {
+    busy = QApplication::overrideCursor() != nullptr;
+    shown = bar->text();
+  });
+  std::string informed;
+  app.Work(form.StBFDon, [&](ui::WorkProgress& progress) {
+    progress.Set(" Calcul des sommes...");
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    app.InWindows([&] { informed = form.StBFDon.SimpleText(); });
+  });
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(busy);
+  EXPECT_EQ(shown, " Calcul des sommes...");
+  EXPECT_EQ(informed, " Calcul des sommes...");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(form.StBFDon.SimpleText(), "avant");
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_THROW(app.Work(form.StBFDon, [](ui::WorkProgress&) { throw ZeroDivideError(); }),
+               ZeroDivideError);
 }
 
 TEST_F(QtBackendTest, WindowsStandWhereDesignedOrCentredAboveTheWindowTheyWereOpenedFrom) {

@@ -136,4 +136,10 @@ void Backend::ShowPrintPreview(ui::Form*, const ui::PageDocument& document) {
   printed_.push_back(document);
 }
 
+void Backend::RunWork(const std::function<void()>& work,
+                      const std::function<void()>& showProgress) {
+  work();
+  showProgress();
+}
+
 }  // namespace ui::test

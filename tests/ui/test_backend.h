@@ -77,6 +77,10 @@ class Backend : public ui::Backend {
   void RunLoop(const std::function<bool()>& done) override;
   ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
   void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
+  // A work runs at once, the user's next step waiting for it.
+  void RunWork(const std::function<void()>& work,
+               const std::function<void()>& showProgress) override;
+  void InWindows(const std::function<void()>& action) override { action(); }
 
  private:
   struct Step {

@@ -17,6 +17,7 @@
 #include "ui/qt/form_peer.h"
 #include "ui/qt/print_preview.h"
 #include "ui/qt/qt_font.h"
+#include "ui/qt/work_runner.h"
 
 namespace ui::qt {
 
@@ -101,6 +102,13 @@ ui::BoxAnswer QtBackend::ShowBox(ui::Form* owner, const ui::Box& box) {
 void QtBackend::ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) {
   ui::qt::ShowPrintPreview(document, owner != nullptr ? WindowOf(*owner) : nullptr);
 }
+
+void QtBackend::RunWork(const std::function<void()>& work,
+                        const std::function<void()>& showProgress) {
+  RunWorkAway(work, showProgress);
+}
+
+void QtBackend::InWindows(const std::function<void()>& action) { RunInWindows(action); }
 
 QWidget* WindowOf(const ui::Form& form) {
   auto* peer = dynamic_cast<QtFormPeer*>(form.Peer());

@@ -20,6 +20,9 @@ class QtBackend : public ui::Backend {
   void RunLoop(const std::function<bool()>& done) override;
   ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
   void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
+  void RunWork(const std::function<void()>& work,
+               const std::function<void()>& showProgress) override;
+  void InWindows(const std::function<void()>& action) override;
 };
 
 // The window of a form shown under the Qt backend, and the widget of one of its controls;

@@ -1,0 +1,19 @@
+#include "ui/layout.h"
+
+namespace ui {
+
+void Layout::Apply() const {
+  if (!text_.empty()) setText_(text_);
+  if (place_.width == 0 && place_.height == 0)
+    control_.SetPosition(place_.left, place_.top);
+  else
+    control_.SetBounds(place_.left, place_.top, place_.width, place_.height);
+  if (!hint_.empty()) control_.SetHint(hint_);
+  if (!shown_) control_.Hide();
+}
+
+void LayOut(std::initializer_list<Layout> layout) {
+  for (const Layout& control : layout) control.Apply();
+}
+
+}  // namespace ui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "ui/controls.h"
+
+namespace ui {
+
+// Where a control stands in its parent; without a size, a label that sizes itself to its
+// caption.
+struct Place {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// A control as a window's design lays it out: its text (a label's or a button's caption, an
+// edit's first text), its place, its hint, and whether it shows at first.
+class Layout {
+ public:
+  template <class C>
+  Layout(C& control, std::string text, Place place, std::string hint = {}, bool shown = true)
+      : control_(control),
+        setText_([&control](std::string t) { SetDesignedText(control, std::move(t)); }),
+        text_(std::move(text)),
+        place_(place),
+        hint_(std::move(hint)),
+        shown_(shown) {}
+
+  void Apply() const;
+
+ private:
+  static void SetDesignedText(Label& label, std::string text) { label.SetCaption(std::move(text)); }
+  static void SetDesignedText(Button& button, std::string text) {
+    button.SetCaption(std::move(text));
+  }
+  static void SetDesignedText(Edit& edit, std::string text) { edit.SetText(std::move(text)); }
+  static void SetDesignedText(Control&, const std::string&) {}
+
+  Control& control_;
+  std::function<void(std::string)> setText_;
+  std::string text_;
+  Place place_;
+  std::string hint_;
+  bool shown_;
+};
+
+// Lays the controls out, one after the other.
+void LayOut(std::initializer_list<Layout> layout);
+
+}  // namespace ui
