@@ -9,6 +9,7 @@
 
 #include "ui/backend.h"
 #include "ui/page_document.h"
+#include "ui/user_input.h"
 
 namespace ui {
 
@@ -49,7 +50,7 @@ class WorkProgress {
 // Every event reaches its handler through Dispatch(), which shows what the handler lets
 // escape in the general error box ("Regressions", error icon, OK, the error's text with a
 // full stop added when its last byte sorts after "."). EAnnuler escapes silently.
-class Application {
+class Application : private UserInput {
  public:
   explicit Application(Backend& backend);
   Application(const Application&) = delete;
@@ -58,6 +59,8 @@ class Application {
 
   static Application& Current();
   Backend& GetBackend() const { return backend_; }
+  // Where the backends report what the user does.
+  UserInput& Input() { return *this; }
 
   // Boxes are captioned with the title.
   const std::string& Title() const { return title_; }
@@ -92,31 +95,6 @@ class Application {
   // byte sorts after ".".
   static std::string ErrorText(const std::string& message);
 
-  // What the user does. The backends report it here, so that focus, exit events and
-  // activation follow the same rules under every backend.
-  // The user puts the focus on control (a click, or Tab); false if an OnExit refused it.
-  bool UserFocus(WinControl& control);
-  // Moves the focus to the next (or previous) tab stop of the form.
-  void UserTab(Form& form, bool backwards);
-  // A click on a button: the focus goes to it, then OnClick.
-  void UserClick(Button& button);
-  // A click on an item of a list: the focus goes to the list, the item is selected, then
-  // OnClick.
-  void UserClickItem(ListBox& list, int index);
-  // A key pressed in the control that has the focus: OnKeyDown of an edit; Enter on a
-  // button clicks it; in a list, the keys of ListBox.
-  void UserKeyDown(WinControl& control, int key);
-  // The close box of the form's frame.
-  void UserClose(Form& form);
-  void UserOpenMenu(MenuItem& item);
-  void UserChooseMenu(MenuItem& item);
-  // The user resized the form to this client size.
-  void UserResize(Form& form, int clientWidth, int clientHeight);
-  // The backend paints a paint box on canvas (cleared to the window's colour already), then
-  // calls Painted() once it has done with the canvas. An error escaping the painting is shown
-  // then: a box shown inside a painting would have the picture painted again under it.
-  void Paint(PaintBox& box, Canvas& canvas);
-  void Painted();
   // Runs action when the painting in progress has ended (at Painted()).
   void AfterPaint(std::function<void()> action);
 
@@ -132,6 +110,18 @@ class Application {
   void FormDestroyed(Form& form);
 
  private:
+  bool UserFocus(WinControl& control) override;
+  void UserTab(Form& form, bool backwards) override;
+  void UserClick(Button& button) override;
+  void UserClickItem(ListBox& list, int index) override;
+  void UserKeyDown(WinControl& control, int key) override;
+  void UserClose(Form& form) override;
+  void UserOpenMenu(MenuItem& item) override;
+  void UserChooseMenu(MenuItem& item) override;
+  void UserResize(Form& form, int clientWidth, int clientHeight) override;
+  void Paint(PaintBox& box, Canvas& canvas) override;
+  void Painted() override;
+
   // owner: the form the user was in, which the shown form stays above.
   void ShowForm(Form& form, Form* owner);
   void ListKeyDown(ListBox& list, int key);
