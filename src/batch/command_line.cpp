@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/text_list.h"
+
 namespace {
 
 bool Contains(const std::vector<std::string>& list, const std::string& word) {
@@ -48,8 +50,5 @@ std::vector<std::string> CommandLine::Unknown(const std::vector<std::string>& kn
 }
 
 void AppendConsoleLines(std::string_view item, std::string& text) {
-  for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
-       item.remove_prefix(at + 2))
-    text.append(item.substr(0, at)).push_back('\n');
-  text.append(item).push_back('\n');
+  ForEachLineOf(item, [&text](std::string_view line) { text.append(line).push_back('\n'); });
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-// Fewer polynomial series cannot give a fitted step.
-constexpr std::size_t kMinPolynomialSeries = 3;
 constexpr std::size_t kRowsPerSlice = 1 << 14;
 constexpr std::size_t kInputBlock = 1 << 22;
 
@@ -233,9 +231,8 @@ void RefuseFirstFault(const Rows& rows, const std::function<void(const Fields&)>
 
 NewDataSet Polynomial(const Rows& rows) {
   if (rows.Width() != 2) RefuseLine(rows.LineNumber(0), "une série polynomiale s'écrit X Y");
-  if (rows.size() < kMinPolynomialSeries)
-    throw RegressionsError("Le nbre de SERIES est INSUFFISANT (" +
-                           std::to_string(kMinPolynomialSeries) + " au moins)");
+  if (rows.size() < static_cast<std::size_t>(MinimumSeries(rkPolynomial, kPolynomialVariableCount)))
+    throw RegressionsError(MessageSeriesInsuffisantes(rkPolynomial));
   RefuseFirstFault(rows, [](const Fields& fields) {
     PolynomialPower(ReadNumber(fields[0]), kPolynomialVariableCount - 1);
   });
@@ -261,9 +258,11 @@ NewDataSet Polynomial(const Rows& rows) {
 
 NewDataSet Multiple(const Rows& rows) {
   const std::size_t width = rows.Width();
-  if (width < 2 || width > static_cast<std::size_t>(kMaxVariableCount))
+  if (!IsVariableCount(static_cast<std::int64_t>(width)))
     RefuseLine(rows.LineNumber(0), "il faut de 1 à 10 variables indépendantes suivies de Y");
-  if (rows.size() <= width) throw RegressionsError("Le nbre de SERIES est INSUFFISANT");
+  if (rows.size() <
+      static_cast<std::size_t>(MinimumSeries(rkMultiple, static_cast<std::int32_t>(width))))
+    throw RegressionsError(MessageSeriesInsuffisantes(rkMultiple));
   NewDataSet set;
   set.VariableCount = static_cast<std::int32_t>(width);
   set.Values = {rows.size() * width, [&rows, width](std::size_t i, std::string& out) {
@@ -311,9 +310,7 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::string title = TitleInCapitals(line.Option("--title").value_or(""));
   if (HasControlByte(title))
     throw UsageError{"--title ne peut pas contenir de caractère de contrôle"};
-  std::string baseName = line.Option("--base").value_or(kDefaultBaseName);
-  baseName.erase(0, baseName.find_first_not_of(' '));
-  baseName.erase(baseName.find_last_not_of(' ') + 1);
+  const std::string baseName(Trimmed(line.Option("--base").value_or(kDefaultBaseName)));
   if (baseName.empty()) throw UsageError{"--base attend un nom de fichier"};
 
   const Input input(ReadInput(line));

@@ -20,6 +20,8 @@ std::string NumberText(Extended value);
 // exponent; blanks at both ends ignored. Throws ConversionError, or OverflowError when the
 // value lies beyond the range of a double.
 double ReadNumber(std::string_view text);
+// The text without the blanks and control characters at its ends.
+std::string_view Trimmed(std::string_view text);
 
 // Reads a count: optional sign and decimal digits, blanks at both ends ignored.
 std::int32_t ReadInteger(std::string_view text);

@@ -35,8 +35,19 @@ void Refuse(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
+std::int32_t MinimumSeries(RegressionKind kind, std::int32_t variableCount) {
+  return kind == rkPolynomial ? 3 : variableCount + 1;
+}
+
+std::string MessageSeriesInsuffisantes(RegressionKind kind) {
+  const std::string message = "Le nbre de SERIES est INSUFFISANT";
+  if (kind == rkMultiple) return message;
+  return message + " : " + IntegerText(MinimumSeries(kind, kPolynomialVariableCount)) +
+         " au minimum";
+}
+
 bool TSeriesData::IsComplete() const {
-  return SeriesCount > 0 && VariableCount >= 2 && VariableCount <= kMaxVariableCount &&
+  return SeriesCount > 0 && IsVariableCount(VariableCount) &&
          Values.size() >= static_cast<std::size_t>(SeriesCount) * VariableCount;
 }
 
@@ -87,7 +98,7 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
   data.VariableCount = ReadInteger(lines[last - 1]);
   data.SeriesCount = ReadInteger(lines[last - 2]);
 
-  if (data.VariableCount < 2 || data.VariableCount > kMaxVariableCount)
+  if (!IsVariableCount(data.VariableCount))
     Refuse(path, IntegerText(data.VariableCount) +
                      " valeurs par série, il en faut de 2 à 11 (Y et 1 à 10 variables X)");
   if (data.SeriesCount <= 0)

@@ -18,6 +18,17 @@ constexpr int kMaxVariableCount = 11;
 constexpr int kPolynomialVariableCount = 11;
 inline const std::string kDefaultBaseName = "WEssai";
 
+// A series holds Y and 1 to 10 independent variables: 2 to kMaxVariableCount values.
+constexpr bool IsVariableCount(std::int64_t count) {
+  return count >= 2 && count <= kMaxVariableCount;
+}
+
+// The fewest series a data set of variableCount values a series can be calculated on: three
+// for a polynomial one, one more than its values for a multiple one.
+std::int32_t MinimumSeries(RegressionKind kind, std::int32_t variableCount);
+// What refuses fewer series.
+std::string MessageSeriesInsuffisantes(RegressionKind kind);
+
 // Series data, series after series; value j (from 0) of series i (from 0) is
 // Values[i * VariableCount + j]. Y is the last value of a series.
 struct TSeriesData {

@@ -11,6 +11,15 @@
 
 #include "data/errors.h"
 
+// Calls line(text) for each line of an item: the texts between its "\r\n" line breaks.
+template <typename Line>
+void ForEachLineOf(std::string_view item, Line line) {
+  for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
+       item.remove_prefix(at + 2))
+    line(item.substr(0, at));
+  line(item);
+}
+
 // An ordered list of texts kept in a few large chunks, so that a data set of a million
 // series costs little more than its file and growing never copies what is held.
 // Items are UTF-8; an item may hold an embedded "\r\n". An item holds less than 32 MiB

@@ -53,14 +53,14 @@ void TFRegCreatMul::EdTitRegExit() {
 void TFRegCreatMul::BtOKClick() {
   const std::int32_t series = ReadInteger(EdNbSeries.Text());
   const std::int32_t variables = ReadInteger(EdDeg.Text());
-  if (variables < 1 || variables >= kMaxVariableCount) {
+  if (!IsVariableCount(static_cast<std::int64_t>(variables) + 1)) {
     EdDeg.SetFocus();
     Refuse("Le nbre de VAR. INDEPENDANTES doit être compris entre 1 et " +
            IntegerText(kMaxVariableCount - 1));
   }
-  if (series <= variables + 1) {
+  if (series < MinimumSeries(rkMultiple, variables + 1)) {
     EdNbSeries.SetFocus();
-    Refuse("Le nbre de SERIES est INSUFFISANT");
+    Refuse(MessageSeriesInsuffisantes(rkMultiple));
   }
   Calcul.Donnees.SeriesCount = series;
   CalculMul.NbVariables = variables;

@@ -6,21 +6,9 @@
 
 namespace {
 
-// Fewer series cannot give a fitted step.
-constexpr std::int32_t kMinimumSeries = 3;
-
 const std::string kInviteOuverture =
     " Donner un TITRE puis le NOMBRE de SERIES et rentrer les DONNEES X puis Y et ENREGISTRER";
 const std::string kSuffixeLegende = "     REGRESSION POLYNOMIALE";
-
-std::string SansBlancsAuxBouts(const std::string& text) {
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && blank(text[begin])) ++begin;
-  while (end > begin && blank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
 
 }  // namespace
 
@@ -146,8 +134,8 @@ void TFRegCreatPol::PrendTitre(RegressionKind kind) {
 
 void TFRegCreatPol::EdNbSeriesExit() {
   const std::int32_t nombre = ReadInteger(EdNbSeries.Text());
-  if (nombre < kMinimumSeries)
-    Refuse("Le nbre de SERIES est INSUFFISANT : " + IntegerText(kMinimumSeries) + " au minimum");
+  if (nombre < MinimumSeries(rkPolynomial, kPolynomialVariableCount))
+    Refuse(MessageSeriesInsuffisantes(rkPolynomial));
   Calcul.Donnees.SeriesCount = nombre;
   Calcul.Donnees.VariableCount = kPolynomialVariableCount;
   EdDeg.SetText(IntegerText(kPolynomialVariableCount - 2));
@@ -214,7 +202,7 @@ void TFRegCreatPol::ToutEntre(const std::string& invite) {
 }
 
 void TFRegCreatPol::BtSauveDonClick() {
-  Calcul.BaseName = SansBlancsAuxBouts(EdNomFcr.Text());
+  Calcul.BaseName = std::string(Trimmed(EdNomFcr.Text()));
   const std::string fichier = FamilyFileName(Calcul.BaseName, Calcul.Donnees.Kind, FileRole::Data);
   if (FileExists(fichier) &&
       !ui::Confirm("Le fichier " + fichier + " existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)",

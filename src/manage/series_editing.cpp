@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
 const std::string kPasUneDonnee = "La ligne selectionnée n'est pas une DONNEES";
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(BatchTest, ImportRefusesBadInputAndWritesNothing) {
        "Ligne 2 : 'x' n'est pas une valeur en virgule flottante correcte"},
       {"--kind polynomial", "1 2\n2 3 4\n", "Ligne 2 : 3 valeurs au lieu de 2"},
       {"--kind polynomial", "1 2\n1E31 3\n3 4\n", "Ligne 2 : Débordement en virgule flottante"},
-      {"--kind polynomial", "1 2\n2 3\n", "Le nbre de SERIES est INSUFFISANT (3 au moins)"},
+      {"--kind polynomial", "1 2\n2 3\n", "Le nbre de SERIES est INSUFFISANT : 3 au minimum"},
       {"--kind multiple", "1 2 3\n2 3 4\n3 4 5\n", "Le nbre de SERIES est INSUFFISANT"},
       {"--kind multiple", "1 2 3 4 5 6 7 8 9 10 11 12\n", "il faut de 1 à 10 variables"},
       {"--kind multiple --title Ω", "1 2\n2 3\n3 5\n", "ne peut pas être écrit en Windows-1252"},
