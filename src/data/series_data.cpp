@@ -35,15 +35,19 @@ void Refuse(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-std::string TooFewSeriesMessage(RegressionKind kind) {
+std::int32_t MinimumSeries(RegressionKind kind, std::int32_t variableCount) {
+  return kind == rkPolynomial ? 3 : variableCount + 1;
+}
+
+std::string MessageSeriesInsuffisantes(RegressionKind kind) {
   const std::string message = "Le nbre de SERIES est INSUFFISANT";
   if (kind == rkMultiple) return message;
-  return message + " : " + IntegerText(MinimumSeriesCount(kind, kPolynomialVariableCount)) +
+  return message + " : " + IntegerText(MinimumSeries(kind, kPolynomialVariableCount)) +
          " au minimum";
 }
 
 bool TSeriesData::IsComplete() const {
-  return SeriesCount > 0 && IsVariableCountInRange(VariableCount) &&
+  return SeriesCount > 0 && IsVariableCount(VariableCount) &&
          Values.size() >= static_cast<std::size_t>(SeriesCount) * VariableCount;
 }
 
@@ -94,11 +98,9 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
   data.VariableCount = ReadInteger(lines[last - 1]);
   data.SeriesCount = ReadInteger(lines[last - 2]);
 
-  if (!IsVariableCountInRange(data.VariableCount))
-    Refuse(path, IntegerText(data.VariableCount) + " valeurs par série, il en faut de " +
-                     IntegerText(kMinVariableCount) + " à " + IntegerText(kMaxVariableCount) +
-                     " (Y et " + IntegerText(kMinVariableCount - 1) + " à " +
-                     IntegerText(kMaxVariableCount - 1) + " variables X)");
+  if (!IsVariableCount(data.VariableCount))
+    Refuse(path, IntegerText(data.VariableCount) +
+                     " valeurs par série, il en faut de 2 à 11 (Y et 1 à 10 variables X)");
   if (data.SeriesCount <= 0)
     Refuse(path, "le nombre de séries (" + IntegerText(data.SeriesCount) + ") doit être positif");
   const std::size_t needed = static_cast<std::size_t>(data.SeriesCount) * data.VariableCount;

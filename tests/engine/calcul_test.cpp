@@ -39,12 +39,8 @@ class CalculTest : public ::testing::Test {
 // The report as its file reads back: an item with an embedded line break is two lines.
 TextList AsFileLines(const TReportLines& report) {
   TextList lines;
-  for (std::string_view item : report) {
-    for (std::size_t at; (at = item.find("\r\n")) != std::string_view::npos;
-         item.remove_prefix(at + 2))
-      lines.push_back(item.substr(0, at));
-    lines.push_back(item);
-  }
+  for (std::string_view item : report)
+    ForEachLineOf(item, [&lines](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

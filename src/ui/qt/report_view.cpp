@@ -45,22 +45,16 @@ int ReportView::VisibleRows() const {
 }
 
 std::vector<QString> ReportView::RowsOf(std::size_t item) const {
-  const std::string_view text = memo_.Lines()[item];
   std::vector<QString> rows;
   const QFontMetrics metrics = fontMetrics();
   const int width = viewport()->width() - 2 * kMargin;
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t end = text.find("\r\n", begin);
-    const std::string_view part = text.substr(begin, end - begin);
+  ForEachLineOf(memo_.Lines()[item], [&](std::string_view part) {
     const QString line = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
     if (memo_.WordWrap())
       AppendWrapped(line, metrics, width, rows);
     else
       rows.push_back(line);
-    if (end == std::string_view::npos) break;
-    begin = end + 2;
-  }
+  });
   return rows;
 }
 
