@@ -1,6 +1,5 @@
 #include "data/series_lines.h"
 
-#include "data/checked.h"
 #include "data/number_text.h"
 #include "data/series_data.h"
 
@@ -31,10 +30,5 @@ std::optional<std::size_t> FirstSeriesLine(const std::vector<std::string>& lines
 }
 
 std::vector<std::string> PolynomialSeriesValues(double x, double y, std::int32_t variableCount) {
-  std::vector<std::string> values{NumberText(x)};
-  double power = x;
-  for (std::int32_t k = 2; k < variableCount; ++k)
-    values.push_back(NumberText(power = NextPolynomialPower(power, x)));
-  values.push_back(NumberText(y));
-  return values;
+  return PolynomialValues(NumberText(x), x, NumberText(y), variableCount);
 }

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "data/text_list.h"
+
 namespace {
 
 // A4 portrait with 10 mm margins; every position below is absolute on the paper.
@@ -101,14 +103,7 @@ void AppendWrapped(std::vector<std::string>& out, std::string_view line) {
 
 // An item holding a line break prints as several lines.
 void AppendItem(std::vector<std::string>& out, std::string_view item) {
-  for (;;) {
-    const std::size_t end = item.find_first_of("\r\n");
-    if (end == std::string_view::npos) break;
-    AppendWrapped(out, item.substr(0, end));
-    const bool crlf = item[end] == '\r' && end + 1 < item.size() && item[end + 1] == '\n';
-    item = item.substr(end + (crlf ? 2 : 1));
-  }
-  AppendWrapped(out, item);
+  ForEachLineOfItem(item, [&](std::string_view line) { AppendWrapped(out, line); });
 }
 
 ui::PageText MemoLine(double topMm, std::string text) {

@@ -94,4 +94,20 @@ TEST(TextListTest, AnItemOf32MiBIsRefusedWithTheSystemsError) {
   EXPECT_EQ(list, (TextList{"avant"}));
 }
 
+TEST(TextListTest, AnItemBreaksIntoLinesAtEachLineBreak) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"", {""}},
+      {"un", {"un"}},
+      {"un\r\ndeux", {"un", "deux"}},
+      {"un\r\n", {"un", ""}},
+      {"un\rdeux\ntrois\n\rquatre", {"un", "deux", "trois", "", "quatre"}},
+      {"\r\n\r\n", {"", "", ""}},
+  };
+  for (const auto& [item, expected] : cases) {
+    std::vector<std::string> lines;
+    ForEachLineOfItem(item, [&](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(lines, expected) << item;
+  }
+}
+
 }  // namespace

@@ -2,24 +2,17 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPushButton>
 #include <QScreen>
-#include <QStyleOptionFocusRect>
 #include <QWindow>
 #include <algorithm>
 
 #include "ui/application.h"
-#include "ui/qt/paint_box_widget.h"
+#include "ui/qt/control_adapters.h"
 #include "ui/qt/qt_font.h"
-#include "ui/qt/report_view.h"
 
 namespace ui::qt {
 
@@ -37,9 +30,6 @@ class Applying {
   bool& flag_;
   bool before_;
 };
-
-// "&" marks a shortcut letter in Qt's captions; the designed captions have none.
-QString Caption(const std::string& text) { return ToQString(text).replace("&", "&&"); }
 
 // The key code of OnKeyDown: Enter is 13; letters (as capitals), digits and the blank their
 // character; the keys that move in a list those of the designed platform; 0 for the rest.
@@ -66,47 +56,6 @@ int KeyCode(const QKeyEvent& event) {
       if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
         return key;
       return 0;
-  }
-}
-
-// A list that shows its focus also when it has no item, on its first row, as the style shows
-// it on an item.
-class ListWidget : public QListWidget {
- public:
-  using QListWidget::QListWidget;
-
- protected:
-  void focusInEvent(QFocusEvent* event) override {
-    QListWidget::focusInEvent(event);
-    viewport()->update();
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    QListWidget::focusOutEvent(event);
-    viewport()->update();
-  }
-  void paintEvent(QPaintEvent* event) override {
-    QListWidget::paintEvent(event);
-    if (count() > 0 || !hasFocus()) return;
-    QPainter painter(viewport());
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
-    focus.backgroundColor = palette().color(QPalette::Base);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-  }
-};
-
-// The items are the model's: the list shows its selection, or the focus on its first item
-// when none is selected.
-void ShowItems(QListWidget& items, const ui::ListBox& list, bool replaced) {
-  if (replaced) {
-    items.clear();
-    for (const std::string& item : list.Items()) items.addItem(ToQString(item));
-  }
-  items.setCurrentRow(list.ItemIndex());
-  if (list.ItemIndex() < 0 && items.count() > 0) {
-    items.selectionModel()->setCurrentIndex(items.model()->index(0, 0),
-                                            QItemSelectionModel::NoUpdate);
   }
 }
 
@@ -160,87 +109,27 @@ QtFormPeer::~QtFormPeer() {
 
 QWidget* QtFormPeer::WidgetOf(const ui::Control& control) const {
   const auto found = widgets_.find(&control);
-  return found == widgets_.end() ? nullptr : found->second;
+  return found == widgets_.end() ? nullptr : found->second.widget;
 }
 
 void QtFormPeer::Build(const ui::Container& container, QWidget* parent) {
   for (ui::Control* control : container.Controls()) {
-    QWidget* widget = Create(*control, parent);
-    widgets_[control] = widget;
+    const ControlAdapter& adapter = AdapterOf(*control);
+    QWidget* widget = adapter.Create(*this, *control, parent);
+    widgets_[control] = {widget, &adapter};
     ApplyAll(*control);
-    if (auto* panel = dynamic_cast<ui::Panel*>(control)) Build(*panel, widget);
+    if (const ui::Container* children = adapter.Children(*control)) Build(*children, widget);
   }
-}
-
-QWidget* QtFormPeer::Create(ui::Control& control, QWidget* parent) {
-  if (auto* focusable = dynamic_cast<ui::WinControl*>(&control)) {
-    return CreateFocusable(*focusable, parent);
-  }
-  if (dynamic_cast<ui::Label*>(&control) != nullptr) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-  }
-  if (dynamic_cast<ui::StatusBar*>(&control) != nullptr) {
-    auto* bar = new QLabel(parent);
-    bar->setTextFormat(Qt::PlainText);
-    bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return bar;
-  }
-  if (dynamic_cast<ui::Panel*>(&control) != nullptr) {
-    auto* frame = new QFrame(parent);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return frame;
-  }
-  if (auto* box = dynamic_cast<ui::PaintBox*>(&control)) return new PaintBoxWidget(*box, parent);
-  return new QWidget(parent);
-}
-
-QWidget* QtFormPeer::CreateFocusable(ui::WinControl& control, QWidget* parent) {
-  if (auto* button = dynamic_cast<ui::Button*>(&control)) {
-    auto* widget = new QPushButton(parent);
-    widget->setAutoDefault(false);
-    connect(widget, &QPushButton::clicked, this, [this, button] {
-      if (!dying_) App().UserClick(*button);
-    });
-    Watch(widget, control);
-    return widget;
-  }
-  if (auto* edit = dynamic_cast<ui::Edit*>(&control)) {
-    auto* widget = new QLineEdit(parent);
-    connect(widget, &QLineEdit::textEdited, this, [this, edit, widget](const QString& text) {
-      if (dying_) return;
-      if (!edit->Focused() && !App().UserFocus(*edit)) {
-        const Applying applying(applying_);
-        widget->setText(ToQString(edit->Text()));
-        return;
-      }
-      edit->SetText(ToStdString(text));
-    });
-    Watch(widget, control);
-    return widget;
-  }
-  if (auto* list = dynamic_cast<ui::ListBox*>(&control)) {
-    auto* widget = new ListWidget(parent);
-    connect(widget, &QListWidget::itemClicked, this, [this, list, widget](QListWidgetItem* item) {
-      if (!dying_) App().UserClickItem(*list, widget->row(item));
-    });
-    Watch(widget, control);
-    Watch(widget->viewport(), control);
-    return widget;
-  }
-  if (auto* memo = dynamic_cast<ui::Memo*>(&control)) {
-    auto* view = new ReportView(*memo, parent);
-    Watch(view, control);
-    Watch(view->viewport(), control);
-    return view;
-  }
-  return new QWidget(parent);
 }
 
 void QtFormPeer::Watch(QObject* object, ui::WinControl& control) {
   watched_[object] = &control;
   object->installEventFilter(this);
+}
+
+void QtFormPeer::FromModel(const std::function<void()>& change) {
+  const Applying applying(applying_);
+  change();
 }
 
 void QtFormPeer::BuildMenu(const ui::MainMenu& menu) {
@@ -276,92 +165,46 @@ void QtFormPeer::AddItem(ui::MenuItem& item, QWidget* parent) {
 }
 
 void QtFormPeer::ApplyAll(const ui::Control& control) {
-  QWidget* widget = WidgetOf(control);
   for (const ui::Property property :
        {ui::Property::Font, ui::Property::Style, ui::Property::Caption, ui::Property::Text,
         ui::Property::Lines, ui::Property::Items, ui::Property::Hint, ui::Property::Enabled,
         ui::Property::Visible, ui::Property::Bounds}) {
-    Apply(control, widget, property);
+    Apply(control, property);
   }
 }
 
-void QtFormPeer::Apply(const ui::Control& control, QWidget* widget, ui::Property property) {
-  using ui::Property;
+void QtFormPeer::Apply(const ui::Control& control, ui::Property property) {
+  const auto [widget, adapter] = widgets_.at(&control);
   switch (property) {
-    case Property::Caption:
-      if (auto* label = dynamic_cast<const ui::Label*>(&control)) {
-        static_cast<QLabel*>(widget)->setText(ToQString(label->Caption()));
-        Place(control, widget);
-      } else if (auto* button = dynamic_cast<const ui::Button*>(&control)) {
-        static_cast<QPushButton*>(widget)->setText(Caption(button->Caption()));
-      } else if (auto* bar = dynamic_cast<const ui::StatusBar*>(&control)) {
-        static_cast<QLabel*>(widget)->setText(ToQString(bar->SimpleText()));
-      }
+    case ui::Property::Bounds:
       break;
-    case Property::Text:
-      if (auto* edit = dynamic_cast<const ui::Edit*>(&control)) {
-        auto* line = static_cast<QLineEdit*>(widget);
-        const QString text = ToQString(edit->Text());
-        if (line->text() != text) line->setText(text);
-        // Without the focus an edit shows the start of its text.
-        if (!line->hasFocus()) line->setCursorPosition(0);
-      }
-      break;
-    case Property::Lines:
-      if (auto* view = dynamic_cast<ReportView*>(widget)) view->ShowLines();
-      break;
-    case Property::LinesAdded:
-      if (auto* view = dynamic_cast<ReportView*>(widget)) view->ShowAddedLines();
-      break;
-    case Property::TopLine:
-      if (auto* view = dynamic_cast<ReportView*>(widget)) view->ShowTopLine();
-      break;
-    case Property::Items:
-    case Property::ItemIndex:
-      if (auto* list = dynamic_cast<const ui::ListBox*>(&control)) {
-        ShowItems(*static_cast<QListWidget*>(widget), *list, property == Property::Items);
-      }
-      break;
-    case Property::Bounds:
-      Place(control, widget);
-      break;
-    case Property::Visible:
+    case ui::Property::Visible:
       widget->setVisible(control.Visible());
-      break;
-    case Property::Enabled:
+      return;
+    case ui::Property::Enabled:
       widget->setEnabled(control.Enabled());
-      break;
-    case Property::Hint:
+      return;
+    case ui::Property::Hint:
       widget->setToolTip(ToQString(control.Hint()));
-      break;
-    case Property::Font:
+      return;
+    case ui::Property::Font:
       widget->setFont(ToQFont(control.Font()));
-      Place(control, widget);
       break;
-    case Property::Style:
-      if (auto* view = dynamic_cast<ReportView*>(widget)) view->ApplyStyle();
-      Place(control, widget);
+    case ui::Property::Caption:
+    case ui::Property::Style:
+      adapter->Apply(control, *widget, property);
       break;
-    case Property::Picture:
-      if (auto* box = dynamic_cast<PaintBoxWidget*>(widget)) box->Invalidate();
-      break;
+    default:
+      adapter->Apply(control, *widget, property);
+      return;
   }
-}
-
-// At the designed position; a label takes the size of its text.
-void QtFormPeer::Place(const ui::Control& control, QWidget* widget) {
-  if (dynamic_cast<const ui::Label*>(&control) != nullptr) {
-    widget->setGeometry(QRect(QPoint(control.Left(), control.Top()), widget->sizeHint()));
-  } else {
-    widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
-  }
+  // What changes the size of a label's text, or the style, places it again.
+  widget->setGeometry(adapter->Geometry(control, *widget));
 }
 
 void QtFormPeer::ApplyFonts() {
   window_->setFont(ToQFont(form_.Font()));
-  for (const auto& [control, widget] : widgets_) {
-    Apply(*control, widget, ui::Property::Font);
-  }
+  for (const auto& shown : widgets_) Apply(*shown.first, ui::Property::Font);
 }
 
 void QtFormPeer::Show(bool modal, ui::Form* owner) {
@@ -435,8 +278,8 @@ void QtFormPeer::ControlChanged(ui::Control& control, ui::Property property) {
   const Applying applying(applying_);
   if (property == ui::Property::Font) {
     ApplyFonts();
-  } else if (QWidget* widget = WidgetOf(control)) {
-    Apply(control, widget, property);
+  } else if (widgets_.contains(&control)) {
+    Apply(control, property);
   }
 }
 
@@ -522,7 +365,7 @@ bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
   if (TabPressed(event)) return true;
   const int key = KeyCode(event);
   if (key != 0) App().UserKeyDown(control, key);
-  return key == kEnterKey || dynamic_cast<ui::ListBox*>(&control) != nullptr;
+  return key == kEnterKey || widgets_.at(&control).adapter->TakesAllKeys();
 }
 
 void QtFormPeer::Resized(int width, int height) {

@@ -16,6 +16,8 @@ class QMenuBar;
 
 namespace ui::qt {
 
+class ControlAdapter;
+
 // The top level window of a form: an optional menu bar over the client area, whose size
 // is the form's client size.
 class FormWindow : public QWidget {
@@ -57,19 +59,29 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   void MenuChanged(ui::MenuItem& item) override;
   void FocusChanged(ui::WinControl* control) override;
 
+  // For the adapters of the controls. What the user does goes to the application, unless
+  // the window is being destroyed; the focus and the keys of a watched widget go to its
+  // control; a change made to a widget from the model is not taken for the user's.
+  ui::Application& App() const { return form_.App(); }
+  bool Dying() const { return dying_; }
+  void Watch(QObject* object, ui::WinControl& control);
+  void FromModel(const std::function<void()>& change);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The widget of a control and the adapter of its kind.
+  struct Shown {
+    QWidget* widget;
+    const ControlAdapter* adapter;
+  };
+
   void Build(const ui::Container& container, QWidget* parent);
-  QWidget* Create(ui::Control& control, QWidget* parent);
-  QWidget* CreateFocusable(ui::WinControl& control, QWidget* parent);
-  void Watch(QObject* object, ui::WinControl& control);
   void BuildMenu(const ui::MainMenu& menu);
   void AddItem(ui::MenuItem& item, QWidget* parent);
   void ApplyAll(const ui::Control& control);
-  void Apply(const ui::Control& control, QWidget* widget, ui::Property property);
-  void Place(const ui::Control& control, QWidget* widget);
+  void Apply(const ui::Control& control, ui::Property property);
   void PlaceWindow(const QWidget* owner);
   QSize FrameMargins(const QWidget* owner) const;
   void ApplyFonts();
@@ -78,11 +90,10 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   bool KeyPressed(ui::WinControl& control, const QKeyEvent& event);
   void MouseFocusIn(ui::WinControl& control);
   void Resized(int width, int height);
-  ui::Application& App() const { return form_.App(); }
 
   ui::Form& form_;
   FormWindow* window_;
-  std::unordered_map<const ui::Control*, QWidget*> widgets_;
+  std::unordered_map<const ui::Control*, Shown> widgets_;
   std::unordered_map<const QObject*, ui::WinControl*> watched_;
   std::unordered_map<const ui::MenuItem*, QAction*> actions_;
   // A press whose focus change the model refused: the control must not see it.

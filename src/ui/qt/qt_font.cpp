@@ -43,6 +43,8 @@ QString ToQString(const std::string& text) {
 
 std::string ToStdString(const QString& text) { return text.toUtf8().toStdString(); }
 
+QString Caption(const std::string& text) { return ToQString(text).replace("&", "&&"); }
+
 QString WithLineBreaks(const std::string& text) { return ToQString(text).replace("\r\n", "\n"); }
 
 }  // namespace ui::qt

@@ -14,6 +14,8 @@ QFont ToQFont(const ui::Font& font);
 
 QString ToQString(const std::string& text);
 std::string ToStdString(const QString& text);
+// A caption: "&" marks a shortcut letter in Qt's, the designed captions have none.
+QString Caption(const std::string& text);
 // A text holding "\r\n" line breaks, for a widget that breaks lines at "\n".
 QString WithLineBreaks(const std::string& text);
 

@@ -1,0 +1,218 @@
+#include "ui/qt/control_adapters.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <typeindex>
+#include <unordered_map>
+
+#include "ui/application.h"
+#include "ui/controls.h"
+#include "ui/qt/form_peer.h"
+#include "ui/qt/paint_box_widget.h"
+#include "ui/qt/qt_font.h"
+
+namespace ui::qt {
+
+namespace {
+
+QLabel* NewLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+// A label sizes itself to its text.
+class LabelAdapter : public ControlAdapter {
+ public:
+  QWidget* Create(QtFormPeer&, ui::Control&, QWidget* parent) const override {
+    return NewLabel(parent);
+  }
+  void Apply(const ui::Control& control, QWidget& widget, ui::Property property) const override {
+    if (property == ui::Property::Caption)
+      static_cast<QLabel&>(widget).setText(
+          ToQString(static_cast<const ui::Label&>(control).Caption()));
+  }
+  QRect Geometry(const ui::Control& control, const QWidget& widget) const override {
+    return {QPoint(control.Left(), control.Top()), widget.sizeHint()};
+  }
+};
+
+class StatusBarAdapter : public ControlAdapter {
+ public:
+  QWidget* Create(QtFormPeer&, ui::Control&, QWidget* parent) const override {
+    QLabel* bar = NewLabel(parent);
+    bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return bar;
+  }
+  void Apply(const ui::Control& control, QWidget& widget, ui::Property property) const override {
+    if (property == ui::Property::Caption)
+      static_cast<QLabel&>(widget).setText(
+          ToQString(static_cast<const ui::StatusBar&>(control).SimpleText()));
+  }
+};
+
+class PanelAdapter : public ControlAdapter {
+ public:
+  QWidget* Create(QtFormPeer&, ui::Control&, QWidget* parent) const override {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return frame;
+  }
+  const ui::Container* Children(const ui::Control& control) const override {
+    return &static_cast<const ui::Panel&>(control);
+  }
+};
+
+class PaintBoxAdapter : public ControlAdapter {
+ public:
+  QWidget* Create(QtFormPeer&, ui::Control& control, QWidget* parent) const override {
+    return new PaintBoxWidget(static_cast<ui::PaintBox&>(control), parent);
+  }
+  void Apply(const ui::Control&, QWidget& widget, ui::Property property) const override {
+    if (property == ui::Property::Picture) static_cast<PaintBoxWidget&>(widget).Invalidate();
+  }
+};
+
+class ButtonAdapter : public ControlAdapter {
+ public:
+  QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const override {
+    auto& button = static_cast<ui::Button&>(control);
+    auto* widget = new QPushButton(parent);
+    widget->setAutoDefault(false);
+    QObject::connect(widget, &QPushButton::clicked, &peer, [&peer, &button] {
+      if (!peer.Dying()) peer.App().UserClick(button);
+    });
+    peer.Watch(widget, button);
+    return widget;
+  }
+  void Apply(const ui::Control& control, QWidget& widget, ui::Property property) const override {
+    if (property == ui::Property::Caption)
+      static_cast<QPushButton&>(widget).setText(
+          Caption(static_cast<const ui::Button&>(control).Caption()));
+  }
+};
+
+class EditAdapter : public ControlAdapter {
+ public:
+  // Typing into an edit that does not have the focus first asks the model for it; refused,
+  // the edit shows the model's text again.
+  QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const override {
+    auto& edit = static_cast<ui::Edit&>(control);
+    auto* widget = new QLineEdit(parent);
+    QObject::connect(widget, &QLineEdit::textEdited, &peer,
+                     [&peer, &edit, widget](const QString& text) {
+                       if (peer.Dying()) return;
+                       if (!edit.Focused() && !peer.App().UserFocus(edit)) {
+                         peer.FromModel([&] { widget->setText(ToQString(edit.Text())); });
+                         return;
+                       }
+                       edit.SetText(ToStdString(text));
+                     });
+    peer.Watch(widget, edit);
+    return widget;
+  }
+  void Apply(const ui::Control& control, QWidget& widget, ui::Property property) const override {
+    if (property != ui::Property::Text) return;
+    auto& line = static_cast<QLineEdit&>(widget);
+    const QString text = ToQString(static_cast<const ui::Edit&>(control).Text());
+    if (line.text() != text) line.setText(text);
+    // Without the focus an edit shows the start of its text.
+    if (!line.hasFocus()) line.setCursorPosition(0);
+  }
+};
+
+// A list that shows its focus also when it has no item, on its first row, as the style shows
+// it on an item.
+class ListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QListWidget::paintEvent(event);
+    if (count() > 0 || !hasFocus()) return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
+};
+
+// The items are the model's: the list shows its selection, or the focus on its first item
+// when none is selected. The model moves in a list itself.
+class ListBoxAdapter : public ControlAdapter {
+ public:
+  QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const override {
+    auto& list = static_cast<ui::ListBox&>(control);
+    auto* widget = new ListWidget(parent);
+    QObject::connect(widget, &QListWidget::itemClicked, &peer,
+                     [&peer, &list, widget](QListWidgetItem* item) {
+                       if (!peer.Dying()) peer.App().UserClickItem(list, widget->row(item));
+                     });
+    peer.Watch(widget, list);
+    peer.Watch(widget->viewport(), list);
+    return widget;
+  }
+  void Apply(const ui::Control& control, QWidget& widget, ui::Property property) const override {
+    if (property != ui::Property::Items && property != ui::Property::ItemIndex) return;
+    auto& items = static_cast<QListWidget&>(widget);
+    const auto& list = static_cast<const ui::ListBox&>(control);
+    if (property == ui::Property::Items) {
+      items.clear();
+      for (const std::string& item : list.Items()) items.addItem(ToQString(item));
+    }
+    items.setCurrentRow(list.ItemIndex());
+    if (list.ItemIndex() < 0 && items.count() > 0) {
+      items.selectionModel()->setCurrentIndex(items.model()->index(0, 0),
+                                              QItemSelectionModel::NoUpdate);
+    }
+  }
+  bool TakesAllKeys() const override { return true; }
+};
+
+}  // namespace
+
+QWidget* ControlAdapter::Create(QtFormPeer&, ui::Control&, QWidget* parent) const {
+  return new QWidget(parent);
+}
+
+QRect ControlAdapter::Geometry(const ui::Control& control, const QWidget&) const {
+  return {control.Left(), control.Top(), control.Width(), control.Height()};
+}
+
+const ControlAdapter& AdapterOf(const ui::Control& control) {
+  static const ControlAdapter bare;
+  static const LabelAdapter label;
+  static const StatusBarAdapter statusBar;
+  static const PanelAdapter panel;
+  static const PaintBoxAdapter paintBox;
+  static const ButtonAdapter button;
+  static const EditAdapter edit;
+  static const ListBoxAdapter list;
+  static const std::unordered_map<std::type_index, const ControlAdapter*> adapters = {
+      {typeid(ui::Label), &label},        {typeid(ui::StatusBar), &statusBar},
+      {typeid(ui::Panel), &panel},        {typeid(ui::PaintBox), &paintBox},
+      {typeid(ui::Button), &button},      {typeid(ui::Edit), &edit},
+      {typeid(ui::ListBox), &list},       {typeid(ui::FileListBox), &list},
+      {typeid(ui::Memo), &MemoAdapter()},
+  };
+  const auto found = adapters.find(typeid(control));
+  return found != adapters.end() ? *found->second : bare;
+}
+
+}  // namespace ui::qt
