@@ -50,5 +50,5 @@ std::vector<std::string> CommandLine::Unknown(const std::vector<std::string>& kn
 }
 
 void AppendConsoleLines(std::string_view item, std::string& text) {
-  ForEachLineOf(item, [&text](std::string_view line) { text.append(line).push_back('\n'); });
+  ForEachLineOfItem(item, [&](std::string_view line) { text.append(line).push_back('\n'); });
 }

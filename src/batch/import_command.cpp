@@ -229,10 +229,14 @@ void RefuseFirstFault(const Rows& rows, const std::function<void(const Fields&)>
   if (first) RefuseLine(rows.LineNumber(first->first), first->second);
 }
 
+void CheckSeriesCount(const Rows& rows, RegressionKind kind, std::int32_t variableCount) {
+  if (rows.size() < static_cast<std::size_t>(MinimumSeriesCount(kind, variableCount)))
+    throw RegressionsError(TooFewSeriesMessage(kind));
+}
+
 NewDataSet Polynomial(const Rows& rows) {
   if (rows.Width() != 2) RefuseLine(rows.LineNumber(0), "une série polynomiale s'écrit X Y");
-  if (rows.size() < static_cast<std::size_t>(MinimumSeries(rkPolynomial, kPolynomialVariableCount)))
-    throw RegressionsError(MessageSeriesInsuffisantes(rkPolynomial));
+  CheckSeriesCount(rows, rkPolynomial, kPolynomialVariableCount);
   RefuseFirstFault(rows, [](const Fields& fields) {
     PolynomialPower(ReadNumber(fields[0]), kPolynomialVariableCount - 1);
   });
@@ -258,11 +262,11 @@ NewDataSet Polynomial(const Rows& rows) {
 
 NewDataSet Multiple(const Rows& rows) {
   const std::size_t width = rows.Width();
-  if (!IsVariableCount(static_cast<std::int64_t>(width)))
-    RefuseLine(rows.LineNumber(0), "il faut de 1 à 10 variables indépendantes suivies de Y");
-  if (rows.size() <
-      static_cast<std::size_t>(MinimumSeries(rkMultiple, static_cast<std::int32_t>(width))))
-    throw RegressionsError(MessageSeriesInsuffisantes(rkMultiple));
+  if (!IsVariableCountInRange(static_cast<long long>(width)))
+    RefuseLine(rows.LineNumber(0), "il faut de " + IntegerText(kMinVariableCount - 1) + " à " +
+                                       IntegerText(kMaxVariableCount - 1) +
+                                       " variables indépendantes suivies de Y");
+  CheckSeriesCount(rows, rkMultiple, static_cast<std::int32_t>(width));
   NewDataSet set;
   set.VariableCount = static_cast<std::int32_t>(width);
   set.Values = {rows.size() * width, [&rows, width](std::size_t i, std::string& out) {

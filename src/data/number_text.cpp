@@ -9,6 +9,16 @@ namespace {
 
 char separator = '.';
 
+}  // namespace
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+namespace {
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Checks the syntax of a real number: optional sign, digits with an optional separator,
@@ -63,12 +73,6 @@ bool IsBeyondRange(std::string_view number) {
 }
 
 }  // namespace
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
 
 char DecimalSeparator() { return separator; }
 

@@ -16,12 +16,13 @@ void UseRegionalDecimalSeparator();
 // 0.0001 <= |x| < 1E15, exponent notation (1E-5, 2E20) otherwise.
 std::string NumberText(Extended value);
 
+// The text without the blanks and control characters at both ends.
+std::string_view Trimmed(std::string_view text);
+
 // Reads a real number: optional sign, digits with an optional decimal separator, optional
 // exponent; blanks at both ends ignored. Throws ConversionError, or OverflowError when the
 // value lies beyond the range of a double.
 double ReadNumber(std::string_view text);
-// The text without the blanks and control characters at its ends.
-std::string_view Trimmed(std::string_view text);
 
 // Reads a count: optional sign and decimal digits, blanks at both ends ignored.
 std::int32_t ReadInteger(std::string_view text);

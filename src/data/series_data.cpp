@@ -35,19 +35,15 @@ void Refuse(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-std::int32_t MinimumSeries(RegressionKind kind, std::int32_t variableCount) {
-  return kind == rkPolynomial ? 3 : variableCount + 1;
-}
-
-std::string MessageSeriesInsuffisantes(RegressionKind kind) {
+std::string TooFewSeriesMessage(RegressionKind kind) {
   const std::string message = "Le nbre de SERIES est INSUFFISANT";
   if (kind == rkMultiple) return message;
-  return message + " : " + IntegerText(MinimumSeries(kind, kPolynomialVariableCount)) +
+  return message + " : " + IntegerText(MinimumSeriesCount(kind, kPolynomialVariableCount)) +
          " au minimum";
 }
 
 bool TSeriesData::IsComplete() const {
-  return SeriesCount > 0 && IsVariableCount(VariableCount) &&
+  return SeriesCount > 0 && IsVariableCountInRange(VariableCount) &&
          Values.size() >= static_cast<std::size_t>(SeriesCount) * VariableCount;
 }
 
@@ -98,9 +94,11 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
   data.VariableCount = ReadInteger(lines[last - 1]);
   data.SeriesCount = ReadInteger(lines[last - 2]);
 
-  if (!IsVariableCount(data.VariableCount))
-    Refuse(path, IntegerText(data.VariableCount) +
-                     " valeurs par série, il en faut de 2 à 11 (Y et 1 à 10 variables X)");
+  if (!IsVariableCountInRange(data.VariableCount))
+    Refuse(path, IntegerText(data.VariableCount) + " valeurs par série, il en faut de " +
+                     IntegerText(kMinVariableCount) + " à " + IntegerText(kMaxVariableCount) +
+                     " (Y et " + IntegerText(kMinVariableCount - 1) + " à " +
+                     IntegerText(kMaxVariableCount - 1) + " variables X)");
   if (data.SeriesCount <= 0)
     Refuse(path, "le nombre de séries (" + IntegerText(data.SeriesCount) + ") doit être positif");
   const std::size_t needed = static_cast<std::size_t>(data.SeriesCount) * data.VariableCount;

@@ -53,14 +53,14 @@ void TFRegCreatMul::EdTitRegExit() {
 void TFRegCreatMul::BtOKClick() {
   const std::int32_t series = ReadInteger(EdNbSeries.Text());
   const std::int32_t variables = ReadInteger(EdDeg.Text());
-  if (!IsVariableCount(static_cast<std::int64_t>(variables) + 1)) {
+  if (!IsVariableCountInRange(variables + 1)) {
     EdDeg.SetFocus();
-    Refuse("Le nbre de VAR. INDEPENDANTES doit être compris entre 1 et " +
-           IntegerText(kMaxVariableCount - 1));
+    Refuse("Le nbre de VAR. INDEPENDANTES doit être compris entre " +
+           IntegerText(kMinVariableCount - 1) + " et " + IntegerText(kMaxVariableCount - 1));
   }
-  if (series < MinimumSeries(rkMultiple, variables + 1)) {
+  if (series < MinimumSeriesCount(rkMultiple, variables + 1)) {
     EdNbSeries.SetFocus();
-    Refuse(MessageSeriesInsuffisantes(rkMultiple));
+    Refuse(TooFewSeriesMessage(rkMultiple));
   }
   Calcul.Donnees.SeriesCount = series;
   CalculMul.NbVariables = variables;

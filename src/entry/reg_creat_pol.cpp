@@ -134,8 +134,8 @@ void TFRegCreatPol::PrendTitre(RegressionKind kind) {
 
 void TFRegCreatPol::EdNbSeriesExit() {
   const std::int32_t nombre = ReadInteger(EdNbSeries.Text());
-  if (nombre < MinimumSeries(rkPolynomial, kPolynomialVariableCount))
-    Refuse(MessageSeriesInsuffisantes(rkPolynomial));
+  if (nombre < MinimumSeriesCount(rkPolynomial, kPolynomialVariableCount))
+    Refuse(TooFewSeriesMessage(rkPolynomial));
   Calcul.Donnees.SeriesCount = nombre;
   Calcul.Donnees.VariableCount = kPolynomialVariableCount;
   EdDeg.SetText(IntegerText(kPolynomialVariableCount - 2));
@@ -202,7 +202,7 @@ void TFRegCreatPol::ToutEntre(const std::string& invite) {
 }
 
 void TFRegCreatPol::BtSauveDonClick() {
-  Calcul.BaseName = std::string(Trimmed(EdNomFcr.Text()));
+  Calcul.BaseName = Trimmed(EdNomFcr.Text());
   const std::string fichier = FamilyFileName(Calcul.BaseName, Calcul.Donnees.Kind, FileRole::Data);
   if (FileExists(fichier) &&
       !ui::Confirm("Le fichier " + fichier + " existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)",

@@ -103,7 +103,7 @@ void AppendWrapped(std::vector<std::string>& out, std::string_view line) {
 
 // An item holding a line break prints as several lines.
 void AppendItem(std::vector<std::string>& out, std::string_view item) {
-  ForEachLineOf(item, [&](std::string_view line) { AppendWrapped(out, line); });
+  ForEachLineOfItem(item, [&](std::string_view line) { AppendWrapped(out, line); });
 }
 
 ui::PageText MemoLine(double topMm, std::string text) {

@@ -105,7 +105,7 @@ TEST(TextListTest, AnItemBreaksIntoLinesAtEachLineBreak) {
   };
   for (const auto& [item, expected] : cases) {
     std::vector<std::string> lines;
-    ForEachLineOf(item, [&](std::string_view line) { lines.emplace_back(line); });
+    ForEachLineOfItem(item, [&](std::string_view line) { lines.emplace_back(line); });
     EXPECT_EQ(lines, expected) << item;
   }
 }

@@ -40,7 +40,7 @@ class CalculTest : public ::testing::Test {
 TextList AsFileLines(const TReportLines& report) {
   TextList lines;
   for (std::string_view item : report)
-    ForEachLineOf(item, [&lines](std::string_view line) { lines.push_back(line); });
+    ForEachLineOfItem(item, [&lines](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

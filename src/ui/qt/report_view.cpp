@@ -48,7 +48,7 @@ std::vector<QString> ReportView::RowsOf(std::size_t item) const {
   std::vector<QString> rows;
   const QFontMetrics metrics = fontMetrics();
   const int width = viewport()->width() - 2 * kMargin;
-  ForEachLineOf(memo_.Lines()[item], [&](std::string_view part) {
+  ForEachLineOfItem(memo_.Lines()[item], [&](std::string_view part) {
     const QString line = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
     if (memo_.WordWrap())
       AppendWrapped(line, metrics, width, rows);
