@@ -68,6 +68,13 @@ class EntryWindowTest : public ::testing::Test {
     Serie(w, "2", "3");
     Serie(w, "3", "5");
   }
+  // The data set "essai été" of three series, with a decimal comma and a negative X.
+  void EssaiEte(TFRegCreatPol& w) {
+    Compte(w, "essai été", "3");
+    Serie(w, "1,50", "12");
+    Serie(w, "2", "3");
+    Serie(w, "-4", "0,25");
+  }
   void Sauve(TFRegCreatPol& w, const std::string& name) {
     user.Type(w.EdNomFcr, name);
     user.PressEnter(w.EdNomFcr);
@@ -86,6 +93,13 @@ class EntryWindowTest : public ::testing::Test {
     user.PressEnter(w.EdY);
     user.PressEnter(w.BtEnregSerie);
   }
+  // The data set "multi" of five series of two variables and Y, all entered.
+  void Multi(TFRegCreatMul& w) {
+    Compte(w, "multi", "5", "2");
+    for (const char* value :
+         {"1,5", "10", "7", " 2", "3", "9,5", "3", "8", "16", "4", "1", "11", "5", "6", "20"})
+      Valeur(w, value);
+  }
   void Close(ui::Form& w) {
     backend.Then([&w, this] { user.Close(w); });
   }
@@ -98,7 +112,7 @@ class EntryWindowTest : public ::testing::Test {
   ui::FormPtr<TFCalculMultiple> calculMul = ui::MakeForm<TFCalculMultiple>();
 };
 
-TEST_F(EntryWindowTest, PolynomialDataSetIsEnteredSavedAndCalculated) {
+TEST_F(EntryWindowTest, PolynomialSeriesAreEnteredOneByOne) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
     EXPECT_EQ(w->Caption(), kLegendePol + kSuffixe);
@@ -134,7 +148,15 @@ TEST_F(EntryWindowTest, PolynomialDataSetIsEnteredSavedAndCalculated) {
                                         "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
                                         "  2" + Blanks(17) + "2" + Blanks(17) + "3",
                                         "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+  });
+  Close(*w);
+  w->ShowModal();
+}
 
+TEST_F(EntryWindowTest, APolynomialDataSetEnteredIsSavedAsItsDataAndDisplayFiles) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    EssaiEte(*w);
     Sauve(*w, "essai");
     EXPECT_TRUE(w->BtExecCalcul.Showing());
     EXPECT_EQ(w->ActiveControl(), &w->BtExecCalcul);
@@ -182,6 +204,16 @@ TEST_F(EntryWindowTest, PolynomialDataSetIsEnteredSavedAndCalculated) {
                     "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
                     "  2" + Blanks(17) + "2" + Blanks(17) + "3",
                     "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, APolynomialDataSetSavedIsCalculatedInTheCalculationWindow) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    EssaiEte(*w);
+    Sauve(*w, "essai");
     user.PressEnter(w->BtExecCalcul);
   });
   backend.Then([&] {
@@ -429,7 +461,7 @@ TEST_F(EntryWindowTest, CorrigerSendsTheUserBackToX) {
   w->ShowModal();
 }
 
-TEST_F(EntryWindowTest, MultipleDataSetIsEnteredSavedAndCalculated) {
+TEST_F(EntryWindowTest, MultipleSeriesAreEnteredValueByValue) {
   auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
   backend.Then([&] {
     EXPECT_EQ(w->Caption(), "FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
@@ -474,6 +506,15 @@ TEST_F(EntryWindowTest, MultipleDataSetIsEnteredSavedAndCalculated) {
     user.Click(w->BtEnregSerie);
     EXPECT_EQ(calculMul->Donnees.Values.size(), 15u) << "nothing more is recorded";
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, AMultipleDataSetEnteredIsSavedAsItsDataAndDisplayFiles) {
+  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
+  backend.Then([&] {
+    Multi(*w);
     Sauve(*w, "multi");
   });
   backend.Then([&] {
@@ -488,6 +529,16 @@ TEST_F(EntryWindowTest, MultipleDataSetIsEnteredSavedAndCalculated) {
               "  3" + Blanks(9) + "3" + Blanks(9) + "8" + Blanks(8) + "16",
               "  4" + Blanks(9) + "4" + Blanks(9) + "1" + Blanks(8) + "11",
               "  5" + Blanks(9) + "5" + Blanks(9) + "6" + Blanks(8) + "20"}));
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, AMultipleDataSetSavedIsCalculatedInTheCalculationWindow) {
+  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
+  backend.Then([&] {
+    Multi(*w);
+    Sauve(*w, "multi");
     user.Click(w->BtExecCalcul);
   });
   backend.Then([&] {
