@@ -135,14 +135,14 @@ TEST(Script, BoxesOfAPaintingComeOnceItHasEnded) {
   window.Show();
   ui::test::RecordingCanvas canvas(100, 50);
 
-  app.Paint(box, canvas);
+  app.Input().Paint(box, canvas);
   EXPECT_TRUE(backend.Boxes().empty()) << "no box inside the painting";
   EXPECT_EQ(canvas.Ops().size(), 1u);
   backend.ExpectWarning("Attention");
   backend.ExpectError("Panne.");
-  app.Painted();
+  app.Input().Painted();
   EXPECT_EQ(backend.Boxes().size(), 2u);
-  app.Painted();
+  app.Input().Painted();
   EXPECT_EQ(backend.Boxes().size(), 2u) << "each box shown once";
 }
 

@@ -35,28 +35,28 @@ void User::RequireReachable(ui::Control& control) {
 
 void User::Focus(ui::WinControl& control) {
   RequireReachable(control);
-  App().UserFocus(control);
+  App().Input().UserFocus(control);
 }
 
 void User::Type(ui::Edit& edit, std::string text) {
   RequireReachable(edit);
-  if (App().UserFocus(edit)) edit.SetText(std::move(text));
+  if (App().Input().UserFocus(edit)) edit.SetText(std::move(text));
 }
 
 void User::Click(ui::Button& button) {
   RequireReachable(button);
-  App().UserClick(button);
+  App().Input().UserClick(button);
 }
 
 void User::PressKey(ui::WinControl& control, int key) {
   RequireReachable(control);
-  if (App().UserFocus(control)) App().UserKeyDown(control, key);
+  if (App().Input().UserFocus(control)) App().Input().UserKeyDown(control, key);
 }
 
 void User::Tab(bool backwards) {
   ui::Form* form = App().ActiveForm();
   if (form == nullptr) Fail("the user cannot press Tab: no window is shown");
-  App().UserTab(*form, backwards);
+  App().Input().UserTab(*form, backwards);
 }
 
 void User::ClickItem(ui::ListBox& list, int index) {
@@ -64,7 +64,7 @@ void User::ClickItem(ui::ListBox& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.Items().size())) {
     Fail(list.Name() + " has no item " + std::to_string(index));
   }
-  App().UserClickItem(list, index);
+  App().Input().UserClickItem(list, index);
 }
 
 void User::ClickItem(ui::ListBox& list, const std::string& item) {
@@ -77,7 +77,7 @@ void User::ClickItem(ui::ListBox& list, const std::string& item) {
 void User::OpenMenu(ui::MenuItem& item) {
   RequireActive(item.Menu().OwnerForm(), "the menu " + Quoted(item.Caption()));
   if (!item.Enabled()) Fail("the menu " + Quoted(item.Caption()) + " is disabled");
-  App().UserOpenMenu(item);
+  App().Input().UserOpenMenu(item);
 }
 
 void User::Choose(ui::MenuItem& item) {
@@ -88,24 +88,24 @@ void User::Choose(ui::MenuItem& item) {
   for (ui::MenuItem* parent : above) OpenMenu(*parent);
   RequireActive(item.Menu().OwnerForm(), "the menu item " + Quoted(item.Caption()));
   if (!item.Enabled()) Fail("the menu item " + Quoted(item.Caption()) + " is disabled");
-  App().UserChooseMenu(item);
+  App().Input().UserChooseMenu(item);
 }
 
 void User::Close(ui::Form& form) {
   RequireActive(form, "the close box");
-  App().UserClose(form);
+  App().Input().UserClose(form);
 }
 
 void User::Resize(ui::Form& form, int clientWidth, int clientHeight) {
   RequireActive(form, "the frame");
-  App().UserResize(form, clientWidth, clientHeight);
+  App().Input().UserResize(form, clientWidth, clientHeight);
 }
 
 std::vector<CanvasOp> User::Paint(ui::PaintBox& box) {
   if (!box.Showing()) Fail(box.Name() + " is not shown, so it is not painted");
   RecordingCanvas canvas(box.Width(), box.Height());
-  App().Paint(box, canvas);
-  App().Painted();
+  App().Input().Paint(box, canvas);
+  App().Input().Painted();
   return canvas.Ops();
 }
 

@@ -46,11 +46,11 @@ void PaintBoxWidget::Render() {
     QPainter painter(&spare_);
     painter.setFont(font());
     PainterCanvas canvas(painter, background, width(), height());
-    ui::Application::Current().Paint(box_, canvas);
+    ui::Application::Current().Input().Paint(box_, canvas);
   }
   std::swap(picture_, spare_);
   update();
-  ui::Application::Current().Painted();
+  ui::Application::Current().Input().Painted();
   rendering_ = false;
   if (again_) {
     again_ = false;
