@@ -9,7 +9,6 @@
 
 #include "ui/backend.h"
 #include "ui/page_document.h"
-#include "ui/user_input.h"
 
 namespace ui {
 
@@ -41,6 +40,39 @@ class WorkProgress {
   std::string text_;
 };
 
+// What the backends report of what the user does, so that focus, exit events and activation
+// follow the same rules under every backend. The Application answers it; a backend reaches it
+// through Application::Input(), the forms never do.
+class UserInput {
+ public:
+  // The user puts the focus on control (a click, or Tab); false if an OnExit refused it.
+  virtual bool UserFocus(WinControl& control) = 0;
+  // Moves the focus to the next (or previous) tab stop of the form.
+  virtual void UserTab(Form& form, bool backwards) = 0;
+  // A click on a button: the focus goes to it, then OnClick.
+  virtual void UserClick(Button& button) = 0;
+  // A click on an item of a list: the focus goes to the list, the item is selected, then
+  // OnClick.
+  virtual void UserClickItem(ListBox& list, int index) = 0;
+  // A key pressed in the control that has the focus: OnKeyDown of an edit; Enter on a
+  // button clicks it; in a list, the keys of ListBox.
+  virtual void UserKeyDown(WinControl& control, int key) = 0;
+  // The close box of the form's frame.
+  virtual void UserClose(Form& form) = 0;
+  virtual void UserOpenMenu(MenuItem& item) = 0;
+  virtual void UserChooseMenu(MenuItem& item) = 0;
+  // The user resized the form to this client size.
+  virtual void UserResize(Form& form, int clientWidth, int clientHeight) = 0;
+  // The backend paints a paint box on canvas (cleared to the window's colour already), then
+  // calls Painted() once it has done with the canvas. An error escaping the painting is shown
+  // then: a box shown inside a painting would have the picture painted again under it.
+  virtual void Paint(PaintBox& box, Canvas& canvas) = 0;
+  virtual void Painted() = 0;
+
+ protected:
+  ~UserInput() = default;
+};
+
 // The application: its title, the modal stack, activation, the boxes and the general
 // error box. There is one at a time (Current()); forms and the box functions below use it.
 //
@@ -59,8 +91,6 @@ class Application : private UserInput {
 
   static Application& Current();
   Backend& GetBackend() const { return backend_; }
-  // Where the backends report what the user does.
-  UserInput& Input() { return *this; }
 
   // Boxes are captioned with the title.
   const std::string& Title() const { return title_; }
@@ -98,6 +128,9 @@ class Application : private UserInput {
   // Runs action when the painting in progress has ended (at Painted()).
   void AfterPaint(std::function<void()> action);
 
+  // What the backends call.
+  UserInput& Input() { return *this; }
+
   // Used by the forms.
   void ShowModal(Form& form);
   void Show(Form& form);
@@ -121,7 +154,6 @@ class Application : private UserInput {
   void UserResize(Form& form, int clientWidth, int clientHeight) override;
   void Paint(PaintBox& box, Canvas& canvas) override;
   void Painted() override;
-
   // owner: the form the user was in, which the shown form stays above.
   void ShowForm(Form& form, Form* owner);
   void ListKeyDown(ListBox& list, int key);

@@ -110,12 +110,13 @@ TEST_F(BatchTest, ALargeImportIsReadInPartsAndRefusesTheFirstFaultyLine) {
   std::string faulty = rows;
   faulty.replace(5 + 9 * 249990, 1, "y");
   faulty.replace(5 + 9 * 125000, 1, "x");
-  const Result refused = Batch("import --kind polynomial", faulty);
+  const Result refused = Batch("import --kind polynomial --decimal-separator .", faulty);
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.err.find("Ligne 125003 : 'x.25'"), std::string::npos) << refused.err;
   EXPECT_TRUE(Files().empty());
 
-  ASSERT_EQ(Batch("import --kind multiple --base grand", rows).code, 0) << FileBytes("err.txt");
+  ASSERT_EQ(Batch("import --kind multiple --base grand --decimal-separator .", rows).code, 0)
+      << FileBytes("err.txt");
   const TextList data = ReadLines("grand.mud");
   ASSERT_EQ(data.size(), 2u * 250000 + 3);
   EXPECT_EQ(data[2 * 123456 + 1], "2." + std::to_string(123457 % 10));

@@ -85,7 +85,7 @@ class ButtonAdapter : public ControlAdapter {
     auto* widget = new QPushButton(parent);
     widget->setAutoDefault(false);
     QObject::connect(widget, &QPushButton::clicked, &peer, [&peer, &button] {
-      if (!peer.Dying()) peer.Input().UserClick(button);
+      if (!peer.Dying()) peer.App().Input().UserClick(button);
     });
     peer.Watch(widget, button);
     return widget;
@@ -107,7 +107,7 @@ class EditAdapter : public ControlAdapter {
     QObject::connect(widget, &QLineEdit::textEdited, &peer,
                      [&peer, &edit, widget](const QString& text) {
                        if (peer.Dying()) return;
-                       if (!edit.Focused() && !peer.Input().UserFocus(edit)) {
+                       if (!edit.Focused() && !peer.App().Input().UserFocus(edit)) {
                          peer.FromModel([&] { widget->setText(ToQString(edit.Text())); });
                          return;
                        }
@@ -162,7 +162,7 @@ class ListBoxAdapter : public ControlAdapter {
     auto* widget = new ListWidget(parent);
     QObject::connect(widget, &QListWidget::itemClicked, &peer,
                      [&peer, &list, widget](QListWidgetItem* item) {
-                       if (!peer.Dying()) peer.Input().UserClickItem(list, widget->row(item));
+                       if (!peer.Dying()) peer.App().Input().UserClickItem(list, widget->row(item));
                      });
     peer.Watch(widget, list);
     peer.Watch(widget->viewport(), list);

@@ -91,7 +91,7 @@ void FormWindow::resizeEvent(QResizeEvent*) {
 
 QtFormPeer::QtFormPeer(ui::Form& form)
     : form_(form),
-      window_(new FormWindow([this] { Input().UserClose(form_); },
+      window_(new FormWindow([this] { App().Input().UserClose(form_); },
                              [this](int width, int height) { Resized(width, height); })) {
   const Applying applying(applying_);
   window_->setWindowTitle(ToQString(form.Caption()));
@@ -148,7 +148,7 @@ void QtFormPeer::AddItem(ui::MenuItem& item, QWidget* parent) {
   if (item.Items().empty()) {
     action = bar != nullptr ? bar->addAction(caption) : menu->addAction(caption);
     connect(action, &QAction::triggered, this, [this, &item] {
-      if (!dying_) Input().UserChooseMenu(item);
+      if (!dying_) App().Input().UserChooseMenu(item);
     });
   } else {
     QMenu* sub = bar != nullptr ? bar->addMenu(caption) : menu->addMenu(caption);
@@ -156,7 +156,7 @@ void QtFormPeer::AddItem(ui::MenuItem& item, QWidget* parent) {
     sub->setAttribute(Qt::WA_WindowPropagation);
     action = sub->menuAction();
     connect(sub, &QMenu::aboutToShow, this, [this, &item] {
-      if (!dying_) Input().UserOpenMenu(item);
+      if (!dying_) App().Input().UserOpenMenu(item);
     });
     for (ui::MenuItem* child : item.Items()) AddItem(*child, sub);
   }
@@ -339,7 +339,7 @@ bool QtFormPeer::eventFilter(QObject* watched, QEvent* event) {
 // event that failed, or that sent the focus elsewhere), and then the press is dropped.
 void QtFormPeer::MouseFocusIn(ui::WinControl& control) {
   if (control.Focused()) return;
-  if (!Input().UserFocus(control)) swallowPress_ = &control;
+  if (!App().Input().UserFocus(control)) swallowPress_ = &control;
   FocusChanged(form_.ActiveControl());
 }
 
@@ -355,8 +355,8 @@ void QtFormPeer::FocusLeft(QObject* watched, Qt::FocusReason reason) {
 // Tab and Shift+Tab go through the layer's tab order.
 bool QtFormPeer::TabPressed(const QKeyEvent& event) {
   if (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab) return false;
-  Input().UserTab(form_,
-                  event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier));
+  App().Input().UserTab(
+      form_, event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier));
   return true;
 }
 
@@ -364,14 +364,14 @@ bool QtFormPeer::TabPressed(const QKeyEvent& event) {
 bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
   if (TabPressed(event)) return true;
   const int key = KeyCode(event);
-  if (key != 0) Input().UserKeyDown(control, key);
+  if (key != 0) App().Input().UserKeyDown(control, key);
   return key == kEnterKey || widgets_.at(&control).adapter->TakesAllKeys();
 }
 
 void QtFormPeer::Resized(int width, int height) {
   if (applying_ || dying_) return;
   if (width == form_.ClientWidth() && height == form_.ClientHeight()) return;
-  Input().UserResize(form_, width, height);
+  App().Input().UserResize(form_, width, height);
 }
 
 }  // namespace ui::qt

@@ -5,7 +5,6 @@
 #include <functional>
 #include <unordered_map>
 
-#include "ui/application.h"
 #include "ui/backend.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -63,7 +62,7 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   // For the adapters of the controls. What the user does goes to the application, unless
   // the window is being destroyed; the focus and the keys of a watched widget go to its
   // control; a change made to a widget from the model is not taken for the user's.
-  ui::UserInput& Input() const { return form_.App().Input(); }
+  ui::Application& App() const { return form_.App(); }
   bool Dying() const { return dying_; }
   void Watch(QObject* object, ui::WinControl& control);
   void FromModel(const std::function<void()>& change);
