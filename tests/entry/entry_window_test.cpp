@@ -73,6 +73,14 @@ class EntryWindowTest : public ::testing::Test {
     user.PressEnter(w.EdNomFcr);
     user.PressEnter(w.BtSauveDon);
   }
+  // "essai été" of three series with decimal commas, entered and saved as "essai".
+  void EntreEssaiEte(TFRegCreatPol& w) {
+    Compte(w, "essai été", "3");
+    Serie(w, "1,50", "12");
+    Serie(w, "2", "3");
+    Serie(w, "-4", "0,25");
+    Sauve(w, "essai");
+  }
   // Number of series and of variables, then " O K".
   void Compte(TFRegCreatMul& w, const std::string& title, const std::string& count,
               const std::string& variables) {
@@ -98,7 +106,7 @@ class EntryWindowTest : public ::testing::Test {
   ui::FormPtr<TFCalculMultiple> calculMul = ui::MakeForm<TFCalculMultiple>();
 };
 
-TEST_F(EntryWindowTest, PolynomialDataSetIsEnteredSavedAndCalculated) {
+TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
     EXPECT_EQ(w->Caption(), kLegendePol + kSuffixe);
@@ -134,12 +142,17 @@ TEST_F(EntryWindowTest, PolynomialDataSetIsEnteredSavedAndCalculated) {
                                         "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
                                         "  2" + Blanks(17) + "2" + Blanks(17) + "3",
                                         "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+  });
+  Close(*w);
+  w->ShowModal();
+}
 
-    Sauve(*w, "essai");
+TEST_F(EntryWindowTest, SavingAPolynomialDataSetWritesItsDataAndDisplayFiles) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    EntreEssaiEte(*w);
     EXPECT_TRUE(w->BtExecCalcul.Showing());
     EXPECT_EQ(w->ActiveControl(), &w->BtExecCalcul);
-  });
-  backend.Then([&] {
     EXPECT_EQ(FileBytes("essai.pyd"), Crlf({"1,50",
                                             "2,25",
                                             "3,375",
@@ -182,6 +195,15 @@ TEST_F(EntryWindowTest, PolynomialDataSetIsEnteredSavedAndCalculated) {
                     "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
                     "  2" + Blanks(17) + "2" + Blanks(17) + "3",
                     "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, APolynomialDataSetSavedGoesToTheCalculationWindow) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    EntreEssaiEte(*w);
     user.PressEnter(w->BtExecCalcul);
   });
   backend.Then([&] {
