@@ -94,6 +94,14 @@ class EntryWindowTest : public ::testing::Test {
     user.PressEnter(w.EdY);
     user.PressEnter(w.BtEnregSerie);
   }
+  // "multi": five series of two variables and Y, entered and saved as "multi".
+  void EntreMulti(TFRegCreatMul& w) {
+    Compte(w, "multi", "5", "2");
+    for (const char* value :
+         {"1,5", "10", "7", " 2", "3", "9,5", "3", "8", "16", "4", "1", "11", "5", "6", "20"})
+      Valeur(w, value);
+    Sauve(w, "multi");
+  }
   void Close(ui::Form& w) {
     backend.Then([&w, this] { user.Close(w); });
   }
@@ -451,7 +459,7 @@ TEST_F(EntryWindowTest, CorrigerSendsTheUserBackToX) {
   w->ShowModal();
 }
 
-TEST_F(EntryWindowTest, MultipleDataSetIsEnteredSavedAndCalculated) {
+TEST_F(EntryWindowTest, EachValueOfAMultipleDataSetIsEnteredAndShown) {
   auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
   backend.Then([&] {
     EXPECT_EQ(w->Caption(), "FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
@@ -496,9 +504,15 @@ TEST_F(EntryWindowTest, MultipleDataSetIsEnteredSavedAndCalculated) {
     user.Click(w->BtEnregSerie);
     EXPECT_EQ(calculMul->Donnees.Values.size(), 15u) << "nothing more is recorded";
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
-    Sauve(*w, "multi");
   });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, SavingAMultipleDataSetWritesItsDataAndDisplayFiles) {
+  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
   backend.Then([&] {
+    EntreMulti(*w);
     EXPECT_EQ(FileBytes("multi.mud"), Crlf({"1,5", "10", "7", " 2", "3", "9,5", "3", "8", "16", "4",
                                             "1", "11", "5", "6", "20", "5", "3", "MULTI"}));
     EXPECT_EQ(
@@ -510,6 +524,15 @@ TEST_F(EntryWindowTest, MultipleDataSetIsEnteredSavedAndCalculated) {
               "  3" + Blanks(9) + "3" + Blanks(9) + "8" + Blanks(8) + "16",
               "  4" + Blanks(9) + "4" + Blanks(9) + "1" + Blanks(8) + "11",
               "  5" + Blanks(9) + "5" + Blanks(9) + "6" + Blanks(8) + "20"}));
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(EntryWindowTest, AMultipleDataSetSavedGoesToTheCalculationWindow) {
+  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
+  backend.Then([&] {
+    EntreMulti(*w);
     user.Click(w->BtExecCalcul);
   });
   backend.Then([&] {
