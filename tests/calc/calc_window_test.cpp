@@ -105,9 +105,8 @@ class CalcWindowTest : public ::testing::Test {
   ui::test::User user;
 };
 
-TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
+TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplay) {
   auto w = ui::MakeForm<TFCalculPoly>();
-  std::size_t shown = 0;
   w->DepuisFichier = true;
   backend.Then([&] {
     EXPECT_EQ(w->StBFDon.SimpleText(), "  Sélectionner un fichier données");
@@ -127,6 +126,17 @@ TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
     EXPECT_EQ(w->StBFDon.SimpleText(),
               " CHOISIR une méthode de calcul ou MODIFIER le DEGRE et exécuter ANAL.BRUTE");
     EXPECT_EQ(w->MemDon.TopLine(), 0u);
+  });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, ABruteAnalysisAppendsItsBlockAndShowsIt) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  std::size_t shown = 0;
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] {
     shown = w->MemDon.Lines().size();
     user.Click(w->BtCalBrut);
   });
@@ -140,8 +150,16 @@ TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
         << "the warning box activates the window again";
     EXPECT_EQ(ReadLines("essai.coef").size(), 11u);
     EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 1u);
-    user.Click(w->BtCalcul);
   });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, AnOptimisationAppendsItsBlockWithTheFLevelsTyped) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] { user.Click(w->BtCalcul); });
   backend.Then([&] {
     EXPECT_TRUE(w->PanTest.Showing());
     EXPECT_EQ(w->ActiveControl(), &w->BtTest);
@@ -155,8 +173,18 @@ TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
     EXPECT_EQ(w->StBFDon.SimpleText(),
               "  Si necessaire Modifier valeurs de F et/ou exécuter puis SORTIR");
     EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction : 4\r\n"));
-    EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 2u);
+    EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 1u);
   });
+  Close(*w);
+  w->ShowModal();
+}
+
+TEST_F(CalcWindowTest, ClosingEmptiesTheWindowAndChoosingAgainShowsTheResults) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "essai.pyd");
+  backend.Then([&] { user.Click(w->BtCalBrut); });
+  backend.ExpectInformation(kPuissancesEcarteesEssai);
   Close(*w);
   w->ShowModal();
 
@@ -166,14 +194,14 @@ TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplayAndACalculationAppendsToIt) {
   EXPECT_FALSE(w->BtGraphe.Visible());
   EXPECT_TRUE(w->BtImprim.Visible()) << "IMPRIMER stays for the next opening";
 
-  // Choosing the file again shows its results, and the next calculation appends a third block.
+  // The next calculation appends a second block to the results shown.
   ChooseFile(*w, "essai.pyd");
   backend.Then([&] {
-    EXPECT_EQ(Blocks(w->MemDon.Lines()), 2u);
+    EXPECT_EQ(Blocks(w->MemDon.Lines()), 1u);
     user.Click(w->BtCalBrut);
   });
   backend.ExpectInformation(kPuissancesEcarteesEssai);
-  backend.Then([&] { EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 3u); });
+  backend.Then([&] { EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 2u); });
   Close(*w);
   w->ShowModal();
 }

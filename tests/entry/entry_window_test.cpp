@@ -68,17 +68,18 @@ class EntryWindowTest : public ::testing::Test {
     Serie(w, "2", "3");
     Serie(w, "3", "5");
   }
-  // The data set "essai été" of three series, with a decimal comma and a negative X.
-  void EssaiEte(TFRegCreatPol& w) {
-    Compte(w, "essai été", "3");
-    Serie(w, "1,50", "12");
-    Serie(w, "2", "3");
-    Serie(w, "-4", "0,25");
-  }
   void Sauve(TFRegCreatPol& w, const std::string& name) {
     user.Type(w.EdNomFcr, name);
     user.PressEnter(w.EdNomFcr);
     user.PressEnter(w.BtSauveDon);
+  }
+  // "essai été" of three series with decimal commas, entered and saved as "essai".
+  void EntreEssaiEte(TFRegCreatPol& w) {
+    Compte(w, "essai été", "3");
+    Serie(w, "1,50", "12");
+    Serie(w, "2", "3");
+    Serie(w, "-4", "0,25");
+    Sauve(w, "essai");
   }
   // Number of series and of variables, then " O K".
   void Compte(TFRegCreatMul& w, const std::string& title, const std::string& count,
@@ -93,12 +94,13 @@ class EntryWindowTest : public ::testing::Test {
     user.PressEnter(w.EdY);
     user.PressEnter(w.BtEnregSerie);
   }
-  // The data set "multi" of five series of two variables and Y, all entered.
-  void Multi(TFRegCreatMul& w) {
+  // "multi": five series of two variables and Y, entered and saved as "multi".
+  void EntreMulti(TFRegCreatMul& w) {
     Compte(w, "multi", "5", "2");
     for (const char* value :
          {"1,5", "10", "7", " 2", "3", "9,5", "3", "8", "16", "4", "1", "11", "5", "6", "20"})
       Valeur(w, value);
+    Sauve(w, "multi");
   }
   void Close(ui::Form& w) {
     backend.Then([&w, this] { user.Close(w); });
@@ -112,7 +114,7 @@ class EntryWindowTest : public ::testing::Test {
   ui::FormPtr<TFCalculMultiple> calculMul = ui::MakeForm<TFCalculMultiple>();
 };
 
-TEST_F(EntryWindowTest, PolynomialSeriesAreEnteredOneByOne) {
+TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
     EXPECT_EQ(w->Caption(), kLegendePol + kSuffixe);
@@ -153,15 +155,12 @@ TEST_F(EntryWindowTest, PolynomialSeriesAreEnteredOneByOne) {
   w->ShowModal();
 }
 
-TEST_F(EntryWindowTest, APolynomialDataSetEnteredIsSavedAsItsDataAndDisplayFiles) {
+TEST_F(EntryWindowTest, SavingAPolynomialDataSetWritesItsDataAndDisplayFiles) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
-    EssaiEte(*w);
-    Sauve(*w, "essai");
+    EntreEssaiEte(*w);
     EXPECT_TRUE(w->BtExecCalcul.Showing());
     EXPECT_EQ(w->ActiveControl(), &w->BtExecCalcul);
-  });
-  backend.Then([&] {
     EXPECT_EQ(FileBytes("essai.pyd"), Crlf({"1,50",
                                             "2,25",
                                             "3,375",
@@ -209,11 +208,10 @@ TEST_F(EntryWindowTest, APolynomialDataSetEnteredIsSavedAsItsDataAndDisplayFiles
   w->ShowModal();
 }
 
-TEST_F(EntryWindowTest, APolynomialDataSetSavedIsCalculatedInTheCalculationWindow) {
+TEST_F(EntryWindowTest, APolynomialDataSetSavedGoesToTheCalculationWindow) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
-    EssaiEte(*w);
-    Sauve(*w, "essai");
+    EntreEssaiEte(*w);
     user.PressEnter(w->BtExecCalcul);
   });
   backend.Then([&] {
@@ -461,7 +459,7 @@ TEST_F(EntryWindowTest, CorrigerSendsTheUserBackToX) {
   w->ShowModal();
 }
 
-TEST_F(EntryWindowTest, MultipleSeriesAreEnteredValueByValue) {
+TEST_F(EntryWindowTest, EachValueOfAMultipleDataSetIsEnteredAndShown) {
   auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
   backend.Then([&] {
     EXPECT_EQ(w->Caption(), "FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
@@ -511,13 +509,10 @@ TEST_F(EntryWindowTest, MultipleSeriesAreEnteredValueByValue) {
   w->ShowModal();
 }
 
-TEST_F(EntryWindowTest, AMultipleDataSetEnteredIsSavedAsItsDataAndDisplayFiles) {
+TEST_F(EntryWindowTest, SavingAMultipleDataSetWritesItsDataAndDisplayFiles) {
   auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
   backend.Then([&] {
-    Multi(*w);
-    Sauve(*w, "multi");
-  });
-  backend.Then([&] {
+    EntreMulti(*w);
     EXPECT_EQ(FileBytes("multi.mud"), Crlf({"1,5", "10", "7", " 2", "3", "9,5", "3", "8", "16", "4",
                                             "1", "11", "5", "6", "20", "5", "3", "MULTI"}));
     EXPECT_EQ(
@@ -534,11 +529,10 @@ TEST_F(EntryWindowTest, AMultipleDataSetEnteredIsSavedAsItsDataAndDisplayFiles) 
   w->ShowModal();
 }
 
-TEST_F(EntryWindowTest, AMultipleDataSetSavedIsCalculatedInTheCalculationWindow) {
+TEST_F(EntryWindowTest, AMultipleDataSetSavedGoesToTheCalculationWindow) {
   auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
   backend.Then([&] {
-    Multi(*w);
-    Sauve(*w, "multi");
+    EntreMulti(*w);
     user.Click(w->BtExecCalcul);
   });
   backend.Then([&] {
