@@ -38,18 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TSeriesData loaded = LoadDataFile(path, kind);
     TReportLines report;
     TCoefVector coefficients;
-    CalculRequest request{loaded,
-                          state,
-                          report,
-                          coefficients,
-                          loaded.SeriesCount - 1,
-                          InScratch("calcul"),
-                          kind == rkPolynomial ? ".pya" : ".mua",
-                          f1,
-                          f2,
-                          {kind == rkPolynomial ? EntetePolynomiale : EnteteMultiple,
-                           [](const std::string&) {}, [](const std::string&) {}},
-                          {}};
+    CalculRequest request{.Data = loaded,
+                          .State = state,
+                          .Report = report,
+                          .Coefficients = coefficients,
+                          .BaseName = InScratch("calcul"),
+                          .F1Text = f1,
+                          .F2Text = f2};
     CalculRegression(request);
     FUZZ_CHECK(coefficients.size() == static_cast<std::size_t>(loaded.VariableCount));
     for (int i = 0; i < loaded.VariableCount; ++i) FUZZ_CHECK(std::isfinite(state.Coef[i]));

@@ -1,5 +1,5 @@
 // A data file from any bytes: it loads as a complete data set or is refused with the system's
-// error, and a loaded data set saves and loads again as it was.
+// error, and a loaded data set saves as a new data set and loads again as it was.
 #include <cstdint>
 
 #include "data/errors.h"
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(loaded.IsComplete());
   FUZZ_CHECK(loaded.Values.size() == static_cast<std::size_t>(loaded.SeriesCount) *
                                          static_cast<std::size_t>(loaded.VariableCount));
-  SaveDataFile(loaded, InScratch("copie"));
+  TReportLines seriesLines;
+  SaveNewDataSet(loaded, seriesLines, InScratch("copie"), "");
   const TSeriesData again =
       LoadDataFile(FamilyFileName(InScratch("copie"), kind, FileRole::Data), kind);
   FUZZ_CHECK(again.Title == loaded.Title);

@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const RegressionsError&) {
     return 0;
   }
-  const std::string extAffichage = kind == rkPolynomial ? ".pya" : ".mua";
-  SaveResultsFile(InScratch("copie"), extAffichage, report);
+  SaveResultsFile(InScratch("copie"), kind, report);
   FUZZ_CHECK(LoadReport(InScratch("copie"), kind) == report);
   return 0;
 }

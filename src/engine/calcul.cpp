@@ -18,6 +18,7 @@ void CompleteHooks(CalculRequest& request) {
       EnteteRapport(kind, report, state, n);
     };
   if (!hooks.SetPrompt) hooks.SetPrompt = [](const std::string&) {};
+  if (!hooks.Information) hooks.Information = [](const std::string&) {};
 }
 
 void FinRapport(CalculRequest& request, std::int32_t n) {

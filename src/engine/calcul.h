@@ -21,7 +21,8 @@ struct CalculRequest {
   TCoefVector& Coefficients;
   std::string BaseName;                    // the family, without extension
   std::string F1Text = "2", F2Text = "2";  // the F boxes as typed, for the F levels line
-  // EnteteRapport is the head of the data set's kind, and SetPrompt does nothing, unless set.
+  // EnteteRapport is the head of the data set's kind, and SetPrompt and Information do
+  // nothing, unless set.
   SelectionHooks Hooks = {};
   // Told at each stage of the calculation: the sums, the selection, the files.
   std::function<void(const std::string&)> Progress = {};

@@ -89,6 +89,19 @@ TEST_F(CalculTest, SelectionThatCyclesEndsAsACalculationThatEndsNormally) {
   EXPECT_EQ(Stages.back(), kEtapeFichiers);
 }
 
+TEST_F(CalculTest, ARequestWithoutHooksRunsWithTheDefaultHeadAndNoBoxes) {
+  const TSeriesData data = MultipleData(kCement);
+  state_.ModeBrut = false;
+  CalculRequest request{.Data = data,
+                        .State = state_,
+                        .Report = report_,
+                        .Coefficients = coefficients_,
+                        .BaseName = "essai"};
+  CalculRegression(request);
+  EXPECT_EQ(LastStepMembers(report_), (std::vector<int>{1, 2})) << "the selection that cycles";
+  EXPECT_EQ(ReadLines("essai.mur"), AsFileLines(report_));
+}
+
 TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
   Calculate(MultipleData({{1, 7, 2, 10.1},
                           {2, 3, 1, 9.9},
