@@ -14,8 +14,9 @@ namespace {
 
 class CalculTest : public ::testing::Test {
  protected:
-  // One calculation as the polynomial window runs it, on the family "essai".
-  void Calculate(const TSeriesData& data, bool brute) {
+  // One calculation as the polynomial window runs it, on the family "essai"; without hooks,
+  // with those the engine gives a request that sets none.
+  void Calculate(const TSeriesData& data, bool brute, bool hooks = true) {
     state_.ModeBrut = brute;
     CalculRequest request{
         .Data = data,
@@ -23,7 +24,7 @@ class CalculTest : public ::testing::Test {
         .Report = report_,
         .Coefficients = coefficients_,
         .BaseName = "essai",
-        .Hooks = recorder_.Hooks(data.Kind),
+        .Hooks = hooks ? recorder_.Hooks(data.Kind) : SelectionHooks{},
         .Progress = [this](const std::string& stage) { Stages.push_back(stage); }};
     CalculRegression(request);
   }
@@ -90,14 +91,7 @@ TEST_F(CalculTest, SelectionThatCyclesEndsAsACalculationThatEndsNormally) {
 }
 
 TEST_F(CalculTest, ARequestWithoutHooksRunsWithTheDefaultHeadAndNoBoxes) {
-  const TSeriesData data = MultipleData(kCement);
-  state_.ModeBrut = false;
-  CalculRequest request{.Data = data,
-                        .State = state_,
-                        .Report = report_,
-                        .Coefficients = coefficients_,
-                        .BaseName = "essai"};
-  CalculRegression(request);
+  Calculate(MultipleData(kCement), false, false);
   EXPECT_EQ(LastStepMembers(report_), (std::vector<int>{1, 2})) << "the selection that cycles";
   EXPECT_EQ(ReadLines("essai.mur"), AsFileLines(report_));
 }
