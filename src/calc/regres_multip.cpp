@@ -6,21 +6,22 @@ TFCalculMultiple::TFCalculMultiple() {
   SetCaption("FDonMultiple - R E G R E S S I O N   M U L T I P L E            ");
   SetClientSize(546, 614);
   SetFont(ui::Font::Points("MS Sans Serif", 8));
-  Label2.SetCaption("Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1");
   // Labels size themselves to their captions, as they were designed to; the designed widths
   // (221, 151, 35, 71) are those of the captions in the designed font.
-  Label2.SetPosition(170, 31);
-  LaDegre.SetCaption("Nbre de var. indépendantes  X :");
-  EdDegre.SetPosition(405, EdDegre.Top());
-  MemDon.SetBounds(8, 272, 535, 325);
+  ui::LayOut({
+      {Label2, "Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1", {170, 31}},
+      {LaDegre, "Nbre de var. indépendantes  X :"},
+      {EdDegre, "", {405, EdDegre.Top()}},
+      {MemDon, "", {8, 272, 535, 325}},
+      {Label1, "On préconise pour F des valeurs aux environs de 4."},
+      {BtChargeDon, "", {386, BtChargeDon.Top()}},
+      {FlbListDon, "", {387, FlbListDon.Top()}},
+      {StBFDon, "", {0, 595, 546, 19}},
+  });
   MemDon.SetAnchors({.left = true, .top = true, .right = true, .bottom = false});
   MemDon.SetLines({"N°Serie     X1..Xn var indépendantes          Y "});
   PanTest.SetHeight(100);
-  Label1.SetCaption("On préconise pour F des valeurs aux environs de 4.");
-  BtChargeDon.SetPosition(386, BtChargeDon.Top());
-  FlbListDon.SetPosition(387, FlbListDon.Top());
   FlbListDon.SetMask("*.mud");
-  StBFDon.SetBounds(0, 595, 546, 19);
   BtGraphe.OnClick = nullptr;
 }
 

@@ -8,12 +8,13 @@ TFStatistiques::TFStatistiques() {
   SetClientSize(676, 620);
   SetFont(ui::Font::Points("Tahoma", 8));
   // The widest line of the table is that of the printed listing.
-  MemStats.SetBounds(8, 8, 660, 570);
+  ui::LayOut({
+      {MemStats, "", {8, 8, 660, 570}},
+      {BtImprim, "IMPRIMER", {8, 587, 75, 25}},
+  });
   MemStats.SetFont(ui::Font::Points("Courier New", 9));
   MemStats.SetWordWrap(false);
   MemStats.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
-  BtImprim.SetCaption("IMPRIMER");
-  BtImprim.SetBounds(8, 587, 75, 25);
   BtImprim.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtImprim.OnClick = [this] { BtImprimClick(); };
 }

@@ -12,25 +12,16 @@ constexpr std::size_t kLargeurColonne = 10;
 
 TFRegCreatMul::TFRegCreatMul(TFCalculMultiple& calcul) : TFRegCreatPol(calcul), CalculMul(calcul) {
   SetCaption("FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
-  LaEquation.SetCaption("Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1");
-  LaTitDon.SetCaption(" Entrer les DONNEES  :  N° Var.Indépend.               X  ou  Y");
-  LaDegre.SetCaption("Nbre de var. indépendantes  X :");
-  BtOK.SetCaption(" O K");
-  BtOK.SetBounds(455, 62, 49, 25);
+  ui::LayOut({
+      {LaEquation, "Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1"},
+      {LaTitDon, " Entrer les DONNEES  :  N° Var.Indépend.               X  ou  Y"},
+      {LaDegre, "Nbre de var. indépendantes  X :"},
+      {BtOK, " O K", {455, 62, 49, 25}},
+  });
   Label10.Hide();
   BtCorriger.Hide();
-
-  EdTitReg.SetTabOrder(0);
-  EdNbSeries.SetTabOrder(1);
-  EdDeg.SetTabOrder(2);
-  BtOK.SetTabOrder(3);
-  EdX.SetTabOrder(4);
-  EdY.SetTabOrder(5);
-  BtEnregSerie.SetTabOrder(6);
-  PanSauvecr.SetTabOrder(7);
-  BtNouvSeries.SetTabOrder(8);
-  MemCreat.SetTabOrder(9);
-  BtExecCalcul.SetTabOrder(10);
+  ui::TabOrder({EdTitReg, EdNbSeries, EdDeg, BtOK, EdX, EdY, BtEnregSerie, PanSauvecr, BtNouvSeries,
+                MemCreat, BtExecCalcul});
 
   EdNbSeries.OnExit = nullptr;
   BtOK.OnClick = [this] { BtOKClick(); };

@@ -48,20 +48,10 @@ TFRegCreatPol::TFRegCreatPol(TFCalculPoly& calcul) : Calcul(calcul) {
   MemCreat.SetWordWrap(false);
   StbCreat.SetBounds(0, 497, 528, 19);
 
-  EdTitReg.SetTabOrder(0);
-  EdNbSeries.SetTabOrder(1);
-  EdX.SetTabOrder(2);
-  EdY.SetTabOrder(3);
-  BtEnregSerie.SetTabOrder(4);
-  BtCorriger.SetTabOrder(5);
-  PanSauvecr.SetTabOrder(6);
-  EdNomFcr.SetTabOrder(0);
-  BtSauveDon.SetTabOrder(1);
-  BtNouvSeries.SetTabOrder(7);
-  MemCreat.SetTabOrder(8);
-  BtExecCalcul.SetTabOrder(9);
-  EdN.SetTabOrder(10);
+  ui::TabOrder({EdTitReg, EdNbSeries, EdX, EdY, BtEnregSerie, BtCorriger, PanSauvecr, BtNouvSeries,
+                MemCreat, BtExecCalcul, EdN});
   EdDeg.SetTabOrder(12);
+  ui::TabOrder({EdNomFcr, BtSauveDon});
 
   // Opening initialises the window; a box closing over it must not do so again.
   OnShow = [this] { FormActivate(); };

@@ -11,13 +11,13 @@ TFAffGraph::TFAffGraph(TFCalculPoly& calculPoly) : FCalculPoly(calculPoly) {
   SetClientSize(528, 375);
   using namespace disposition;
   const ui::Font titres{"MS Sans Serif", kHauteurEtiquettes};
-  LaTitre.SetCaption("  ");
-  LaTitre.SetPosition(kEtiquettesX, kTitreY);
+  ui::LayOut({
+      {LaTitre, "  ", {kEtiquettesX, kTitreY}},
+      {LaffGr, "    ", {kEtiquettesX, kFonctionY}},
+      {PBGraph, "", {kBoiteX, kBoiteY, 493, 261}},
+  });
   LaTitre.SetFont(titres);
-  LaffGr.SetCaption("    ");
-  LaffGr.SetPosition(kEtiquettesX, kFonctionY);
   LaffGr.SetFont(titres);
-  PBGraph.SetBounds(kBoiteX, kBoiteY, 493, 261);
 
   PBGraph.OnPaint = [this](ui::Canvas& canvas) { PBGraphPaint(canvas); };
   OnResize = [this] { FormResize(); };

@@ -18,7 +18,8 @@ struct Place {
 };
 
 // A control as a window's design lays it out: its text (a label's or a button's caption, an
-// edit's first text), its place, its hint, and whether it shows at first.
+// edit's first text), its place, its hint, and whether it shows at first. Without a place, the
+// control stays where it is, as when a window derived from another only recaptions it.
 class Layout {
  public:
   template <class C>
@@ -29,6 +30,10 @@ class Layout {
         place_(place),
         hint_(std::move(hint)),
         shown_(shown) {}
+  template <class C>
+  Layout(C& control, std::string text) : Layout(control, std::move(text), Place{}) {
+    placed_ = false;
+  }
 
   void Apply() const;
 
@@ -44,11 +49,15 @@ class Layout {
   std::function<void(std::string)> setText_;
   std::string text_;
   Place place_;
+  bool placed_ = true;
   std::string hint_;
   bool shown_;
 };
 
 // Lays the controls out, one after the other.
 void LayOut(std::initializer_list<Layout> layout);
+
+// Gives the controls their tab order, one after the other from the first.
+void TabOrder(std::initializer_list<std::reference_wrapper<Control>> controls);
 
 }  // namespace ui
