@@ -459,6 +459,31 @@ TEST_F(EntryWindowTest, CorrigerSendsTheUserBackToX) {
   w->ShowModal();
 }
 
+// The multiple window recaptions the polynomial one's controls where they stand and adds O K.
+TEST_F(EntryWindowTest, MultipleWindowHasItsDesignedLayout) {
+  auto pol = ui::MakeForm<TFRegCreatPol>(*calcul);
+  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
+  EXPECT_EQ(w->LaEquation.Caption(), "Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1");
+  EXPECT_EQ(w->LaDegre.Caption(), "Nbre de var. indépendantes  X :");
+  for (auto label :
+       {&TFRegCreatPol::LaEquation, &TFRegCreatPol::LaTitDon, &TFRegCreatPol::LaDegre}) {
+    EXPECT_EQ(((*w).*label).Left(), ((*pol).*label).Left()) << ((*w).*label).Name();
+    EXPECT_EQ(((*w).*label).Top(), ((*pol).*label).Top()) << ((*w).*label).Name();
+  }
+  EXPECT_EQ(w->BtOK.Caption(), " O K");
+  EXPECT_EQ((std::vector<int>{w->BtOK.Left(), w->BtOK.Top(), w->BtOK.Width(), w->BtOK.Height()}),
+            (std::vector<int>{455, 62, 49, 25}));
+  w->Show();
+  std::vector<const ui::Control*> visited;
+  for (int i = 0; i < 4; ++i) {
+    user.Tab();
+    visited.push_back(w->ActiveControl());
+  }
+  EXPECT_EQ(visited,
+            (std::vector<const ui::Control*>{&w->EdNbSeries, &w->EdDeg, &w->BtOK, &w->EdX}));
+  w->Close();
+}
+
 TEST_F(EntryWindowTest, EachValueOfAMultipleDataSetIsEnteredAndShown) {
   auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
   backend.Then([&] {
