@@ -87,6 +87,8 @@ const Lines kMua = Join({{"       TEST"},
                          {Line("1", {"1", "2", "3"}, 10), Line("2", {"4", "5", "6"}, 10),
                           Line("3", {"7", "8", "10"}, 10)}});
 const Lines kMud = {"1", "2", "3", "4", "5", "6", "7", "8", "10", "3", "3", "TEST"};
+// The series added to "m", in a field of 18 as the addition writes it.
+const std::string kAjouteM = Line("4", {"1,5", "2", "7"}, 18);
 
 class ManageTest : public ::testing::Test {
  protected:
@@ -116,6 +118,75 @@ class ManageTest : public ::testing::Test {
     Then([this] { user.Close(W()); });
     Then([this] { user.Choose(menu->Quitter); });
     app.Run(*menu);
+  }
+  // Chooses the command, then the file in the window's list.
+  void ChooseFile(ui::MenuItem& item, std::string file) {
+    Choose(item);
+    Then([this, file] { user.ClickItem(W().FlbAff, file); });
+  }
+  // Types a series to add and accepts it as the window shows it.
+  void Add(std::string typed, const std::string& shown) {
+    Then([this, typed] { Ok(typed); });
+    backend.ExpectConfirm("Enregistrer les données : \r\n" + shown, true);
+  }
+  void More(bool more) { backend.ExpectConfirm("Ajouter d'autres données  ?", more); }
+  // Deletes the series of the line at this index, then answers whether to delete others.
+  void Delete(int line, const std::string& shown, bool more) {
+    Then([this, line] {
+      user.ClickItem(W().LiBAff, line);
+      user.Click(W().BtTrait);
+    });
+    backend.ExpectConfirm("Supprimer les données : \r\n" + shown, true);
+    backend.ExpectConfirm("Supprimer d'autres données ?", more);
+  }
+  // ENREG.MODIF, keeping the family's name.
+  void Save(const std::string& family) {
+    Then([this] { user.Click(W().BtEnregModif); });
+    backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : " + family, false);
+  }
+
+  // Series 4 (1,5, 4) and 5 (-2, 0,25) added to "essai", not saved yet.
+  void AddFourAndFiveToEssai() {
+    ChooseFile(menu->AjoutlignePOL, "essai.pya");
+    Add("  4   1,50  4 ", Line("4", {"1,5", "4"}, 18));
+    More(true);
+    Add("5 -2 0,25", Line("5", {"-2", "0,25"}, 18));
+    More(false);
+  }
+  // The polynomial family "quatre": (1, 2), (2, 3), (3, 5), (-2, 1).
+  void WriteQuatre() {
+    WriteLines("quatre.pya", Join({{"       QUATRE"},
+                                   kPolyHeader,
+                                   {Line("1", {"1", "2"}, 18), Line("2", {"2", "3"}, 18),
+                                    Line("3", {"3", "5"}, 18), Line("4", {"-2", "1"}, 18)}}));
+    WriteLines("quatre.pyd", Join({PolySeries("1", "2"),
+                                   PolySeries("2", "3"),
+                                   PolySeries("3", "5"),
+                                   PolySeries("-2", "1"),
+                                   {"4", "11", "QUATRE"}}));
+  }
+  // Series 2 of "quatre" deleted, others to be deleted.
+  void DeleteTheSecondOfQuatre() {
+    WriteQuatre();
+    ChooseFile(menu->SuppressionLignePOL, "quatre.pya");
+    Delete(7, Line("2", {"2", "3"}, 18), true);
+  }
+  // A series added to "m", the window closed, and the addition saved at the next showing.
+  void AddToMAndSave() {
+    ChooseFile(menu->AjoutLigneMUL, "m.mua");
+    Add(" 4 1,50 2 7", kAjouteM);
+    Then([this] { user.Close(W()); });
+    Choose(menu->ModificationligneMUL);
+    Save("m");
+  }
+  // Series 2 of "m" modified to (-2, 5, 6), not saved.
+  void ModifySecondOfM() {
+    Then([this] {
+      user.ClickItem(W().FlbAff, "m.mua");
+      user.ClickItem(W().LiBAff, 7);
+      Ok("  2 -2 5 6");
+    });
+    backend.ExpectConfirm("Enregistrer la serie : \r\n  2 -2 5 6", true);
   }
 
   TempFolder folder;
@@ -156,9 +227,7 @@ TEST_F(ManageTest, WindowHasItsDesignedLayout) {
   EXPECT_EQ(w.StbAff.Top() + w.StbAff.Height(), 456);
 }
 
-TEST_F(ManageTest, PolynomialAdditionLoopThenSaveUnderTheSameName) {
-  const std::string three = Line("3", {"1,5", "4"}, 18);
-  const std::string four = Line("4", {"-2", "0,25"}, 18);
+TEST_F(ManageTest, ChoosingAFileToAddToShowsItsLinesAndTheNextNumber) {
   Choose(menu->AjoutlignePOL);
   Then([&] {
     TFRegAff& w = W();
@@ -174,10 +243,14 @@ TEST_F(ManageTest, PolynomialAdditionLoopThenSaveUnderTheSameName) {
     EXPECT_EQ(w.EdTrait.Text(), " 4");
     EXPECT_TRUE(w.BtTrait.Showing());
     EXPECT_EQ(w.ActiveControl(), &w.EdTrait);
-    Ok("  4   1,50  4 ");
   });
-  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("4", {"1,5", "4"}, 18), true);
-  backend.ExpectConfirm("Ajouter d'autres données  ?", true);
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, AnAddedSeriesIsShownAndTheNextOneOffered) {
+  ChooseFile(menu->AjoutlignePOL, "essai.pya");
+  Add("  4   1,50  4 ", Line("4", {"1,5", "4"}, 18));
+  More(true);
   Then([&] {
     TFRegAff& w = W();
     EXPECT_EQ(w.StbAff.SimpleText(),
@@ -186,19 +259,25 @@ TEST_F(ManageTest, PolynomialAdditionLoopThenSaveUnderTheSameName) {
     EXPECT_EQ(w.LiBAff.Items().size(), 10u);
     EXPECT_FALSE(w.BtEnregModif.Showing());
     EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - AJOUTER") << "one suffix";
-    Ok("5 -2 0,25");
   });
-  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("5", {"-2", "0,25"}, 18), true);
-  backend.ExpectConfirm("Ajouter d'autres données  ?", false);
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, EndingTheAdditionsOffersTheSaveAndWritesNothing) {
+  AddFourAndFiveToEssai();
   Then([&] {
     TFRegAff& w = W();
     EXPECT_EQ(w.StbAff.SimpleText(), " Enregistrer les modifications");
     EXPECT_TRUE(w.BtEnregModif.Showing());
     EXPECT_EQ(w.ActiveControl(), &w.BtEnregModif);
     EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd)) << "nothing is written before the save";
-    user.Click(w.BtEnregModif);
   });
-  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", false);
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, SavingTheAdditionsUnderTheSameNameRewritesTheFamilyWithoutItsResults) {
+  AddFourAndFiveToEssai();
+  Save("essai");
   Then([&] {
     TFRegAff& w = W();
     EXPECT_EQ(w.StbAff.SimpleText(),
@@ -216,6 +295,12 @@ TEST_F(ManageTest, PolynomialAdditionLoopThenSaveUnderTheSameName) {
     EXPECT_FALSE(FileExists("essai.pyr"));
     EXPECT_FALSE(FileExists("essai.coef"));
   });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, ClosingAfterASaveEmptiesTheWindowButKeepsTheFileName) {
+  AddFourAndFiveToEssai();
+  Save("essai");
   CloseAndQuit();
   TFRegAff& w = W();
   EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES");
@@ -303,60 +388,58 @@ TEST_F(ManageTest, RefusedModificationsChangeNothing) {
   CloseAndQuit();
 }
 
-TEST_F(ManageTest, PolynomialDeletionLoopRenumbersTheFollowingLines) {
-  WriteLines("quatre.pya", Join({{"       QUATRE"},
-                                 kPolyHeader,
-                                 {Line("1", {"1", "2"}, 18), Line("2", {"2", "3"}, 18),
-                                  Line("3", {"3", "5"}, 18), Line("4", {"-2", "1"}, 18)}}));
-  WriteLines("quatre.pyd", Join({PolySeries("1", "2"),
-                                 PolySeries("2", "3"),
-                                 PolySeries("3", "5"),
-                                 PolySeries("-2", "1"),
-                                 {"4", "11", "QUATRE"}}));
+TEST_F(ManageTest, ADeletedSeriesRenumbersTheFollowingLines) {
+  WriteQuatre();
   Choose(menu->SuppressionLignePOL);
   Then([&] {
     TFRegAff& w = W();
     EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - SUPPRIMER");
     user.ClickItem(w.FlbAff, "quatre.pya");
     EXPECT_EQ(w.StbAff.SimpleText(), " Sélectionner une ligne de DONNEES à supprimer puis OK");
-    user.ClickItem(w.LiBAff, 7);
-    user.Click(w.BtTrait);
   });
-  backend.ExpectConfirm("Supprimer les données : \r\n" + Line("2", {"2", "3"}, 18), true);
-  backend.ExpectConfirm("Supprimer d'autres données ?", true);
+  Delete(7, Line("2", {"2", "3"}, 18), true);
   Then([&] {
     TFRegAff& w = W();
     EXPECT_EQ(w.StbAff.SimpleText(), "  Supprimer une nouvelle série ");
     EXPECT_EQ(w.LiBAff.Items()[7], Line("2", {"3", "5"}, 18));
     EXPECT_EQ(w.LiBAff.Items()[8], Line("3", {"-2", "1"}, 18));
     EXPECT_FALSE(w.BtEnregModif.Showing());
-    user.Click(w.BtTrait);
   });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, ASecondDeletionWithoutANewClickChangesNothing) {
+  DeleteTheSecondOfQuatre();
+  Then([&] { user.Click(W().BtTrait); });
   backend.ExpectMessage("Aucune ligne choisie : cliquer une ligne de DONNEES dans la liste");
   Then([&] {
     EXPECT_EQ(W().DisplayLines.size(), 9u) << "a second OK without a new click changes nothing";
-    user.ClickItem(W().LiBAff, 8);
-    user.Click(W().BtTrait);
   });
-  backend.ExpectConfirm("Supprimer les données : \r\n" + Line("3", {"-2", "1"}, 18), true);
-  backend.ExpectConfirm("Supprimer d'autres données ?", false);
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, EndingTheDeletionsOffersTheSave) {
+  DeleteTheSecondOfQuatre();
+  Delete(8, Line("3", {"-2", "1"}, 18), false);
   Then([&] {
     TFRegAff& w = W();
     EXPECT_EQ(w.StbAff.SimpleText(), " Enregistrer les modifications");
     EXPECT_EQ(w.EdTrait.Text(), "");
     EXPECT_TRUE(w.BtEnregModif.Showing());
-    user.ClickItem(w.LiBAff, 7);
-    user.Click(w.BtTrait);
   });
-  backend.ExpectConfirm("Supprimer les données : \r\n" + Line("2", {"3", "5"}, 18), true);
-  backend.ExpectConfirm("Supprimer d'autres données ?", false);
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, TheLastSeriesCannotBeDeletedAndWhatIsLeftIsSaved) {
+  DeleteTheSecondOfQuatre();
+  Delete(8, Line("3", {"-2", "1"}, 18), false);
+  Delete(7, Line("2", {"3", "5"}, 18), false);
   Then([&] {
     user.ClickItem(W().LiBAff, 6);
     user.Click(W().BtTrait);
   });
   backend.ExpectMessage("La dernière série ne peut pas être supprimée");
-  Then([&] { user.Click(W().BtEnregModif); });
-  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : quatre", false);
+  Save("quatre");
   Then([&] {
     EXPECT_EQ(FileBytes("quatre.pya"),
               Crlf(Join({{"       QUATRE"}, kPolyHeader, {Line("1", {"1", "2"}, 18)}})));
@@ -365,9 +448,8 @@ TEST_F(ManageTest, PolynomialDeletionLoopRenumbersTheFollowingLines) {
   CloseAndQuit();
 }
 
-TEST_F(ManageTest, MultipleAdditionModificationAndDeletionPatchTheDataFile) {
-  const std::string added = Line("4", {"1,5", "2", "7"}, 18);
-  const std::string modified = Line("2", {"-2", "5", "6"}, 18);
+// ENREG.MODIF outlives the closing: the next showing saves what the lists still hold.
+TEST_F(ManageTest, AMultipleAdditionClosedUnsavedIsSavedAtTheNextShowing) {
   Choose(menu->AjoutLigneMUL);
   Then([&] {
     TFRegAff& w = W();
@@ -375,34 +457,37 @@ TEST_F(ManageTest, MultipleAdditionModificationAndDeletionPatchTheDataFile) {
     user.ClickItem(w.FlbAff, "m.mua");
     EXPECT_EQ(w.Kind, rkMultiple);
     EXPECT_EQ(w.EdTrait.Text(), " 4");
-    Ok(" 4 1,50 2 7");
   });
-  backend.ExpectConfirm("Enregistrer les données : \r\n" + added, true);
+  Add(" 4 1,50 2 7", kAjouteM);
   Then([&] {
     EXPECT_TRUE(W().BtEnregModif.Showing());
     user.Close(W());
   });
-  // ENREG.MODIF outlives the closing: the next showing saves what the lists still hold.
   Choose(menu->ModificationligneMUL);
+  Then([&] { EXPECT_TRUE(W().BtEnregModif.Showing()); });
+  Save("m");
   Then([&] {
-    EXPECT_TRUE(W().BtEnregModif.Showing());
-    user.Click(W().BtEnregModif);
-  });
-  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : m", false);
-  Then([&] {
-    EXPECT_EQ(FileBytes("m.mua"), Crlf(Join({kMua, {added}})));
+    EXPECT_EQ(FileBytes("m.mua"), Crlf(Join({kMua, {kAjouteM}})));
     EXPECT_EQ(FileBytes("m.mud"), Crlf({"1", "2", "3", "4", "5", "6", "7", "8", "10", "1,5", "2",
                                         "7", "4", "3", "TEST"}));
-    user.ClickItem(W().FlbAff, "m.mua");
-    user.ClickItem(W().LiBAff, 7);
-    Ok("  2 -2 5 6");
   });
-  backend.ExpectConfirm("Enregistrer la serie : \r\n  2 -2 5 6", true);
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, AMultipleModificationPatchesTheDataLines) {
+  AddToMAndSave();
+  ModifySecondOfM();
   Then([&] {
-    EXPECT_EQ(W().LiBAff.Items()[7], modified);
+    EXPECT_EQ(W().LiBAff.Items()[7], Line("2", {"-2", "5", "6"}, 18));
     EXPECT_EQ(W().DataLines[3], "-2");
-    user.Close(W());
   });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, AMultipleDeletionAfterAnUnsavedModificationPatchesTheDataFile) {
+  AddToMAndSave();
+  ModifySecondOfM();
+  Then([&] { user.Close(W()); });
   Choose(menu->SuppressionLigneMUL);
   Then([&] {
     TFRegAff& w = W();
@@ -417,9 +502,8 @@ TEST_F(ManageTest, MultipleAdditionModificationAndDeletionPatchTheDataFile) {
     EXPECT_EQ(w.EdTrait.Text(), "");
     EXPECT_EQ(w.LiBAff.Items()[7], Line("2", {"7", "8", "10"}, 10));
     EXPECT_EQ(w.LiBAff.Items()[8], Line("3", {"1,5", "2", "7"}, 18));
-    user.Click(w.BtEnregModif);
   });
-  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : m", false);
+  Save("m");
   Then([&] {
     EXPECT_EQ(FileBytes("m.mua"),
               Crlf(Join({{"       TEST"},
