@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,31 @@ class ManageTest : public ::testing::Test {
     backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : " + family, false);
   }
 
+  // Types the title and accepts it, then answers whether to save it.
+  void ChangeTitle(const std::string& title, bool save) {
+    Then([this, title] { Ok(title); });
+    backend.ExpectConfirm("Modifier le Titre : \r\n" + title, true);
+    backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\n" + title, save);
+  }
+  // ENREG.MODIF under a new name, answering the name's question.
+  void SaveUnderANewName(const std::string& family, std::optional<std::string> name) {
+    Then([this] { user.Click(W().BtEnregModif); });
+    backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : " + family, true);
+    backend.ExpectInput("Enregistrer sous un nouveau NOM", "  Donner le nouveau NOM ",
+                        std::move(name));
+  }
+  void ChooseToDeleteFiles() {
+    WriteLines("m.mur", kMua);
+    Choose(menu->SupFichier);
+  }
+  // Chooses the file and presses OK.
+  void DeleteFiles(std::string file) {
+    Then([this, file] {
+      user.ClickItem(W().FlbAff, file);
+      user.Click(W().BtTrait);
+    });
+  }
+
   // Series 4 (1,5, 4) and 5 (-2, 0,25) added to "essai", not saved yet.
   void AddFourAndFiveToEssai() {
     ChooseFile(menu->AjoutlignePOL, "essai.pya");
@@ -170,6 +196,13 @@ class ManageTest : public ::testing::Test {
     WriteQuatre();
     ChooseFile(menu->SuppressionLignePOL, "quatre.pya");
     Delete(7, Line("2", {"2", "3"}, 18), true);
+  }
+  // Series 4 added to "essai", then saving under a new name cancelled.
+  void AddFourAndCancelANewName() {
+    ChooseFile(menu->AjoutlignePOL, "essai.pya");
+    Add(" 4 1,5 4", Line("4", {"1,5", "4"}, 18));
+    More(false);
+    SaveUnderANewName("essai", std::nullopt);
   }
   // A series added to "m", the window closed, and the addition saved at the next showing.
   void AddToMAndSave() {
@@ -516,8 +549,7 @@ TEST_F(ManageTest, AMultipleDeletionAfterAnUnsavedModificationPatchesTheDataFile
   CloseAndQuit();
 }
 
-// Title change, with a results file (polynomial "essai") and without (multiple "m").
-TEST_F(ManageTest, TitleChangeWritesTheFamilysFilesAtOnce) {
+TEST_F(ManageTest, ATitleChangeWritesThePolynomialFamilysFilesAtOnce) {
   const std::string titre = "Nouveau titre été";
   Choose(menu->ModifTitre);
   Then([&] {
@@ -528,24 +560,23 @@ TEST_F(ManageTest, TitleChangeWritesTheFamilysFilesAtOnce) {
     EXPECT_EQ(w.StbAff.SimpleText(), "  Modifier le titre");
     EXPECT_EQ(w.EdTrait.Text(), "ESSAI");
     EXPECT_EQ(w.ActiveControl(), &w.EdTrait);
-    Ok(titre);
   });
-  backend.ExpectConfirm("Modifier le Titre : \r\n" + titre, true);
-  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\n" + titre, true);
+  ChangeTitle(titre, true);
   Then([&] {
-    TFRegAff& w = W();
-    EXPECT_EQ(w.StbAff.SimpleText(), "   Mise à jour Modif. Titre faite");
+    EXPECT_EQ(W().StbAff.SimpleText(), "   Mise à jour Modif. Titre faite");
     Lines display = kEssaiPya, data = kEssaiPyd, results = kEssaiPyr;
     display[0] = results[0] = data.back() = titre;
     EXPECT_EQ(FileBytes("essai.pya"), Crlf(display));
     EXPECT_EQ(FileBytes("essai.pyd"), Crlf(data));
     EXPECT_EQ(FileBytes("essai.pyr"), Crlf(results));
-
-    user.ClickItem(w.FlbAff, "m.mua");
-    Ok("AUTRE");
   });
-  backend.ExpectConfirm("Modifier le Titre : \r\nAUTRE", true);
-  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nAUTRE", false);
+  CloseAndQuit();
+}
+
+// The multiple family "m" has no results file.
+TEST_F(ManageTest, ATitleChangeNotSavedIsOnlyShownAndOkAgainSavesIt) {
+  ChooseFile(menu->ModifTitre, "m.mua");
+  ChangeTitle("AUTRE", false);
   Then([&] {
     EXPECT_EQ(W().LiBAff.Items()[0], "AUTRE") << "shown until the next loading";
     EXPECT_EQ(FileBytes("m.mua"), Crlf(kMua));
@@ -564,30 +595,23 @@ TEST_F(ManageTest, TitleChangeWritesTheFamilysFilesAtOnce) {
   CloseAndQuit();
 }
 
-TEST_F(ManageTest, SaveUnderANewNameLeavesTheLoadedFamilyAsItWas) {
-  std::filesystem::create_directory("sous");
-  Choose(menu->AjoutlignePOL);
-  Then([&] {
-    user.ClickItem(W().FlbAff, "essai.pya");
-    Ok(" 4 1,5 4");
-  });
-  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("4", {"1,5", "4"}, 18), true);
-  backend.ExpectConfirm("Ajouter d'autres données  ?", false);
-  Then([&] { user.Click(W().BtEnregModif); });
-  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", true);
-  backend.ExpectInput("Enregistrer sous un nouveau NOM", "  Donner le nouveau NOM ", std::nullopt);
+TEST_F(ManageTest, SaveUnderANewNameCancelledWritesNothing) {
+  AddFourAndCancelANewName();
   Then([&] {
     TFRegAff& w = W();
     EXPECT_FALSE(w.BtEnregModif.Showing()) << "hidden after Annuler too";
     EXPECT_EQ(w.StbAff.SimpleText(), " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
     EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
-    Ok(" 5 2 1");
   });
-  backend.ExpectConfirm("Enregistrer les données : \r\n" + Line("5", {"2", "1"}, 18), true);
-  backend.ExpectConfirm("Ajouter d'autres données  ?", false);
-  Then([&] { user.Click(W().BtEnregModif); });
-  backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", true);
-  backend.ExpectInput("Enregistrer sous un nouveau NOM", "  Donner le nouveau NOM ", "essai");
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, SaveUnderANewNameLeavesTheLoadedFamilyAsItWas) {
+  std::filesystem::create_directory("sous");
+  AddFourAndCancelANewName();
+  Add(" 5 2 1", Line("5", {"2", "1"}, 18));
+  More(false);
+  SaveUnderANewName("essai", "essai");
   backend.ExpectInput("  Ce NOM existe", "  Donner le nouveau NOM ", "   ");
   backend.ExpectInput("  Ce NOM est vide", "  Donner le nouveau NOM ", "sous/copie");
   backend.ExpectInput("  Ce NOM contient un caractère interdit", "  Donner le nouveau NOM ",
@@ -617,9 +641,8 @@ TEST_F(ManageTest, SaveUnderANewNameLeavesTheLoadedFamilyAsItWas) {
   CloseAndQuit();
 }
 
-TEST_F(ManageTest, DeletingFilesAsksForTheResultsThenForTheWholeFamily) {
-  WriteLines("m.mur", kMua);
-  Choose(menu->SupFichier);
+TEST_F(ManageTest, DeletingTheResultsFileKeepsTheData) {
+  ChooseToDeleteFiles();
   Then([&] {
     TFRegAff& w = W();
     EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - SUPPRIMER DES FICHIERS");
@@ -642,28 +665,44 @@ TEST_F(ManageTest, DeletingFilesAsksForTheResultsThenForTheWholeFamily) {
     EXPECT_EQ(w.EdTrait.Text(), "  ");
     EXPECT_FALSE(w.BtTrait.Showing());
     EXPECT_EQ(w.FlbAff.Items(), (Lines{"essai.pya", "m.mua", "m.mur"}));
-    user.ClickItem(w.FlbAff, "essai.pya");
-    user.Click(w.BtTrait);
   });
+  CloseAndQuit();
+}
+
+// Without its results file, a family is deleted whole at once.
+TEST_F(ManageTest, DeletingAFamilyDeletesAllItsFiles) {
+  ChooseToDeleteFiles();
+  DeleteFiles("essai.pyr");
+  backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("essai.pyr"), true);
+  DeleteFiles("essai.pya");
   backend.ExpectConfirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"essai\"", true);
   Then([&] {
     EXPECT_FALSE(FileExists("essai.pya"));
     EXPECT_FALSE(FileExists("essai.pyd"));
     EXPECT_EQ(W().StbAff.SimpleText(), "");
     EXPECT_EQ(W().FlbAff.Items(), (Lines{"m.mua", "m.mur"}));
-    user.ClickItem(W().FlbAff, "m.mua");
-    user.Click(W().BtTrait);
   });
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, AnsweringNoToBothDeletionsDeletesNothing) {
+  ChooseToDeleteFiles();
+  DeleteFiles("m.mua");
   backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("m.mur"), false);
   backend.ExpectConfirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"m\"", false);
   Then([&] {
     EXPECT_EQ(W().StbAff.SimpleText(), "");
-    EXPECT_EQ(W().FlbAff.Items(), (Lines{"m.mua", "m.mur"})) << "No twice deletes nothing";
-    // A coefficient "file" that is a folder cannot be deleted: it is named.
-    std::filesystem::create_directory("m.coef");
-    user.ClickItem(W().FlbAff, "m.mur");
-    user.Click(W().BtTrait);
+    EXPECT_EQ(W().FlbAff.Items(), (Lines{"essai.pya", "essai.pyr", "m.mua", "m.mur"}))
+        << "No twice deletes nothing";
   });
+  CloseAndQuit();
+}
+
+// A coefficient "file" that is a folder cannot be deleted: it is named.
+TEST_F(ManageTest, AFileThatCannotBeDeletedIsNamed) {
+  ChooseToDeleteFiles();
+  Then([] { std::filesystem::create_directory("m.coef"); });
+  DeleteFiles("m.mur");
   backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("m.mur"), true);
   backend.ExpectError("Impossible de supprimer le fichier \"m.coef\". Le nom désigne un dossier.");
   Then([&] { EXPECT_FALSE(FileExists("m.mur")); });
