@@ -864,45 +864,58 @@ std::vector<std::string> FolderNames() {
   return names;
 }
 
-// The display file fits under the limit and the next file does not: every file of the
-// family stays as it was.
-TEST_F(ManageTest, AWriteThatFailsHalfWayLeavesTheFamilyAsItWas) {
-  Lines display = {"       GRAND"}, data, results;
-  display.insert(display.end(), kPolyHeader.begin(), kPolyHeader.end());
-  for (int n = 1; n <= 6; ++n) {
-    display.push_back(Line(std::to_string(n), {"1,5", "1"}, 18));
-    const Lines values = PolySeries("1,5", "1");
-    data.insert(data.end(), values.begin(), values.end());
+// The family "grand", whose display file fits under a limit that its data file passes, and
+// whose data file fits under one that its results file passes.
+class GrandFamily {
+ public:
+  GrandFamily() : display_{"       GRAND"} {
+    display_.insert(display_.end(), kPolyHeader.begin(), kPolyHeader.end());
+    for (int n = 1; n <= 6; ++n) {
+      display_.push_back(Line(std::to_string(n), {"1,5", "1"}, 18));
+      const Lines values = PolySeries("1,5", "1");
+      data_.insert(data_.end(), values.begin(), values.end());
+    }
+    data_.insert(data_.end(), {"6", "11", "GRAND"});
+    results_ = display_;
+    results_.insert(results_.end(), 20, "                ANALYSE BRUTE ");
+    WriteLines("grand.pya", display_);
+    WriteLines("grand.pyd", data_);
+    WriteLines("grand.pyr", results_);
+    WriteLines("grand.coef", kEssaiCoef);
+    before_ = FolderNames();
   }
-  data.insert(data.end(), {"6", "11", "GRAND"});
-  results = display;
-  results.insert(results.end(), 20, "                ANALYSE BRUTE ");
-  WriteLines("grand.pya", display);
-  WriteLines("grand.pyd", data);
-  WriteLines("grand.pyr", results);
-  WriteLines("grand.coef", kEssaiCoef);
-  const rlim_t beforeData = Crlf(display).size() + 50;
-  const rlim_t beforeResults = Crlf(data).size() + 50;
-  ASSERT_LT(beforeData + 100, Crlf(data).size());
-  ASSERT_LT(beforeResults, Crlf(results).size());
-  const Lines before = FolderNames();
-  auto unchanged = [&] {
-    EXPECT_EQ(FileBytes("grand.pya"), Crlf(display));
-    EXPECT_EQ(FileBytes("grand.pyd"), Crlf(data));
-    EXPECT_EQ(FileBytes("grand.pyr"), Crlf(results));
-    EXPECT_EQ(FileBytes("grand.coef"), Crlf(kEssaiCoef));
-    EXPECT_EQ(FolderNames(), before) << "no temporary file is left";
-  };
 
-  Choose(menu->ModificationlignePOL);
+  const Lines& Display() const { return display_; }
+  rlim_t BeforeData() const { return Crlf(display_).size() + 50; }
+  rlim_t BeforeResults() const { return Crlf(data_).size() + 50; }
+  void ExpectLimitsBetweenFiles() const {
+    ASSERT_LT(BeforeData() + 100, Crlf(data_).size());
+    ASSERT_LT(BeforeResults(), Crlf(results_).size());
+  }
+  void ExpectUnchanged() const {
+    EXPECT_EQ(FileBytes("grand.pya"), Crlf(display_));
+    EXPECT_EQ(FileBytes("grand.pyd"), Crlf(data_));
+    EXPECT_EQ(FileBytes("grand.pyr"), Crlf(results_));
+    EXPECT_EQ(FileBytes("grand.coef"), Crlf(kEssaiCoef));
+    EXPECT_EQ(FolderNames(), before_) << "no temporary file is left";
+  }
+
+ private:
+  Lines display_, data_, results_;
+  Lines before_;
+};
+
+TEST_F(ManageTest, ASaveThatFailsHalfWayLeavesTheFamilyAsItWas) {
+  const GrandFamily grand;
+  grand.ExpectLimitsBetweenFiles();
+  ChooseFile(menu->ModificationlignePOL, "grand.pya");
   Then([&] {
-    user.ClickItem(W().FlbAff, "grand.pya");
     user.ClickItem(W().LiBAff, 7);
     Ok("  2 2 2");
   });
   backend.ExpectConfirm("Enregistrer la serie : \r\n  2 2 2", true);
   Then([&] {
-    const FileSizeLimit limit(beforeData);
+    const FileSizeLimit limit(grand.BeforeData());
     user.Click(W().BtEnregModif);
   });
   backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : grand", false);
@@ -912,13 +925,16 @@ TEST_F(ManageTest, AWriteThatFailsHalfWayLeavesTheFamilyAsItWas) {
     EXPECT_TRUE(W().BtEnregModif.Showing());
     EXPECT_EQ(W().StbAff.SimpleText(),
               " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
-    unchanged();
-    user.Close(W());
+    grand.ExpectUnchanged();
   });
-  Choose(menu->ModifTitre);
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, ATitleChangeThatFailsHalfWayLeavesTheFamilyAsItWas) {
+  const GrandFamily grand;
+  ChooseFile(menu->ModifTitre, "grand.pya");
   Then([&] {
-    user.ClickItem(W().FlbAff, "grand.pya");
-    const FileSizeLimit limit(beforeResults);
+    const FileSizeLimit limit(grand.BeforeResults());
     Ok("T");
   });
   backend.ExpectConfirm("Modifier le Titre : \r\nT", true);
@@ -926,43 +942,38 @@ TEST_F(ManageTest, AWriteThatFailsHalfWayLeavesTheFamilyAsItWas) {
   backend.ExpectError("Impossible de créer le fichier \"" + Path("grand.pyr") +
                       "\". Le fichier est trop volumineux.");
   Then([&] {
-    unchanged();
-    EXPECT_EQ(W().DisplayLines, display);
+    grand.ExpectUnchanged();
+    EXPECT_EQ(W().DisplayLines, grand.Display());
   });
   CloseAndQuit();
 }
 
-TEST_F(ManageTest, AFamilyInUseByACalculationIsNeitherRewrittenNorDeleted) {
+const std::string kEnUsage =
+    "\" sont utilisés par un autre calcul.\r\nRéessayer quand il sera terminé.";
+
+void ExpectEssaiUnchanged() {
+  EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
+  EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd));
+  EXPECT_EQ(FileBytes("essai.pyr"), Crlf(kEssaiPyr));
+  EXPECT_EQ(FileBytes("essai.coef"), Crlf(kEssaiCoef));
+}
+
+TEST_F(ManageTest, AFamilyInUseByACalculationIsNotRewritten) {
   const FamilyLock calculation("essai");
-  const std::string inUse =
-      "Les fichiers \"" + Path("essai") +
-      "\" sont utilisés par un autre calcul.\r\nRéessayer quand il sera terminé.";
-  auto unchanged = [] {
-    EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
-    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd));
-    EXPECT_EQ(FileBytes("essai.pyr"), Crlf(kEssaiPyr));
-    EXPECT_EQ(FileBytes("essai.coef"), Crlf(kEssaiCoef));
-  };
-  Choose(menu->ModifTitre);
-  Then([&] {
-    user.ClickItem(W().FlbAff, "essai.pya");
-    Ok("AUTRE");
-  });
-  backend.ExpectConfirm("Modifier le Titre : \r\nAUTRE", true);
-  backend.ExpectConfirm("Enregistrer le nouveau TITRE : \r\nAUTRE", true);
-  backend.ExpectError(inUse);
-  Then([&] {
-    unchanged();
-    user.Close(W());
-  });
+  ChooseFile(menu->ModifTitre, "essai.pya");
+  ChangeTitle("AUTRE", true);
+  backend.ExpectError("Les fichiers \"" + Path("essai") + kEnUsage);
+  Then(ExpectEssaiUnchanged);
+  CloseAndQuit();
+}
+
+TEST_F(ManageTest, AFamilyInUseByACalculationIsNotDeleted) {
+  const FamilyLock calculation("essai");
   Choose(menu->SupFichier);
-  Then([&] {
-    user.ClickItem(W().FlbAff, "essai.pyr");
-    user.Click(W().BtTrait);
-  });
+  DeleteFiles("essai.pyr");
   backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("essai.pyr"), true);
-  backend.ExpectError(inUse);
-  Then(unchanged);
+  backend.ExpectError("Les fichiers \"" + Path("essai") + kEnUsage);
+  Then(ExpectEssaiUnchanged);
   CloseAndQuit();
 }
 
