@@ -36,13 +36,13 @@ Taille LitTaille(const std::optional<std::string>& option) {
   return taille;
 }
 
-// The base name of a polynomial family, from any of its files.
-std::string BasePolynomiale(const std::filesystem::path& file) {
-  const std::string extension = file.extension().string();
-  if (extension != ".pyd" && extension != ".pya" && extension != ".pyr")
-    throw RegressionsError("Le fichier \"" + file.string() +
+// The base name of a polynomial family, from its data, display or results file.
+std::string BasePolynomiale(const std::string& file) {
+  const std::optional<TFamilyFile> family = FamilyOfFile(file);
+  if (!family || family->Family.Kind != rkPolynomial || family->Role == FileRole::Coefficients)
+    throw RegressionsError("Le fichier \"" + file +
                            "\" n'est pas d'une famille polynomiale (.pyd, .pya, .pyr)");
-  return (file.parent_path() / file.stem()).string();
+  return family->Family.BaseName;
 }
 
 // The client area of the graph display window opened on the family, its paint box of this size.
