@@ -4,6 +4,7 @@
 #include "data/errors.h"
 #include "data/family_lock.h"
 #include "data/number_text.h"
+#include "data/text_list.h"
 #include "engine/calcul.h"
 #include "engine/report.h"
 
@@ -14,6 +15,12 @@ TFamily FamilyOfDataFile(const std::string& path) {
   if (!file || file->Role != FileRole::Data)
     throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
   return file->Family;
+}
+
+// Appends a text of the system as console lines: each embedded "\r\n" and the end of the
+// text give a line end.
+void AppendConsoleLines(std::string_view item, std::string& text) {
+  ForEachLineOfItem(item, [&](std::string_view line) { text.append(line).push_back('\n'); });
 }
 
 void PrintItems(const TReportLines& report, std::ostream& out) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "data/text_list.h"
-
 namespace {
 
 bool Contains(const std::vector<std::string>& list, const std::string& word) {
@@ -47,8 +45,4 @@ std::vector<std::string> CommandLine::Unknown(const std::vector<std::string>& kn
   for (const std::string& flag : flags_)
     if (!Contains(known, flag)) unknown.push_back(flag);
   return unknown;
-}
-
-void AppendConsoleLines(std::string_view item, std::string& text) {
-  ForEachLineOfItem(item, [&](std::string_view line) { text.append(line).push_back('\n'); });
 }

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The words of one command: options ("--name value" or "--flag") and plain arguments.
@@ -27,7 +26,3 @@ class CommandLine {
 struct UsageError {
   std::string Message;
 };
-
-// Appends a text of the system as console lines: each embedded "\r\n" and the end of the
-// text give a line end.
-void AppendConsoleLines(std::string_view item, std::string& text);

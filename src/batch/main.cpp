@@ -64,13 +64,6 @@ int Run(const std::vector<std::string>& words) {
   throw UsageError{"commande inconnue : " + words.front()};
 }
 
-// The text of the error box, on stderr.
-void PrintError(const std::string& message) {
-  std::string text;
-  AppendConsoleLines(ErrorBoxText(message), text);
-  std::cerr << text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,9 +74,9 @@ int main(int argc, char** argv) {
     std::cerr << "regressions-batch : " << error.Message << "\n" << kUsage;
     return 2;
   } catch (const std::exception& error) {
-    PrintError(ErrorMessage(error));
+    PrintBoxText(ErrorBoxText(ErrorMessage(error)), std::cerr);
   } catch (...) {
-    PrintError(kErreurInattendue);
+    PrintBoxText(ErrorBoxText(kErreurInattendue), std::cerr);
   }
   return 1;
 }
