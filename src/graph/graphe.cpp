@@ -21,13 +21,11 @@ constexpr Extended kPixelLimite = 1e9L;
 double PartieEntiere(Extended value) { return Store(std::trunc(value)); }
 
 // Rounded to the nearest integer, halves to even (the default rounding of rint).
-std::int32_t Pixel(Extended value) {
-  return static_cast<std::int32_t>(std::rint(std::clamp(value, -kPixelLimite, kPixelLimite)));
-}
-
 long long Arrondi(Extended value) {
   return static_cast<long long>(std::rint(std::clamp(value, -kPixelLimite, kPixelLimite)));
 }
+
+std::int32_t Pixel(Extended value) { return static_cast<std::int32_t>(Arrondi(value)); }
 
 float Simple(Extended value) {
   Checked(value);
