@@ -229,9 +229,8 @@ void TFRegAff::LiBAffClick() {
 }
 
 void TFRegAff::BtImpClick() {
-  PrintListing(App(), FileNameOnly(DisplayFileName),
-               ListingHeading(FamilyFileName("", Kind, FileRole::Display)), DisplayFileName,
-               TextList(DisplayLines));
+  PrintListing(App(), FileNameOnly(DisplayFileName), ListingHeading(DisplayExtension(Kind)),
+               DisplayFileName, TextList(DisplayLines));
 }
 
 void TFRegAff::BtEnregModifClick() {
