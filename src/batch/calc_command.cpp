@@ -46,8 +46,7 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
     throw UsageError{"--f1 et --f2 vont avec --optimise"};
   if (!brute && line.Option("--degree")) throw UsageError{"--degree va avec --brute"};
 
-  CalcSettings settings{line.Arguments().front(),
-                        FamilyOfDataFile(line.Arguments().front()),
+  CalcSettings settings{FamilyOfDataFile(line.Arguments().front()),
                         line.Option("--f1").value_or("2"),
                         line.Option("--f2").value_or("2"),
                         {}};
@@ -77,7 +76,7 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const TFamily& family = settings.Family;
   const FamilyLock lock(family.BaseName);
   CheckResultFilesReplaceable(family);
-  const TSeriesData data = LoadDataFile(settings.Path, family.Kind);
+  const TSeriesData data = LoadDataFile(family.FileName(FileRole::Data), family.Kind);
   CheckReportReadable(family);
   TReportLines report;
   TCoefVector coefficients;

@@ -15,11 +15,10 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 
-// What calc and stats read from their command line: the data file and its family, the F
+// What calc and stats read from their command line: the family of the data file, the F
 // texts, and the state with ModeBrut, the degree limit and the F levels set as the window
 // sets them.
 struct CalcSettings {
-  std::string Path;
   TFamily Family;
   std::string F1, F2;
   TEtatCalcul State;

@@ -86,7 +86,8 @@ json Document(const TStatistiques& stats, RegressionKind kind) {
 
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "stats");
-  const TSeriesData data = LoadDataFile(settings.Path, settings.Family.Kind);
+  const TSeriesData data =
+      LoadDataFile(settings.Family.FileName(FileRole::Data), settings.Family.Kind);
   Selection(data, settings, err);
   const TStatistiques stats = CalculStatistiques(data, settings.State);
   if (line.Flag("--json")) {
