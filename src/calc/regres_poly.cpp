@@ -221,7 +221,7 @@ void TFCalculPoly::CalculRegression() {
   {
     // What the calculation appended and told stays shown, also when it fails.
     const ui::ScopeExit montre([&] {
-      MemDon.LinesAppended(debutBloc);
+      MemDon.LinesAppended();
       if (prompt) SetPrompt(*prompt);
     });
     App().Work(StBFDon, [&](ui::WorkProgress& progress) {
