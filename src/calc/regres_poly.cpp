@@ -270,7 +270,7 @@ void TFCalculPoly::BtStatsClick() {
 void TFCalculPoly::BtImprimClick() {
   const ui::ScopeExit afterPrinting([this] {
     BtImprim.Hide();
-    BtStats.Hide();
+    OublieStatistiques();
     MemDon.Clear();
   });
   PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage), EdTitre.Text(), Rapport);
