@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "data/errors.h"
+
 namespace {
 
 // Code points of the bytes 0x80 to 0x9F; the five unassigned bytes keep their C1 control.
@@ -57,11 +59,6 @@ std::size_t Decode(std::string_view text, std::size_t i, char32_t& c) {
   return length;
 }
 
-std::string ByteText(unsigned char byte) {
-  static const char kHex[] = "0123456789ABCDEF";
-  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-}
-
 }  // namespace
 
 bool IsAscii(std::string_view text) {
@@ -95,7 +92,8 @@ std::optional<std::string> AppendUtf8AsCp1252(std::string_view utf8, std::string
     std::optional<unsigned char> byte = length ? Cp1252Byte(c) : std::nullopt;
     if (!byte) {
       cp1252.resize(start);
-      return length ? std::string(utf8.substr(i, length)) : ByteText(utf8[i]);
+      return length ? std::string(utf8.substr(i, length))
+                    : EscapedByte(static_cast<unsigned char>(utf8[i]));
     }
     cp1252 += static_cast<char>(*byte);
     i += length;

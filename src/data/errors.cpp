@@ -24,17 +24,18 @@ ConversionError ConversionError::Integer(const std::string& text) {
   return ConversionError(Quoted(text) + " n'est pas une valeur entière correcte");
 }
 
-std::string EscapedText(std::string_view text) {
+std::string EscapedByte(unsigned char byte) {
   static const char kHex[] = "0123456789ABCDEF";
+  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+}
+
+std::string EscapedText(std::string_view text) {
   std::string out;
   for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
+    if (c < 0x20 || c == 0x7F)
+      out += EscapedByte(c);
+    else
       out += static_cast<char>(c);
-    }
   }
   return out;
 }

@@ -93,6 +93,8 @@ inline const std::string kErreurInattendue = "Erreur inattendue";
 // character sorts after ".".
 std::string ErrorBoxText(const std::string& message);
 
+// A byte as a message shows it: \xNN.
+std::string EscapedByte(unsigned char byte);
 // A text as a message shows it: every control byte (a NUL, a form feed, ...) as \xNN.
 std::string EscapedText(std::string_view text);
 

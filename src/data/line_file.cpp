@@ -89,10 +89,6 @@ void SyncFolder(const std::string& folder, const std::string& target) {
   if (synced != 0 && error != EINVAL && error != ENOTSUP) throw FileCreateError(target, error);
 }
 
-// A temporary file with a short name in the folder of the file the target names (through
-// its links), removed unless it has replaced that file. It takes the permissions of the
-// file it replaces; a file without write permission is refused, as the folder would
-// otherwise let it be replaced.
 mode_t CurrentUmask() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -120,6 +116,10 @@ Replaced ReplacedFile(const std::string& target) {
   return replaced;
 }
 
+// A temporary file with a short name in the folder of the file the target names (through
+// its links), removed unless it has replaced that file. It takes the permissions of the
+// file it replaces; a file without write permission is refused, as the folder would
+// otherwise let it be replaced.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& target) : target_(target) {

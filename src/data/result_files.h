@@ -9,10 +9,10 @@
 using TCoefVector = std::vector<std::string>;
 
 void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TReportLines& report);
-// Writes the results file as the family's report file (its results file, else its display
-// file) followed by lines, without reading the report into memory.
 // Throws the FileOpenError that reading the family's report would meet.
 void CheckReportReadable(const TFamily& family);
+// Writes the results file as the family's report file (its results file, else its display
+// file) followed by lines, without reading the report into memory.
 void AppendToResultsFile(const std::string& baseName, RegressionKind kind,
                          const TReportLines& lines);
 

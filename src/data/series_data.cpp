@@ -73,10 +73,6 @@ TFamily FamilyOfDataFile(const std::string& path, RegressionKind kind) {
 
 std::string DisplayExtension(RegressionKind kind) { return Extension(kind, FileRole::Display); }
 
-RegressionKind KindOfDisplayExtension(const std::string& extension) {
-  return extension == DisplayExtension(rkPolynomial) ? rkPolynomial : rkMultiple;
-}
-
 std::string TitleInCapitals(std::string_view title) {
   std::string out(title);
   for (char& c : out)

@@ -72,9 +72,8 @@ std::optional<TFamilyFile> FamilyOfFile(const std::string& path);
 // is not one.
 TFamily FamilyOfDataFile(const std::string& path, RegressionKind kind);
 // The display extension of a kind, ".pya" or ".mua", which the windows keep as
-// ExtAffichage; and the kind it tells.
+// ExtAffichage.
 std::string DisplayExtension(RegressionKind kind);
-RegressionKind KindOfDisplayExtension(const std::string& extension);
 
 // The letters a-z turned into capitals; every other character as it is.
 std::string TitleInCapitals(std::string_view title);

@@ -5,19 +5,10 @@
 #include "data/family_lock.h"
 #include "data/file_removal.h"
 #include "data/line_file.h"
+#include "data/result_files.h"
 #include "manage/reg_affich.h"
 
 namespace {
-
-// The base name of a family's file: its name without directory and without the point and
-// the three letters of its extension.
-std::string WithoutLast(const std::string& text, std::size_t count) {
-  return text.substr(0, text.size() >= count ? text.size() - count : 0);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  return WithoutLast(std::filesystem::path(path).filename().string(), 4);
-}
 
 bool Exists(const std::string& path) {
   std::error_code error;
@@ -41,9 +32,14 @@ std::string NomRefuse(const std::string& nom, const std::string& extension) {
 
 }  // namespace
 
+// The family's name as the user knows it: without folder and extension.
+std::string TFRegAff::NomFamille() const {
+  return std::filesystem::path(BaseName).filename().string();
+}
+
 void TFRegAff::SaveEdits() {
-  const std::string base = BaseNameOf(DisplayFileName);
-  const std::string extension = DisplayFileName.substr(WithoutLast(DisplayFileName, 4).size());
+  const std::string base = NomFamille();
+  const std::string extension = DisplayFileName.substr(BaseName.size());
   SetStatus(" Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
   if (ui::Confirm("Modifier le NOM du FICHIER ?\r\n : " + base)) {
     const std::optional<std::string> nom = NouveauNom(base, extension);
@@ -52,12 +48,12 @@ void TFRegAff::SaveEdits() {
     WriteFilesTogether({{*nom + extension, TextList(DisplayLines)},
                         {*nom + extension.substr(0, 3) + "d", TextList(DataLines)}});
   } else {
-    const FamilyLock lock(WithoutLast(DisplayFileName, 4));
+    const FamilyLock lock(BaseName);
     WriteFilesTogether(
         {{DisplayFileName, TextList(DisplayLines)}, {DataFileName, TextList(DataLines)}});
     // The results and coefficients no longer match the data.
     Supprime(ResultFileName);
-    Supprime(WithoutLast(DisplayFileName, 4) + ".coef");
+    Supprime(CoefficientFileName(BaseName));
   }
   SetStatus(" Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
 }
@@ -75,17 +71,17 @@ std::optional<std::string> TFRegAff::NouveauNom(std::string nom, const std::stri
 
 void TFRegAff::DeleteFamilyFiles() {
   SetStatus(" Suppression du fichier résultats OU tous les fichiers");
-  const std::string coefficients = BaseNameOf(ResultFileName) + ".coef";
+  const std::string coefficients = CoefficientFileName(BaseName);
   const bool results = FileExists(ResultFileName);
   if (results && ui::Confirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + ResultFileName)) {
-    const FamilyLock lock(WithoutLast(ResultFileName, 4));
+    const FamilyLock lock(BaseName);
     Supprime(ResultFileName);
     Supprime(coefficients);
     return;
   }
-  if (ui::Confirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"" +
-                  BaseNameOf(ResultFileName) + "\"")) {
-    const FamilyLock lock(WithoutLast(ResultFileName, 4));
+  if (ui::Confirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"" + NomFamille() +
+                  "\"")) {
+    const FamilyLock lock(BaseName);
     for (const std::string& path : {DisplayFileName, DataFileName, ResultFileName, coefficients})
       Supprime(path);
   }

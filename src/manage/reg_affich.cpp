@@ -167,6 +167,7 @@ void TFRegAff::FlbAffClick() {
 // when the display name ends exactly in ".pya".
 void TFRegAff::NommeFamille(const std::string& path) {
   const std::string stem = path.substr(0, path.size() - 1);
+  BaseName = std::filesystem::path(path).replace_extension().string();
   Kind = (stem + "a").ends_with(".pya") ? rkPolynomial : rkMultiple;
   DataFileName = AsSpelledOnDisk(stem + "d");
   DisplayFileName = AsSpelledOnDisk(stem + "a");
@@ -228,9 +229,8 @@ void TFRegAff::LiBAffClick() {
 }
 
 void TFRegAff::BtImpClick() {
-  PrintListing(App(), FileNameOnly(DisplayFileName),
-               ListingHeading(FamilyFileName("", Kind, FileRole::Display)), DisplayFileName,
-               TextList(DisplayLines));
+  PrintListing(App(), FileNameOnly(DisplayFileName), ListingHeading(DisplayExtension(Kind)),
+               DisplayFileName, TextList(DisplayLines));
 }
 
 void TFRegAff::BtEnregModifClick() {

@@ -28,6 +28,7 @@ class TFRegAff : public ui::Form {
 
   AffMode Mode = amDisplay;
   RegressionKind Kind = rkPolynomial;
+  std::string BaseName;  // the chosen family's path without its extension
   std::string DisplayFileName;
   std::string DataFileName;
   std::string ResultFileName;
@@ -72,6 +73,7 @@ class TFRegAff : public ui::Form {
   // Loading a chosen file: the family's names and kind, then the data file in the modes
   // that edit it.
   void NommeFamille(const std::string& path);
+  std::string NomFamille() const;
   void ChargeDonnees();
   void InviteSelonMode();
   // The edit line proposes the number of the series to add: a blank, then the number.

@@ -220,7 +220,7 @@ void TFRegAff::ModifieTitre() {
   data.back() = titre;
   std::vector<FileLines> files = {{DisplayFileName, TextList(display)},
                                   {DataFileName, TextList(data)}};
-  const FamilyLock lock(DataFileName.substr(0, DataFileName.size() - 4));
+  const FamilyLock lock(BaseName);
   if (FileExists(ResultFileName)) {
     std::vector<std::string> results = ReadLines(ResultFileName).ToVector();
     if (results.empty()) results.emplace_back();

@@ -704,7 +704,8 @@ TEST_F(ManageTest, AFileThatCannotBeDeletedIsNamed) {
   Then([] { std::filesystem::create_directory("m.coef"); });
   DeleteFiles("m.mur");
   backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("m.mur"), true);
-  backend.ExpectError("Impossible de supprimer le fichier \"m.coef\". Le nom désigne un dossier.");
+  backend.ExpectError("Impossible de supprimer le fichier \"" + Path("m.coef") +
+                      "\". Le nom désigne un dossier.");
   Then([&] { EXPECT_FALSE(FileExists("m.mur")); });
   CloseAndQuit();
 }
