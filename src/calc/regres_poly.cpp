@@ -221,7 +221,7 @@ void TFCalculPoly::CalculRegression() {
   {
     // What the calculation appended and told stays shown, also when it fails.
     const ui::ScopeExit montre([&] {
-      MemDon.LinesAppended(debutBloc);
+      MemDon.LinesAppended();
       if (prompt) SetPrompt(*prompt);
     });
     App().Work(StBFDon, [&](ui::WorkProgress& progress) {
@@ -270,7 +270,7 @@ void TFCalculPoly::BtStatsClick() {
 void TFCalculPoly::BtImprimClick() {
   const ui::ScopeExit afterPrinting([this] {
     BtImprim.Hide();
-    BtStats.Hide();
+    OublieStatistiques();
     MemDon.Clear();
   });
   PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage), EdTitre.Text(), Rapport);

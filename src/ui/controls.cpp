@@ -99,15 +99,11 @@ void Memo::SetLines(TextList lines) {
 
 void Memo::ShowList(const TextList& lines) {
   lines_ = &lines;
-  firstNewLine_ = 0;
   topLine_ = 0;
   Changed(Property::Lines);
 }
 
-void Memo::LinesAppended(std::size_t first) {
-  firstNewLine_ = first;
-  Changed(Property::LinesAdded);
-}
+void Memo::LinesAppended() { Changed(Property::LinesAdded); }
 
 void Memo::ScrollToLine(std::size_t line) {
   topLine_ = lines_->empty() ? 0 : std::min(line, lines_->size() - 1);
@@ -117,7 +113,7 @@ void Memo::ScrollToLine(std::size_t line) {
 void Memo::AddLine(std::string_view line) {
   if (lines_ != &own_) own_ = *lines_, lines_ = &own_;
   own_.push_back(line);
-  LinesAppended(own_.size() - 1);
+  LinesAppended();
 }
 
 void Memo::SetVerticalScrollBar(bool verticalScrollBar) {

@@ -88,10 +88,8 @@ class Memo : public WinControl {
   void Clear() { SetLines({}); }
   // Shows lines held elsewhere, from the top.
   void ShowList(const TextList& lines);
-  // The list shown has grown by the lines from `first` on.
-  void LinesAppended(std::size_t first);
-  // The first line the last change added; 0 after SetLines or ShowList.
-  std::size_t FirstNewLine() const { return firstNewLine_; }
+  // The list shown has grown at its end.
+  void LinesAppended();
   // The item shown at the top of the view, the caret at its start; 0 after SetLines. A line
   // past the end shows the last one.
   std::size_t TopLine() const { return topLine_; }
@@ -105,7 +103,6 @@ class Memo : public WinControl {
  private:
   TextList own_;
   const TextList* lines_ = &own_;
-  std::size_t firstNewLine_ = 0;
   std::size_t topLine_ = 0;
   bool verticalScrollBar_ = true;
   bool wordWrap_ = true;

@@ -6,6 +6,7 @@
 
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
+#include "calc/saved_data.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -16,29 +17,6 @@
 #include "ui/user.h"
 
 namespace {
-
-// Saves a data set as the entry windows do.
-void SaveData(const std::string& base, RegressionKind kind,
-              const std::vector<std::vector<std::string>>& rows) {
-  TSeriesData data;
-  data.Kind = kind;
-  data.Title = "ESSAI";
-  data.SeriesCount = static_cast<std::int32_t>(rows.size());
-  TReportLines lines;
-  for (const auto& row : rows) {
-    if (kind == rkPolynomial) {
-      PolynomialSeries series =
-          BuildPolynomialSeries(static_cast<std::int32_t>(lines.size() + 1), row[0], row[1]);
-      for (const std::string& value : series.Values) data.Values.push_back(value);
-      lines.push_back(series.Line);
-    } else {
-      for (const std::string& value : row) data.Values.push_back(value);
-      lines.push_back(FormatSeriesLine(static_cast<std::int32_t>(lines.size() + 1), row, 10));
-    }
-  }
-  data.VariableCount = kind == rkPolynomial ? 11 : static_cast<std::int32_t>(rows[0].size());
-  SaveNewDataSet(data, lines, base, "");
-}
 
 template <class Lines>
 bool Contains(const Lines& lines, const std::string& line) {

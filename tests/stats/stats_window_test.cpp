@@ -6,6 +6,7 @@
 
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
+#include "calc/saved_data.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/temp_folder.h"
@@ -19,19 +20,9 @@ namespace {
 
 // Saves a polynomial data set as the entry window does.
 void SavePolynomial(const std::string& base, const std::vector<std::pair<double, double>>& xy) {
-  TSeriesData data;
-  data.Kind = rkPolynomial;
-  data.Title = "ESSAI";
-  data.SeriesCount = static_cast<std::int32_t>(xy.size());
-  data.VariableCount = kPolynomialVariableCount;
-  TReportLines lines;
-  for (const auto& [x, y] : xy) {
-    PolynomialSeries series = BuildPolynomialSeries(static_cast<std::int32_t>(lines.size() + 1),
-                                                    NumberText(x), NumberText(y));
-    for (const std::string& value : series.Values) data.Values.push_back(value);
-    lines.push_back(series.Line);
-  }
-  SaveNewDataSet(data, lines, base, "");
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& [x, y] : xy) rows.push_back({NumberText(x), NumberText(y)});
+  SaveData(base, rkPolynomial, rows);
 }
 
 // Y = 3 + 2 X with a little noise, on X = offset + k / 10.
@@ -53,19 +44,11 @@ class StatsWindowTest : public ::testing::Test {
     SetDecimalSeparator('.');
     SavePolynomial("droite", Line(1));
     SavePolynomial("million", Line(1000000));
-    TSeriesData data;
-    data.Kind = rkMultiple;
-    data.Title = "MULTI";
-    data.VariableCount = 3;
-    TReportLines lines;
-    for (int k = 0; k < 12; ++k) {
-      const std::vector<std::string> row = {IntegerText(k), IntegerText((k * 5) % 7),
-                                            NumberText(1 + 2 * k - (k * 5) % 7 + (k % 2) / 4.0)};
-      for (const std::string& value : row) data.Values.push_back(value);
-      lines.push_back(FormatSeriesLine(k + 1, row, 10));
-    }
-    data.SeriesCount = 12;
-    SaveNewDataSet(data, lines, "multi", "");
+    std::vector<std::vector<std::string>> rows;
+    for (int k = 0; k < 12; ++k)
+      rows.push_back({IntegerText(k), IntegerText((k * 5) % 7),
+                      NumberText(1 + 2 * k - (k * 5) % 7 + (k % 2) / 4.0)});
+    SaveData("multi", rkMultiple, rows, "MULTI");
   }
 
   template <class Window>

@@ -435,7 +435,7 @@ TEST_F(QtBackendTest, AMemoShowsAListHeldElsewhereAndWrapsItsLongLinesAtWords) {
   EXPECT_EQ(memo->RowsShown(), (std::vector<QString>{QString(60, 'a') + " ", QString(30, 'b')}));
 
   for (int i = 0; i < 1000; ++i) report.push_back("ligne " + std::to_string(i));
-  form.MemDon.LinesAppended(1);
+  form.MemDon.LinesAppended();
   form.MemDon.ScrollToLine(1);
   EXPECT_EQ(memo->RowsShown().front(), "ligne 0");
   form.MemDon.SetWordWrap(false);
