@@ -2,8 +2,7 @@
 #include <ostream>
 
 #include "batch/commands.h"
-#include "engine/report.h"
-#include "engine/sums.h"
+#include "engine/calcul.h"
 #include "stats/texte_statistiques.h"
 
 namespace {
@@ -13,23 +12,19 @@ using json = nlohmann::ordered_json;
 
 // The calculation of calc, up to the end of the selection, on a report of its own that is
 // thrown away: no file is written.
+// The selection the calculation would make; its report and coefficients are not kept.
 void Selection(const TSeriesData& data, CalcSettings& settings, std::ostream& err) {
-  TEtatCalcul& state = settings.State;
-  const std::int32_t n = data.VariableCount;
-  SelectionHooks hooks = BatchHooks(err);
-  hooks.EnteteRapport = [kind = settings.Family.Kind](TReportLines& report,
-                                                      const TEtatCalcul& state, std::int32_t n) {
-    EnteteRapport(kind, report, state, n);
-  };
   TReportLines report;
-  state.DDL = data.SeriesCount - 1;
-  CumulSommes(data, state);
-  CentreSommes(state, data.SeriesCount, n);
-  Correlations(state, n);
-  if (state.ModeBrut)
-    AnalyseBrute(state, n, report, hooks);
-  else
-    Optimisation(state, n, report, hooks);
+  TCoefVector coefficients;
+  CalculRequest request{.Data = data,
+                        .State = settings.State,
+                        .Report = report,
+                        .Coefficients = coefficients,
+                        .BaseName = settings.Family.BaseName,
+                        .F1Text = settings.F1,
+                        .F2Text = settings.F2,
+                        .Hooks = BatchHooks(err)};
+  Selectionne(request);
 }
 
 json Number(Extended value) { return static_cast<double>(value); }

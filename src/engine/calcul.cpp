@@ -34,7 +34,7 @@ void FinRapport(CalculRequest& request, std::int32_t n) {
 
 }  // namespace
 
-void CalculRegression(CalculRequest& request) {
+void Selectionne(CalculRequest& request) {
   CompleteHooks(request);
   TEtatCalcul& state = request.State;
   const std::int32_t n = request.Data.VariableCount;
@@ -52,7 +52,12 @@ void CalculRegression(CalculRequest& request) {
     EcritNiveauxF(request.Report, request.F1Text, request.F2Text);
     Optimisation(state, n, request.Report, request.Hooks);
   }
-  SauveCoefficients(state, n, request.Coefficients, request.BaseName);
+}
+
+void CalculRegression(CalculRequest& request) {
+  Selectionne(request);
+  const std::int32_t n = request.Data.VariableCount;
+  SauveCoefficients(request.State, n, request.Coefficients, request.BaseName);
   FinRapport(request, n);
 }
 

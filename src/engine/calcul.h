@@ -32,6 +32,8 @@ struct CalculRequest {
 // file, final tables, results file. A fault abandons it with the system's error; the lines
 // already appended stay in the report, and no file is written by the abandoned calculation.
 void CalculRegression(CalculRequest& request);
+// Its first half alone: the sums and the selection with their report lines, no file written.
+void Selectionne(CalculRequest& request);
 
 // Fills the coefficient texts from Coef[0 .. n-1] and writes the coefficient file.
 void SauveCoefficients(const TEtatCalcul& state, std::int32_t n, TCoefVector& coefficients,
