@@ -67,6 +67,12 @@ bool IsAscii(std::string_view text) {
   return any < 0x80;
 }
 
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (unsigned char byte : utf8) count += (byte & 0xC0) != 0x80;
+  return count;
+}
+
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8) {
   if (IsAscii(cp1252)) {
     utf8.append(cp1252);

@@ -9,6 +9,9 @@
 // Both encodings agree on these texts.
 bool IsAscii(std::string_view text);
 
+// The characters of a UTF-8 text, as a fixed-pitch line lays them out.
+std::size_t CharacterCount(std::string_view utf8);
+
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8);
 
 // Appends the Windows-1252 form of a UTF-8 text. Returns the first character that

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "data/cp1252.h"
 #include "data/text_list.h"
 
 namespace {
@@ -63,12 +64,6 @@ void AddTitle(ui::Page& page, const std::string& heading, const std::string& sub
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-std::size_t CharCount(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) count += IsContinuationByte(c) ? 0 : 1;
-  return count;
-}
-
 // Byte offset where the first `chars` characters of a UTF-8 text end.
 std::size_t ByteOffset(std::string_view text, std::size_t chars) {
   std::size_t i = 0;
@@ -86,7 +81,7 @@ std::string_view TrimRight(std::string_view text) {
 // Breaks at the last blank that fits and follows a word; a word longer than a line is cut.
 // The blanks of a line are kept (report lines are columns); trailing ones never wrap.
 void AppendWrapped(std::vector<std::string>& out, std::string_view line) {
-  while (CharCount(TrimRight(line)) > kCharsPerLine) {
+  while (CharacterCount(TrimRight(line)) > kCharsPerLine) {
     const std::size_t cut = ByteOffset(line, kCharsPerLine);
     const std::size_t blank = line.rfind(' ', cut);
     const std::size_t firstWord = line.find_first_not_of(' ');

@@ -1,5 +1,6 @@
 #include "stats/texte_statistiques.h"
 
+#include "data/cp1252.h"
 #include "data/number_text.h"
 
 namespace {
@@ -9,17 +10,10 @@ constexpr std::size_t kLargeurNom = 7;
 constexpr std::size_t kLargeurNombre = 22;
 constexpr std::size_t kLargeurLibelle = 40;
 
-// Characters, not bytes: the labels hold accented letters.
-std::size_t Largeur(const std::string& text) {
-  std::size_t largeur = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++largeur;
-  return largeur;
-}
-
 std::string Libelle(const std::string& libelle, const std::string& valeur) {
   std::string ligne = " " + libelle;
-  ligne.append(kLargeurLibelle > Largeur(ligne) ? kLargeurLibelle - Largeur(ligne) : 0, ' ');
+  ligne.append(
+      kLargeurLibelle > CharacterCount(ligne) ? kLargeurLibelle - CharacterCount(ligne) : 0, ' ');
   return ligne + ": " + valeur;
 }
 
@@ -31,9 +25,9 @@ std::string NomVariable(std::int32_t variable) {
 // one blank.
 std::string Rangee(const std::string& premier, const std::vector<std::string>& textes) {
   std::string ligne = " " + premier;
-  ligne.append(kLargeurNom > Largeur(ligne) ? kLargeurNom - Largeur(ligne) : 0, ' ');
+  ligne.append(kLargeurNom > CharacterCount(ligne) ? kLargeurNom - CharacterCount(ligne) : 0, ' ');
   for (const std::string& texte : textes) {
-    const std::size_t largeur = Largeur(texte);
+    const std::size_t largeur = CharacterCount(texte);
     ligne.append(kLargeurNombre > largeur ? kLargeurNombre - largeur : 1, ' ');
     ligne += texte;
   }
