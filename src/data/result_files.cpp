@@ -1,10 +1,8 @@
 #include "data/result_files.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "data/errors.h"
 #include "data/line_file.h"
+#include "data/regular_file.h"
 
 void SaveResultsFile(const TFamily& family, const TReportLines& report) {
   WriteLines(family.FileName(FileRole::Results), report);
@@ -19,12 +17,7 @@ std::string ReportFileName(const TFamily& family) {
 
 }  // namespace
 
-void CheckReportReadable(const TFamily& family) {
-  const std::string name = ReportFileName(family);
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) throw FileOpenError(name, errno);
-  std::fclose(file);
-}
+void CheckReportReadable(const TFamily& family) { CheckRegularFile(ReportFileName(family)); }
 
 void AppendToResultsFile(const TFamily& family, const TReportLines& lines) {
   WriteLinesAfter(family.FileName(FileRole::Results), ReportFileName(family), lines);

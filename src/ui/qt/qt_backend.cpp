@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <clocale>
 
+#include "ui/qt/control_adapters.h"
 #include "ui/qt/form_peer.h"
 #include "ui/qt/print_preview.h"
 #include "ui/qt/qt_font.h"
@@ -62,6 +63,8 @@ ui::BoxAnswer ShowInputBox(QWidget* parent, const ui::Box& box) {
 }
 
 }  // namespace
+
+QtBackend::QtBackend() { CheckAdapters(ui::ControlKinds()); }
 
 std::unique_ptr<ui::FormPeer> QtBackend::CreatePeer(ui::Form& form) {
   return std::make_unique<QtFormPeer>(form);
