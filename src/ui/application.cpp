@@ -325,4 +325,8 @@ void ShowPrintPreview(const PageDocument& document) {
   Application::Current().ShowPrintPreview(document);
 }
 
+void CopyToClipboard(const std::string& text) {
+  Application::Current().GetBackend().SetClipboardText(text);
+}
+
 }  // namespace ui

@@ -181,5 +181,7 @@ bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& initial);
 void ShowPrintPreview(const PageDocument& document);
+// Puts text on the clipboard, for the user to paste elsewhere.
+void CopyToClipboard(const std::string& text);
 
 }  // namespace ui
