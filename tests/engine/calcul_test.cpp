@@ -117,7 +117,11 @@ TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
 }
 
 TEST_F(CalculTest, AbandonedCalculationWritesNoFileAndKeepsItsLines) {
-  EXPECT_THROW(Calculate(MultipleData({{0, 0}, {0, 0}, {2, 4}, {2, 4}}), false), ZeroDivideError);
+  // X spreads over 1E-160 and Y over 1E150: the coefficient of X overflows a double.
+  EXPECT_THROW(
+      Calculate(MultipleData({{1e-160, 1e150}, {2e-160, 3e150}, {3e-160, 2e150}, {4e-160, 5e150}}),
+                false),
+      OverflowError);
   EXPECT_FALSE(FileExists("essai.coef"));
   EXPECT_FALSE(FileExists("essai.mur"));
   EXPECT_EQ(Blocks(report_), 1u);
