@@ -23,7 +23,7 @@ class CalculTest : public ::testing::Test {
         .State = state_,
         .Report = report_,
         .Coefficients = coefficients_,
-        .BaseName = "essai",
+        .Family = {"essai", data.Kind},
         .Hooks = hooks ? recorder_.Hooks(data.Kind) : SelectionHooks{},
         .Progress = [this](const std::string& stage) { Stages.push_back(stage); }};
     CalculRegression(request);
@@ -108,7 +108,7 @@ TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
             true);
   EXPECT_TRUE(FileExists("essai.mur"));
   EXPECT_FALSE(FileExists("essai.pyr"));
-  const TCoefVector texts = LoadCoefficientFile("essai");
+  const TCoefVector texts = LoadCoefficientFile({"essai"});
   ASSERT_EQ(texts.size(), 4u);
   TEtatCalcul reread;
   LitCoefficients(reread, 4, texts);

@@ -193,13 +193,14 @@ TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThe
   TEtatCalcul state;
   state.ModeBrut = true;
   LimiteDegre(state, "1");
-  TReportLines report = LoadReport("moteur", rkPolynomial);
+  const TFamily moteur{"moteur", rkPolynomial};
+  TReportLines report = LoadReport(moteur);
   TCoefVector coefficients;
   CalculRequest request{.Data = data,
                         .State = state,
                         .Report = report,
                         .Coefficients = coefficients,
-                        .BaseName = "moteur"};
+                        .Family = moteur};
   CalculRegression(request);
   EXPECT_EQ(FileBytes("million.coef"), FileBytes("moteur.coef"));
   EXPECT_EQ(FileBytes("million.pyr"), FileBytes("moteur.pyr"));
