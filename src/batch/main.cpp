@@ -16,7 +16,7 @@ const char* const kUsage =
     "                         [--decimal-separator C]\n"
     "  regressions-batch stats FICHIER (--brute [--degree D] | --optimise [--f1 TEXTE] [--f2 "
     "TEXTE])\n"
-    "                         [--json] [--decimal-separator C]\n"
+    "                         [--json] [--predict V[,V...]]... [--decimal-separator C]\n"
     "  regressions-batch import --kind polynomial|multiple [--title T] [--base NOM] [--force]\n"
     "                         [--decimal-separator C] [FICHIER|-]\n"
     "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n"
@@ -33,7 +33,10 @@ struct Command {
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"calc", CalcCommand, {"--brute", "--optimise"}, {"--degree", "--f1", "--f2"}},
-      {"stats", StatsCommand, {"--brute", "--optimise", "--json"}, {"--degree", "--f1", "--f2"}},
+      {"stats",
+       StatsCommand,
+       {"--brute", "--optimise", "--json"},
+       {"--degree", "--f1", "--f2", "--predict"}},
       {"import", ImportCommand, {"--force"}, {"--kind", "--title", "--base"}},
       {"print", PrintCommand, {}, {"-o"}},
       {"graph", GraphCommand, {}, {"-o", "--size"}},
