@@ -139,13 +139,13 @@ TEST_F(CalcWindowTest, AnOptimisationAppendsItsBlockWithTheFLevelsTyped) {
   w->ShowModal();
 }
 
-TEST_F(CalcWindowTest, ClosingEmptiesTheWindowAndChoosingAgainShowsTheResults) {
+TEST_F(CalcWindowTest, ClosingByEscapeEmptiesTheWindowAndChoosingAgainShowsTheResults) {
   auto w = ui::MakeForm<TFCalculPoly>();
   w->DepuisFichier = true;
   ChooseFile(*w, "essai.pyd");
   backend.Then([&] { user.Click(w->BtCalBrut); });
   backend.ExpectInformation(kPuissancesEcarteesEssai);
-  Close(*w);
+  backend.Then([&] { user.PressKey(w->MemDon, ui::kEscapeKey); });
   w->ShowModal();
 
   EXPECT_TRUE(w->MemDon.Lines().empty());

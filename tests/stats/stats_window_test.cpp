@@ -168,7 +168,7 @@ TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
   w->ShowModal();
 }
 
-TEST_F(StatsWindowTest, CopierPutsTheTableOnTheClipboardOneCellPerColumn) {
+TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) {
   auto w = ui::MakeForm<TFCalculPoly>();
   w->DepuisFichier = true;
   Choose(*w, "million.pyd");
@@ -178,10 +178,11 @@ TEST_F(StatsWindowTest, CopierPutsTheTableOnTheClipboardOneCellPerColumn) {
   backend.Then([&] {
     auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
     user.Click(fenetre.BtCopier);
+    const std::string text = backend.Clipboard();
     std::vector<std::string> lines;
-    for (std::size_t start = 0, end; start < backend.Clipboard().size(); start = end + 1) {
-      end = backend.Clipboard().find('\n', start);
-      lines.push_back(backend.Clipboard().substr(start, end - start));
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+      end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
     }
     ASSERT_EQ(lines.size(), fenetre.MemStats.Lines().size());
     const TStatistiques& stats = *w->Statistiques;
@@ -195,7 +196,10 @@ TEST_F(StatsWindowTest, CopierPutsTheTableOnTheClipboardOneCellPerColumn) {
                                       NumberText(stats.Constante.Inferieur) + "\t" +
                                       NumberText(stats.Constante.Superieur)})
       EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
-    user.Close(fenetre);
+    backend.SetClipboardText("");
+    user.PressKey(fenetre.BtImprim, ui::Ctrl('C'));
+    EXPECT_EQ(backend.Clipboard().size(), text.size()) << "Ctrl+C copies as COPIER does";
+    user.PressKey(fenetre.BtImprim, ui::kEscapeKey);
   });
   backend.Then([&] { user.Close(*w); });
   w->ShowModal();
