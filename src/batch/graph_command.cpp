@@ -36,13 +36,13 @@ Taille LitTaille(const std::optional<std::string>& option) {
   return taille;
 }
 
-// The base name of a polynomial family, from its data, display or results file.
-std::string BasePolynomiale(const std::string& file) {
+// A polynomial family, from its data, display or results file.
+TFamily FamillePolynomiale(const std::string& file) {
   const std::optional<TFamilyFile> family = FamilyOfFile(file);
   if (!family || family->Family.Kind != rkPolynomial || family->Role == FileRole::Coefficients)
     throw RegressionsError("Le fichier \"" + file +
                            "\" n'est pas d'une famille polynomiale (.pyd, .pya, .pyr)");
-  return family->Family.BaseName;
+  return family->Family;
 }
 
 // The graph display window opened on the family, with a paint box of this size: its points,
@@ -53,10 +53,9 @@ struct Graphe {
   std::int32_t points = 0;
 };
 
-void ChargePoints(Graphe& g, const std::string& base, Taille taille) {
+void ChargePoints(Graphe& g, const TFamily& famille, Taille taille) {
   {
-    const TSeriesData donnees =
-        LoadDataFile(FamilyFileName(base, rkPolynomial, FileRole::Data), rkPolynomial);
+    const TSeriesData donnees = LoadDataFile(famille.FileName(FileRole::Data), rkPolynomial);
     g.graphe.PointsGraphe(donnees);
     g.titre = donnees.Title;
     g.points = donnees.SeriesCount;
@@ -64,7 +63,7 @@ void ChargePoints(Graphe& g, const std::string& base, Taille taille) {
   g.graphe.PrepareGraphe(taille.Largeur, taille.Hauteur);
 }
 
-ui::Picture Image(Graphe& g, const std::string& base, const TCoefVector& coefficients) {
+ui::Picture Image(Graphe& g, const TFamily& famille, const TCoefVector& coefficients) {
   using namespace disposition;
   const std::string texte = TexteFonction(coefficients);
   const ui::Font etiquettes{ui::Font{}.name, kHauteurEtiquettes};
@@ -76,11 +75,12 @@ ui::Picture Image(Graphe& g, const std::string& base, const TCoefVector& coeffic
     if (!laffGr.empty()) laffGr += "\r\n";
     laffGr += ligne;
   }
-  return ImageGraphe(TexteTitre(g.titre, std::filesystem::path(base).filename().string()), laffGr,
-                     g.graphe.Largeur, g.graphe.Hauteur,
-                     [&g, texte, f = TFonction(coefficients)](ui::Canvas& canvas) {
-                       g.graphe.TraceCourbe(canvas, texte, g.points, f, [](const std::string&) {});
-                     });
+  return ImageGraphe(
+      TexteTitre(g.titre, std::filesystem::path(famille.BaseName).filename().string()), laffGr,
+      g.graphe.Largeur, g.graphe.Hauteur,
+      [&g, texte, f = TFonction(coefficients)](ui::Canvas& canvas) {
+        g.graphe.TraceCourbe(canvas, texte, g.points, f, [](const std::string&) {});
+      });
 }
 
 }  // namespace
@@ -93,15 +93,15 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   if (format != ".svg" && format != ".png")
     throw UsageError{"graph écrit un fichier .svg ou .png : " + *output};
   const Taille taille = LitTaille(line.Option("--size"));
-  const std::string base = BasePolynomiale(line.Arguments().front());
-  if (!FileExists(CoefficientFileName(base))) {
+  const TFamily famille = FamillePolynomiale(line.Arguments().front());
+  if (!FileExists(famille.FileName(FileRole::Coefficients))) {
     PrintBoxText(kMessageCoefficientsAbsents, err);
     return 1;
   }
   try {
     Graphe g;
-    ChargePoints(g, base, taille);
-    const ui::Picture image = Image(g, base, LoadCoefficientFile(base));
+    ChargePoints(g, famille, taille);
+    const ui::Picture image = Image(g, famille, LoadCoefficientFile(famille));
     ui::qt::SavePicture(image, *output);
   } catch (const EGrapheImpossible& impossible) {
     PrintBoxText(impossible.what(), err);

@@ -31,6 +31,7 @@ TFAffGraph::TFAffGraph(TFCalculPoly& calculPoly) : FCalculPoly(calculPoly) {
   PBGraph.PopupMenu = {{"Copier l'image", "Ctrl+C", [this] { CopieImage(); }},
                        {"Enregistrer l'image…", "", [this] { EnregistreImage(); }}};
   OnResize = [this] { FormResize(); };
+  SetShortcut(ui::kEscapeKey, [this] { Close(); });
   FCalculPoly.AffGraph = this;
 }
 

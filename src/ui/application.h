@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,7 +16,6 @@ namespace ui {
 class Button;
 class Canvas;
 class Control;
-class Edit;
 class Form;
 class ListBox;
 class MenuItem;
@@ -54,9 +54,13 @@ class UserInput {
   // A click on an item of a list: the focus goes to the list, the item is selected, then
   // OnClick.
   virtual void UserClickItem(ListBox& list, int index) = 0;
-  // A key pressed in the control that has the focus: OnKeyDown of an edit; Enter on a
-  // button clicks it; in a list, the keys of ListBox.
+  // A key pressed in the control that has the focus: what its kind does with it (see
+  // ControlKinds): Enter on a button clicks it, an edit's OnKeyDown, the keys of ListBox.
   virtual void UserKeyDown(WinControl& control, int key) = 0;
+  // A key pressed in the form, before the control that has the focus sees it (key as
+  // Form::SetShortcut names it); true when a shortcut of the form or of the application took
+  // it, and then the control does not see it.
+  virtual bool UserShortcut(Form& form, int key) = 0;
   // The close box of the form's frame.
   virtual void UserClose(Form& form) = 0;
   virtual void UserOpenMenu(MenuItem& item) = 0;
@@ -125,13 +129,18 @@ class Application : private UserInput {
   // byte sorts after ".".
   static std::string ErrorText(const std::string& message);
 
+  // A key that acts in every form that has no shortcut of its own for it.
+  void SetShortcut(int key, std::function<void()> action);
+
   // Runs action when the painting in progress has ended (at Painted()).
   void AfterPaint(std::function<void()> action);
 
   // What the backends call.
   UserInput& Input() { return *this; }
 
-  // Used by the forms.
+ private:
+  // What the forms ask of the application.
+  friend class Form;
   void ShowModal(Form& form);
   void Show(Form& form);
   void Close(Form& form);
@@ -142,12 +151,12 @@ class Application : private UserInput {
   void ClientSizeChanged(Form& form, int oldWidth, int oldHeight);
   void FormDestroyed(Form& form);
 
- private:
   bool UserFocus(WinControl& control) override;
   void UserTab(Form& form, bool backwards) override;
   void UserClick(Button& button) override;
   void UserClickItem(ListBox& list, int index) override;
   void UserKeyDown(WinControl& control, int key) override;
+  bool UserShortcut(Form& form, int key) override;
   void UserClose(Form& form) override;
   void UserOpenMenu(MenuItem& item) override;
   void UserChooseMenu(MenuItem& item) override;
@@ -156,7 +165,6 @@ class Application : private UserInput {
   void Painted() override;
   // owner: the form the user was in, which the shown form stays above.
   void ShowForm(Form& form, Form* owner);
-  void ListKeyDown(ListBox& list, int key);
   void HideForm(Form& form);
   void FocusOnShow(Form& form);
   void Activate(Form& form);
@@ -169,6 +177,7 @@ class Application : private UserInput {
   std::vector<Form*> modalStack_;
   std::vector<Form*> shown_;  // forms shown with Show(), in the order shown
   std::vector<std::function<void()>> afterPaint_;
+  std::map<int, std::function<void()>> shortcuts_;
 };
 
 // The boxes of the current application, captioned with its title.
@@ -182,5 +191,7 @@ bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& initial);
 void ShowPrintPreview(const PageDocument& document);
+// Puts text on the clipboard, for the user to paste elsewhere.
+void CopyToClipboard(const std::string& text);
 
 }  // namespace ui

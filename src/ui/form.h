@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,7 +63,6 @@ class Form : public Container {
   MainMenu* Menu() const { return menu_; }
 
   bool Visible() const { return visible_; }
-  bool Modal() const { return modal_; }
 
   // Shows the form modally; returns once it has closed (OnClose has run and it is hidden).
   void ShowModal();
@@ -83,6 +83,10 @@ class Form : public Container {
   // control that cannot take the focus (hidden or disabled) is ignored. On a hidden form
   // it only becomes the control that gets the focus when the form is shown.
   void SetFocus(WinControl& control);
+
+  // A key that acts wherever the focus is in the form, before the control that has the focus
+  // sees it: a key code of OnKeyDown, or Ctrl(key). No action removes the shortcut.
+  void SetShortcut(int key, std::function<void()> action);
 
   std::function<void()> OnCreate;    // see MakeForm
   std::function<void()> OnShow;      // each time the form is shown, before OnActivate
@@ -116,6 +120,7 @@ class Form : public Container {
   bool activating_ = false;
   WinControl* activeControl_ = nullptr;
   WinControl* exiting_ = nullptr;
+  std::map<int, std::function<void()>> shortcuts_;
 };
 
 // Frees a form the way the application does: OnDestroy runs (through the application)

@@ -8,9 +8,9 @@
 #include "data/number_text.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
-#include "data/temp_folder.h"
-#include "graph/graph_fixtures.h"
 #include "graph/graphe.h"
+#include "support/saved_data.h"
+#include "support/temp_folder.h"
 #include "ui/qt/page_painting.h"
 #include "ui/qt/qt_font.h"
 
@@ -47,8 +47,8 @@ class GraphBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
-    SaveData("essai", {{"1", "3"}, {"4", "20"}, {"10", "50"}});
-    SaveCoefficientFile("essai", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+    SaveData("essai", rkPolynomial, {{"1", "3"}, {"4", "20"}, {"10", "50"}});
+    SaveCoefficientFile({"essai"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   }
   TempFolder folder;
 };
@@ -130,13 +130,13 @@ double MeanGrey(const QImage& image) {
 TEST_F(GraphBatchTest, AnotherRendererDrawsTheSvgAsThePng) {
   if (std::system("command -v rsvg-convert > /dev/null") != 0)
     GTEST_SKIP() << "rsvg-convert (Debian librsvg2-bin) is not installed";
-  std::vector<std::pair<std::string, std::string>> nuage;
+  std::vector<std::vector<std::string>> nuage;
   for (int i = 0; i < kSeuilNuage + 1000; ++i) {
     const double x = 1 + (i % 997) * 9.0 / 997;
     nuage.push_back({NumberText(x), NumberText(2.5 - 1.25 * x * x + (i % 13) - 6)});
   }
-  SaveData("nuage", nuage);
-  SaveCoefficientFile("nuage", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+  SaveData("nuage", rkPolynomial, nuage);
+  SaveCoefficientFile({"nuage"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   for (const std::string base : {"essai", "nuage"}) {
     ASSERT_EQ(Graph(base + ".pyd -o g.svg").code, 0);
     ASSERT_EQ(Graph(base + ".pyd -o g.png").code, 0);
@@ -152,9 +152,9 @@ TEST_F(GraphBatchTest, AnotherRendererDrawsTheSvgAsThePng) {
 }
 
 TEST_F(GraphBatchTest, RefusesWhatTheWindowRefusesAndWritesNothing) {
-  SaveData("nuls", {{"1", "0"}, {"2", "0"}});
-  SaveCoefficientFile("nuls", std::vector<std::string>(11, "1"));
-  SaveData("seul", {{"1", "1"}});
+  SaveData("nuls", rkPolynomial, {{"1", "0"}, {"2", "0"}});
+  SaveCoefficientFile({"nuls"}, std::vector<std::string>(11, "1"));
+  SaveData("seul", rkPolynomial, {{"1", "1"}});
   struct Case {
     std::string arguments;
     int code;

@@ -82,11 +82,14 @@ class Backend : public ui::Backend {
   const std::vector<ui::Picture>& Copied() const { return copied_; }
   const std::vector<SavedPicture>& Saved() const { return saved_; }
   const std::vector<ui::SaveFileDialog>& SaveDialogs() const { return saveDialogs_; }
+  // The text last put on the clipboard.
+  const std::string& Clipboard() const { return clipboard_; }
 
   std::unique_ptr<ui::FormPeer> CreatePeer(ui::Form& form) override;
   void RunLoop(const std::function<bool()>& done) override;
   ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
   void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
+  void SetClipboardText(const std::string& text) override { clipboard_ = text; }
   // A work runs at once, the user's next step waiting for it.
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
@@ -117,6 +120,7 @@ class Backend : public ui::Backend {
   std::vector<ui::Picture> copied_;
   std::vector<SavedPicture> saved_;
   std::vector<ui::SaveFileDialog> saveDialogs_;
+  std::string clipboard_;
 };
 
 }  // namespace ui::test

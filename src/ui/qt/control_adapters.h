@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QRect>
 #include <QWidget>
+#include <span>
 
 #include "ui/control.h"
+#include "ui/control_kinds.h"
 
 namespace ui::qt {
 
@@ -16,7 +19,7 @@ class ControlAdapter {
  public:
   virtual ~ControlAdapter() = default;
 
-  virtual QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const;
+  virtual QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const = 0;
   // Shows a property of this kind; the others are left alone.
   virtual void Apply(const ui::Control&, QWidget&, ui::Property) const {}
   // Where the widget goes: by default the control's bounds.
@@ -25,9 +28,14 @@ class ControlAdapter {
   virtual const ui::Container* Children(const ui::Control&) const { return nullptr; }
   // True when the model handles every key itself, so that the widget sees none.
   virtual bool TakesAllKeys() const { return false; }
+  // True when the widget acts on this key itself, before the shortcuts of its form.
+  virtual bool KeepsKey(const QWidget&, const QKeyEvent&) const { return false; }
 };
 
-// The adapter of the control's kind; a kind without one gets a bare widget.
+// Refuses, naming it, the first kind that has no adapter: the backend checks the layer's kinds
+// before it shows anything.
+void CheckAdapters(std::span<const ui::ControlKind> kinds);
+// The adapter of the control's kind.
 const ControlAdapter& AdapterOf(const ui::Control& control);
 // The adapter of memos.
 const ControlAdapter& MemoAdapter();

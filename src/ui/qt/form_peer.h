@@ -25,7 +25,6 @@ class FormWindow : public QWidget {
   FormWindow(std::function<void()> closeBox, std::function<void(int, int)> resized);
 
   QWidget* Client() const { return client_; }
-  QMenuBar* Bar() const { return bar_; }
   void SetBar(QMenuBar* bar);
   void SetClientSize(int width, int height);
 
@@ -87,6 +86,8 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   void ApplyFonts();
   void FocusLeft(QObject* watched, Qt::FocusReason reason);
   bool TabPressed(const QKeyEvent& event);
+  // A key that a shortcut of the form or of the application takes.
+  bool ShortcutPressed(const QKeyEvent& event);
   bool KeyPressed(ui::WinControl& control, const QKeyEvent& event);
   void MouseFocusIn(ui::WinControl& control);
   void Resized(int width, int height);

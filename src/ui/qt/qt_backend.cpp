@@ -17,6 +17,7 @@
 #include <clocale>
 
 #include "ui/qt/canvas_picture.h"
+#include "ui/qt/control_adapters.h"
 #include "ui/qt/form_peer.h"
 #include "ui/qt/print_preview.h"
 #include "ui/qt/qt_font.h"
@@ -66,6 +67,8 @@ ui::BoxAnswer ShowInputBox(QWidget* parent, const ui::Box& box) {
 
 }  // namespace
 
+QtBackend::QtBackend() { CheckAdapters(ui::ControlKinds()); }
+
 std::unique_ptr<ui::FormPeer> QtBackend::CreatePeer(ui::Form& form) {
   return std::make_unique<QtFormPeer>(form);
 }
@@ -104,6 +107,10 @@ ui::BoxAnswer QtBackend::ShowBox(ui::Form* owner, const ui::Box& box) {
 
 void QtBackend::ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) {
   ui::qt::ShowPrintPreview(document, owner != nullptr ? WindowOf(*owner) : nullptr);
+}
+
+void QtBackend::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 void QtBackend::RunWork(const std::function<void()>& work,
