@@ -1,6 +1,4 @@
 // Reading a data file: its three closing lines, then its values straight into numbers.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/parallel.h"
+#include "data/regular_file.h"
 #include "data/series_data.h"
 
 namespace {
@@ -29,26 +28,16 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 
 class ReadOnlyFile {
  public:
-  explicit ReadOnlyFile(const std::string& path) : path_(path) {
-    descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor_ < 0) throw FileOpenError(path, errno);
-    struct stat info {};
-    if (fstat(descriptor_, &info) != 0) Fail(errno);
-    if (S_ISDIR(info.st_mode)) Fail(EISDIR);
-    size_ = info.st_size;
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  ~ReadOnlyFile() { close(descriptor_); }
+  explicit ReadOnlyFile(const std::string& path) : path_(path), file_(path) {}
 
-  off_t Size() const { return size_; }
+  off_t Size() const { return file_.Size(); }
   const std::string& Path() const { return path_; }
 
   // Reads up to count bytes at offset at; fewer only at the end of the file.
   std::size_t ReadAt(char* buffer, std::size_t count, off_t at) const {
     std::size_t done = 0;
     while (done < count) {
-      const ssize_t read = pread(descriptor_, buffer + done, count - done, at + off_t(done));
+      const ssize_t read = pread(file_.Descriptor(), buffer + done, count - done, at + off_t(done));
       if (read < 0 && errno == EINTR) continue;
       if (read < 0) Fail(errno);
       if (read == 0) break;
@@ -74,8 +63,7 @@ class ReadOnlyFile {
   [[noreturn]] void Fail(int error) const { throw FileOpenError(path_, error); }
 
   std::string path_;
-  int descriptor_ = -1;
-  off_t size_ = 0;
+  RegularFile file_;
 };
 
 std::string_view WithoutCarriageReturn(std::string_view line) {
