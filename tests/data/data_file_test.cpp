@@ -8,7 +8,7 @@
 #include "data/number_text.h"
 #include "data/parallel.h"
 #include "data/series_data.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -6,15 +6,13 @@
 
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
-#include "calc/saved_data.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
-#include "data/temp_folder.h"
 #include "engine/calcul.h"
 #include "engine/report.h"
 #include "stats/texte_statistiques.h"
-#include "ui/test_backend.h"
-#include "ui/user.h"
+#include "support/saved_data.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ const std::string kAvertissementMillion =
     "significatifs (données mal conditionnées).\r\nCentrer les X (X - moyenne) améliore la "
     "précision.";
 
-class StatsWindowTest : public ::testing::Test {
+class StatsWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
@@ -87,11 +85,6 @@ class StatsWindowTest : public ::testing::Test {
       user.Close(*fenetre);
     });
   }
-
-  TempFolder folder;
-  ui::test::Backend backend;
-  ui::Application app{backend};
-  ui::test::User user;
 };
 
 TEST_F(StatsWindowTest, StatistiquesComesWithImprimerAndShowsAndPrintsTheTable) {
