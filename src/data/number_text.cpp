@@ -23,7 +23,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Checks the syntax of a real number: optional sign, digits with an optional separator,
 // optional exponent.
-bool IsRealSyntax(std::string_view text) {
+bool IsRealSyntax(std::string_view text, char separator) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t digits = 0;
@@ -136,9 +136,11 @@ std::string NumberText(Extended value) {
   return out;
 }
 
-double ReadNumber(std::string_view text) {
+double ReadNumber(std::string_view text) { return ReadNumber(text, separator); }
+
+double ReadNumber(std::string_view text, char separator) {
   std::string_view number = Trimmed(text);
-  if (!IsRealSyntax(number)) throw ConversionError::Real(std::string(text));
+  if (!IsRealSyntax(number, separator)) throw ConversionError::Real(std::string(text));
   // from_chars reads '.' and no leading '+': hand it that form.
   std::string rewritten;
   if (number.front() == '+') number.remove_prefix(1);

@@ -23,6 +23,8 @@ std::string_view Trimmed(std::string_view text);
 // exponent; blanks at both ends ignored. Throws ConversionError, or OverflowError when the
 // value lies beyond the range of a double.
 double ReadNumber(std::string_view text);
+// The same with a decimal separator of its own, for texts from outside the system.
+double ReadNumber(std::string_view text, char separator);
 
 // Reads a count: optional sign and decimal digits, blanks at both ends ignored.
 std::int32_t ReadInteger(std::string_view text);

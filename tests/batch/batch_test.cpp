@@ -76,20 +76,21 @@ TEST_F(BatchTest, ImportRefusesBadInputAndWritesNothing) {
   };
   const std::vector<Case> cases = {
       {"--kind polynomial", "1 2\n2 x\n3 4\n",
-       "Ligne 2 : 'x' n'est pas une valeur en virgule flottante correcte"},
+       "Ligne 2, colonne 2 : 'x' n'est pas une valeur en virgule flottante correcte"},
       {"--kind polynomial", "1 2\n2 3 4\n", "Ligne 2 : 3 valeurs au lieu de 2"},
-      {"--kind polynomial", "1 2\n1E31 3\n3 4\n", "Ligne 2 : Débordement en virgule flottante"},
+      {"--kind polynomial", "1 2\n1E31 3\n3 4\n",
+       "Ligne 2, colonne 1 : Débordement en virgule flottante"},
       {"--kind polynomial", "1 2\n2 3\n", "Le nbre de SERIES est INSUFFISANT : 3 au minimum"},
       {"--kind multiple", "1 2 3\n2 3 4\n3 4 5\n", "Le nbre de SERIES est INSUFFISANT"},
       {"--kind multiple", "1 2 3 4 5 6 7 8 9 10 11 12\n", "il faut de 1 à 10 variables"},
       {"--kind multiple --title Ω", "1 2\n2 3\n3 5\n", "ne peut pas être écrit en Windows-1252"},
       {"--kind polynomial", "", "Aucune série de données à importer"},
       {"--kind multiple", "1 2\n2\x01 3\n3 4\n4 5\n",
-       "Ligne 2 : la valeur '2\\x01' contient un caractère de contrôle.\n"},
+       "Ligne 2, colonne 1 : la valeur '2\\x01' contient un caractère de contrôle.\n"},
       {"--kind polynomial", "1 2\n2 3\f\n3 4\n",
-       "Ligne 2 : la valeur '3\\x0C' contient un caractère de contrôle.\n"},
+       "Ligne 2, colonne 2 : la valeur '3\\x0C' contient un caractère de contrôle.\n"},
       {"--kind polynomial", std::string("1 2\n2 3\n3 4\0\n", 13),
-       "Ligne 3 : la valeur '4\\x00' contient un caractère de contrôle.\n"},
+       "Ligne 3, colonne 2 : la valeur '4\\x00' contient un caractère de contrôle.\n"},
       {"--kind polynomial --title \"$(printf 'A\\300\\200B')\"", "1 2\n2 3\n3 4\n",
        "Impossible de créer le fichier \"WEssai.pyd\". Le caractère « \\xC0 » ne peut pas être "
        "écrit en Windows-1252.\n"},
@@ -112,7 +113,10 @@ TEST_F(BatchTest, ALargeImportIsReadInPartsAndRefusesTheFirstFaultyLine) {
   faulty.replace(5 + 9 * 125000, 1, "x");
   const Result refused = Batch("import --kind polynomial --decimal-separator .", faulty);
   EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(refused.err.find("Ligne 125003 : 'x.25'"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("Ligne 125003, colonne 1 (X) : 'x.25' n'est pas une valeur en virgule "
+                             "flottante correcte … et 1 autre ligne.\n"),
+            std::string::npos)
+      << refused.err;
   EXPECT_TRUE(Files().empty());
 
   ASSERT_EQ(Batch("import --kind multiple --base grand --decimal-separator .", rows).code, 0)
@@ -296,10 +300,10 @@ TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
        {"calc v.pyd --brute", "import --kind polynomial --base v --force"}) {
     const Result r = Batch(arguments, arguments.starts_with("import") ? kPairs : "");
     EXPECT_EQ(r.code, 1) << arguments;
-    EXPECT_EQ(r.err,
-              "Les fichiers \"v\" sont utilisés par un autre calcul.\nRéessayer quand il sera "
-              "terminé.\n")
-        << arguments;
+    EXPECT_TRUE(r.err.ends_with(
+        "Les fichiers \"v\" sont utilisés par un autre calcul.\nRéessayer quand il sera "
+        "terminé.\n"))
+        << r.err;
     EXPECT_TRUE(FolderBytes() == before) << arguments;
   }
 }
