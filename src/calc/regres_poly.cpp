@@ -132,7 +132,7 @@ void TFCalculPoly::ChargeDonnees() {
     progress.Set(kLectureDonnees);
     donnees = LoadDataFile(chosen, Kind());
     progress.Set(kLectureRapport);
-    rapport = LoadReport(family.BaseName, Kind());
+    rapport = LoadReport(family);
   });
   Donnees = std::move(donnees);
   Rapport = std::move(rapport);
@@ -203,7 +203,7 @@ void TFCalculPoly::CalculRegression() {
                         .State = Etat,
                         .Report = Rapport,
                         .Coefficients = Coefficients,
-                        .BaseName = BaseName,
+                        .Family = {BaseName, Kind()},
                         .F1Text = EdF1.Text(),
                         .F2Text = EdF2.Text(),
                         .Hooks = {.SetPrompt = [&](const std::string& text) { prompt = text; },
@@ -293,11 +293,11 @@ void TFCalculPoly::MontreDonneesSaisies(const std::string& titre) {
 }
 
 void TFCalculPoly::ChargeCoefficients() {
-  if (!FileExists(CoefficientFileName(BaseName))) {
+  if (!FileExists(TFamily{BaseName, Kind()}.FileName(FileRole::Coefficients))) {
     ui::Information(kMessageCoefficientsAbsents);
     throw EAnnuler();
   }
-  Coefficients = LoadCoefficientFile(BaseName);
+  Coefficients = LoadCoefficientFile({BaseName, Kind()});
   LitCoefficients(Etat, Donnees.VariableCount, Coefficients);
 }
 

@@ -44,8 +44,10 @@ ListIndexError::ListIndexError(long index)
     : RegressionsError("Indice de liste hors limites (" + std::to_string(index) + ")") {}
 
 FileOpenError::FileOpenError(const std::string& path, int errorNumber)
-    : RegressionsError("Impossible d'ouvrir le fichier \"" + path + "\". " +
-                       PathReason(path, errorNumber)) {}
+    : FileOpenError(path, PathReason(path, errorNumber)) {}
+
+FileOpenError::FileOpenError(const std::string& path, const std::string& reason)
+    : RegressionsError("Impossible d'ouvrir le fichier \"" + path + "\". " + reason) {}
 
 FileCreateError::FileCreateError(const std::string& path, int errorNumber)
     : FileCreateError(path, PathReason(path, errorNumber)) {}
@@ -66,8 +68,9 @@ std::string SystemReason(int errorNumber) {
       return "Le chemin d'accès spécifié est introuvable";
     case EACCES:
     case EPERM:
-    case EROFS:
       return "Accès refusé";
+    case EROFS:
+      return "Système de fichiers en lecture seule";
     case EISDIR:
       return "Le nom désigne un dossier";
     case ENOSPC:
@@ -120,6 +123,10 @@ std::string SystemReason(int errorNumber) {
     default:
       return "Erreur système " + std::to_string(errorNumber);
   }
+}
+
+std::string NotRegularFileReason(const std::string& path) {
+  return "\"" + path + "\" n'est pas un fichier ordinaire";
 }
 
 std::string PathReason(const std::string& path, int errorNumber) {

@@ -46,10 +46,12 @@ class ListIndexError : public RegressionsError {
   explicit ListIndexError(long index);
 };
 
-// "Impossible d'ouvrir le fichier \"%s\". %s", the reason taken from errno.
+// "Impossible d'ouvrir le fichier \"%s\". %s", the reason taken from errno; the second form
+// gives the reason in words.
 class FileOpenError : public RegressionsError {
  public:
   FileOpenError(const std::string& path, int errorNumber);
+  FileOpenError(const std::string& path, const std::string& reason);
 };
 
 // "Impossible de créer le fichier \"%s\". %s"; the second form gives the reason in words.
@@ -100,6 +102,9 @@ std::string EscapedText(std::string_view text);
 
 // The system's reason for a failed file operation, in French.
 std::string SystemReason(int errorNumber);
+
+// Why a FIFO, a device or a socket is neither read nor replaced.
+std::string NotRegularFileReason(const std::string& path);
 
 // The reason for a failed operation on path: a missing folder is named as such.
 std::string PathReason(const std::string& path, int errorNumber);

@@ -15,6 +15,7 @@
 #include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/parallel.h"
+#include "data/regular_file.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ Replaced ReplacedFile(const std::string& target) {
     return replaced;
   }
   if (S_ISDIR(info.st_mode)) throw FileCreateError(target, EISDIR);
+  if (!S_ISREG(info.st_mode)) throw FileCreateError(target, NotRegularFileReason(target));
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
       access(replaced.Path.c_str(), W_OK) != 0)
     throw FileCreateError(target, EACCES);
@@ -181,8 +183,7 @@ class TemporaryFile {
 // Copies the bytes of the file earlier to the start of file; returns their count. A last
 // line without its end is given one.
 off_t CopyBytes(const std::string& earlier, const TemporaryFile& file) {
-  File source(std::fopen(earlier.c_str(), "rb"));
-  if (!source) throw FileOpenError(earlier, errno);
+  File source(RegularFile(earlier).ReleaseAsStream());
   std::vector<char> buffer(1 << 20);
   off_t at = 0;
   char last = '\n';
@@ -276,15 +277,12 @@ TextList ReadPart(int descriptor, off_t begin, off_t end, const std::string& pat
 
 // Reads the file; a line or a count of lines that no list can hold is the file's error.
 TextList ReadAllLines(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rbe"));
-  if (!file) throw FileOpenError(path, errno);
-  const int descriptor = fileno(file.get());
-  struct stat info {};
-  if (fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) throw FileOpenError(path, EISDIR);
-  if (static_cast<unsigned long long>(info.st_size) >= UINT32_MAX) throw FileOpenError(path, EFBIG);
+  const RegularFile file(path);
+  const int descriptor = file.Descriptor();
+  const off_t size = file.Size();
+  if (static_cast<unsigned long long>(size) >= UINT32_MAX) throw FileOpenError(path, EFBIG);
 
   // A large file is read in parts, one per core, each starting at the start of a line.
-  const off_t size = info.st_size;
   const std::size_t parts = SliceCount(static_cast<std::size_t>(size), kBytesPerPart);
   std::vector<off_t> bounds = {0};
   for (std::size_t k = 1; k < parts; ++k)

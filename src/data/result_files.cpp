@@ -1,13 +1,11 @@
 #include "data/result_files.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "data/errors.h"
 #include "data/line_file.h"
+#include "data/regular_file.h"
 
-void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TReportLines& report) {
-  WriteLines(TFamily{baseName, kind}.FileName(FileRole::Results), report);
+void SaveResultsFile(const TFamily& family, const TReportLines& report) {
+  WriteLines(family.FileName(FileRole::Results), report);
 }
 
 namespace {
@@ -19,36 +17,23 @@ std::string ReportFileName(const TFamily& family) {
 
 }  // namespace
 
-void CheckReportReadable(const TFamily& family) {
-  const std::string name = ReportFileName(family);
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) throw FileOpenError(name, errno);
-  std::fclose(file);
-}
+void CheckReportReadable(const TFamily& family) { CheckRegularFile(ReportFileName(family)); }
 
-void AppendToResultsFile(const std::string& baseName, RegressionKind kind,
-                         const TReportLines& lines) {
-  const TFamily family{baseName, kind};
+void AppendToResultsFile(const TFamily& family, const TReportLines& lines) {
   WriteLinesAfter(family.FileName(FileRole::Results), ReportFileName(family), lines);
 }
 
-TReportLines LoadReport(const std::string& baseName, RegressionKind kind) {
-  return ReadLines(ReportFileName({baseName, kind}));
-}
+TReportLines LoadReport(const TFamily& family) { return ReadLines(ReportFileName(family)); }
 
 void CheckResultFilesReplaceable(const TFamily& family) {
   CheckReplaceable(family.FileName(FileRole::Coefficients));
   CheckReplaceable(family.FileName(FileRole::Results));
 }
 
-std::string CoefficientFileName(const std::string& baseName) {
-  return FamilyFileName(baseName, rkPolynomial, FileRole::Coefficients);
+void SaveCoefficientFile(const TFamily& family, const TCoefVector& coefficients) {
+  WriteLines(family.FileName(FileRole::Coefficients), coefficients);
 }
 
-void SaveCoefficientFile(const std::string& baseName, const TCoefVector& coefficients) {
-  WriteLines(CoefficientFileName(baseName), coefficients);
-}
-
-TCoefVector LoadCoefficientFile(const std::string& baseName) {
-  return ReadLines(CoefficientFileName(baseName)).ToVector();
+TCoefVector LoadCoefficientFile(const TFamily& family) {
+  return ReadLines(family.FileName(FileRole::Coefficients)).ToVector();
 }

@@ -27,9 +27,9 @@ void FinRapport(CalculRequest& request, std::int32_t n) {
   request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
   Tell(request, kEtapeFichiers);
   if (request.ReportInFile)
-    AppendToResultsFile(request.BaseName, request.Data.Kind, request.Report);
+    AppendToResultsFile(request.Family, request.Report);
   else
-    SaveResultsFile(request.BaseName, request.Data.Kind, request.Report);
+    SaveResultsFile(request.Family, request.Report);
 }
 
 }  // namespace
@@ -57,15 +57,15 @@ void Selectionne(CalculRequest& request) {
 void CalculRegression(CalculRequest& request) {
   Selectionne(request);
   const std::int32_t n = request.Data.VariableCount;
-  SauveCoefficients(request.State, n, request.Coefficients, request.BaseName);
+  SauveCoefficients(request.State, n, request.Coefficients, request.Family);
   FinRapport(request, n);
 }
 
 void SauveCoefficients(const TEtatCalcul& state, std::int32_t n, TCoefVector& coefficients,
-                       const std::string& baseName) {
+                       const TFamily& family) {
   coefficients.clear();
   for (int i = 0; i < n; ++i) coefficients.push_back(NumberText(state.Coef[i]));
-  SaveCoefficientFile(baseName, coefficients);
+  SaveCoefficientFile(family, coefficients);
 }
 
 void LitCoefficients(TEtatCalcul& state, std::int32_t n, const TCoefVector& coefficients) {

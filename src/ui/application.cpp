@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/errors.h"
+#include "ui/control_kinds.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/menu.h"
@@ -140,41 +141,7 @@ void Application::UserClickItem(ListBox& list, int index) {
 }
 
 void Application::UserKeyDown(WinControl& control, int key) {
-  if (auto* button = dynamic_cast<Button*>(&control); button && key == kEnterKey) {
-    UserClick(*button);
-  } else if (auto* edit = dynamic_cast<Edit*>(&control); edit && edit->OnKeyDown) {
-    Dispatch([&] { edit->OnKeyDown(key); });
-  } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
-    ListKeyDown(*list, key);
-  }
-}
-
-void Application::ListKeyDown(ListBox& list, int key) {
-  const int last = static_cast<int>(list.Items().size()) - 1;
-  const int index = list.ItemIndex();
-  if (last < 0) return;
-  int target;
-  switch (key) {
-    case kUpKey:
-      target = std::max(index - 1, 0);
-      break;
-    case kDownKey:
-      target = std::min(index + 1, last);
-      break;
-    case kHomeKey:
-      target = 0;
-      break;
-    case kEndKey:
-      target = last;
-      break;
-    case kEnterKey:
-    case kSpaceKey:
-      if (index >= 0) UserClickItem(list, index);
-      return;
-    default:
-      return;
-  }
-  Dispatch([&] { list.SetItemIndex(target); });
+  if (const auto keyDown = KindOf(control).keyDown) keyDown(*this, control, key);
 }
 
 void Application::UserClose(Form& form) {
@@ -356,6 +323,10 @@ std::optional<std::string> InputBox(const std::string& caption, const std::strin
 
 void ShowPrintPreview(const PageDocument& document) {
   Application::Current().ShowPrintPreview(document);
+}
+
+void CopyToClipboard(const std::string& text) {
+  Application::Current().GetBackend().SetClipboardText(text);
 }
 
 }  // namespace ui

@@ -15,7 +15,6 @@ namespace ui {
 class Button;
 class Canvas;
 class Control;
-class Edit;
 class Form;
 class ListBox;
 class MenuItem;
@@ -54,8 +53,8 @@ class UserInput {
   // A click on an item of a list: the focus goes to the list, the item is selected, then
   // OnClick.
   virtual void UserClickItem(ListBox& list, int index) = 0;
-  // A key pressed in the control that has the focus: OnKeyDown of an edit; Enter on a
-  // button clicks it; in a list, the keys of ListBox.
+  // A key pressed in the control that has the focus: what its kind does with it (see
+  // ControlKinds): Enter on a button clicks it, an edit's OnKeyDown, the keys of ListBox.
   virtual void UserKeyDown(WinControl& control, int key) = 0;
   // The close box of the form's frame.
   virtual void UserClose(Form& form) = 0;
@@ -131,7 +130,9 @@ class Application : private UserInput {
   // What the backends call.
   UserInput& Input() { return *this; }
 
-  // Used by the forms.
+ private:
+  // What the forms ask of the application.
+  friend class Form;
   void ShowModal(Form& form);
   void Show(Form& form);
   void Close(Form& form);
@@ -142,7 +143,6 @@ class Application : private UserInput {
   void ClientSizeChanged(Form& form, int oldWidth, int oldHeight);
   void FormDestroyed(Form& form);
 
- private:
   bool UserFocus(WinControl& control) override;
   void UserTab(Form& form, bool backwards) override;
   void UserClick(Button& button) override;
@@ -156,7 +156,6 @@ class Application : private UserInput {
   void Painted() override;
   // owner: the form the user was in, which the shown form stays above.
   void ShowForm(Form& form, Form* owner);
-  void ListKeyDown(ListBox& list, int key);
   void HideForm(Form& form);
   void FocusOnShow(Form& form);
   void Activate(Form& form);
@@ -182,5 +181,7 @@ bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& initial);
 void ShowPrintPreview(const PageDocument& document);
+// Puts text on the clipboard, for the user to paste elsewhere.
+void CopyToClipboard(const std::string& text);
 
 }  // namespace ui

@@ -62,7 +62,6 @@ class Form : public Container {
   MainMenu* Menu() const { return menu_; }
 
   bool Visible() const { return visible_; }
-  bool Modal() const { return modal_; }
 
   // Shows the form modally; returns once it has closed (OnClose has run and it is hidden).
   void ShowModal();

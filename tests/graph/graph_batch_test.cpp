@@ -44,7 +44,7 @@ class GraphBatchTest : public ::testing::Test {
   void SetUp() override {
     SetDecimalSeparator('.');
     SaveData("essai", {{"1", "3"}, {"4", "20"}, {"10", "50"}});
-    SaveCoefficientFile("essai", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+    SaveCoefficientFile({"essai"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   }
   TempFolder folder;
 };
@@ -82,7 +82,7 @@ TEST_F(GraphBatchTest, WritesThePngOfAnyFileOfTheFamilyAtTheSizeAsked) {
 
 TEST_F(GraphBatchTest, RefusesWhatTheWindowRefusesAndWritesNothing) {
   SaveData("nuls", {{"1", "0"}, {"2", "0"}});
-  SaveCoefficientFile("nuls", std::vector<std::string>(11, "1"));
+  SaveCoefficientFile({"nuls"}, std::vector<std::string>(11, "1"));
   SaveData("seul", {{"1", "1"}});
   struct Case {
     std::string arguments;

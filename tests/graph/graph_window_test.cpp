@@ -111,7 +111,7 @@ TEST_F(GraphWindowTest, GrapheAfterACalculationShowsItsWindowsDataAndIsReused) {
 }
 
 TEST_F(GraphWindowTest, GraphDataWindowDrawsASavedCalculation) {
-  SaveCoefficientFile("essai", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+  SaveCoefficientFile({"essai"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   WriteLines("essai.pyr", std::vector<std::string>{"RESULTATS D'ESSAI"});
   SaveData("autre", kPoints);
   backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
@@ -181,10 +181,10 @@ TEST_F(GraphWindowTest, GraphDataWindowDrawsASavedCalculation) {
 
 TEST_F(GraphWindowTest, AGraphThatCannotBeDrawnSaysWhyOnce) {
   // f(12) is beyond the range of a double.
-  SaveCoefficientFile("essai", {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1e300"});
-  SaveCoefficientFile("WEssai", std::vector<std::string>(11, "1"));
+  SaveCoefficientFile({"essai"}, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1e300"});
+  SaveCoefficientFile({"WEssai"}, std::vector<std::string>(11, "1"));
   SaveData("nuls", {{"1", "0"}, {"2", "0"}});
-  SaveCoefficientFile("nuls", std::vector<std::string>(11, "1"));
+  SaveCoefficientFile({"nuls"}, std::vector<std::string>(11, "1"));
   backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
   // No file chosen yet: the default base name has coefficients, but no point.
   backend.Then([this] { user.Click(menu->FGraphPoly->BtChargeDon); });

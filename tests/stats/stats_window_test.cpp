@@ -146,6 +146,39 @@ TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
   w->ShowModal();
 }
 
+TEST_F(StatsWindowTest, CopierPutsTheTableOnTheClipboardOneCellPerColumn) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "million.pyd");
+  BruteDegreeOne(*w);
+  backend.ExpectInformation(kAvertissementMillion);
+  backend.Then([&] { user.Click(w->BtStats); });
+  backend.Then([&] {
+    auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    user.Click(fenetre.BtCopier);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < backend.Clipboard().size(); start = end + 1) {
+      end = backend.Clipboard().find('\n', start);
+      lines.push_back(backend.Clipboard().substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), fenetre.MemStats.Lines().size());
+    const TStatistiques& stats = *w->Statistiques;
+    const TCoefficientStat& x1 = stats.DansEquation.at(0);
+    for (const std::string& expected :
+         std::vector<std::string>{"Equation finale\tANALYSE BRUTE", "Nombre de séries N\t21", "",
+                                  "Var.\tP(>|t|)\tIC 95 % inférieur\tIC 95 % supérieur",
+                                  "X(1)\t" + NumberText(x1.Valeur) + "\t" +
+                                      NumberText(x1.EcartType) + "\t" + NumberText(x1.T),
+                                  "B0\t" + NumberText(stats.Constante.ProbabiliteT) + "\t" +
+                                      NumberText(stats.Constante.Inferieur) + "\t" +
+                                      NumberText(stats.Constante.Superieur)})
+      EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    user.Close(fenetre);
+  });
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
+}
+
 TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThem) {
   auto w = ui::MakeForm<TFCalculPoly>();
   w->DepuisFichier = true;
@@ -167,13 +200,14 @@ TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThe
   TEtatCalcul state;
   state.ModeBrut = true;
   LimiteDegre(state, "1");
-  TReportLines report = LoadReport("moteur", rkPolynomial);
+  const TFamily moteur{"moteur", rkPolynomial};
+  TReportLines report = LoadReport(moteur);
   TCoefVector coefficients;
   CalculRequest request{.Data = data,
                         .State = state,
                         .Report = report,
                         .Coefficients = coefficients,
-                        .BaseName = "moteur"};
+                        .Family = moteur};
   CalculRegression(request);
   EXPECT_EQ(FileBytes("million.coef"), FileBytes("moteur.coef"));
   EXPECT_EQ(FileBytes("million.pyr"), FileBytes("moteur.pyr"));

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "ui/control_kinds.h"
+#include "ui/qt/control_adapters.h"
 #include "ui/qt/paint_box_widget.h"
 #include "ui/qt/report_view.h"
 #include "ui/sample_windows.h"
@@ -535,6 +537,24 @@ TEST_F(QtBackendTest, QtsOwnDialogsSpeakFrench) {
   ASSERT_TRUE(ui::qt::InstallFrenchTranslations());
   EXPECT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview").toStdString(),
             "Aperçu avant impression");
+}
+
+// A kind of control the layer would know and the Qt backend not.
+class Slider : public ui::WinControl {
+ public:
+  explicit Slider(ui::Container& parent) : WinControl(parent, "Slider") {}
+};
+
+TEST(QtAdaptersTest, AKindOfControlWithoutAWidgetStopsTheStartNamingIt) {
+  std::vector<ui::ControlKind> kinds(ui::ControlKinds().begin(), ui::ControlKinds().end());
+  EXPECT_NO_THROW(ui::qt::CheckAdapters(kinds));
+  kinds.push_back({typeid(Slider), "Slider", nullptr});
+  try {
+    ui::qt::CheckAdapters(kinds);
+    ADD_FAILURE() << "a kind without a widget was accepted";
+  } catch (const RegressionsError& error) {
+    EXPECT_STREQ(error.what(), "Les contrôles de type Slider n'ont pas de widget Qt");
+  }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 
+#include "data/errors.h"
 #include "ui/application.h"
+#include "ui/control_kinds.h"
 #include "ui/controls.h"
 #include "ui/qt/form_peer.h"
 #include "ui/qt/paint_box_widget.h"
@@ -187,16 +190,14 @@ class ListBoxAdapter : public ControlAdapter {
 
 }  // namespace
 
-QWidget* ControlAdapter::Create(QtFormPeer&, ui::Control&, QWidget* parent) const {
-  return new QWidget(parent);
-}
-
 QRect ControlAdapter::Geometry(const ui::Control& control, const QWidget&) const {
   return {control.Left(), control.Top(), control.Width(), control.Height()};
 }
 
-const ControlAdapter& AdapterOf(const ui::Control& control) {
-  static const ControlAdapter bare;
+namespace {
+
+// The adapter of each kind of control, by the class of the kind.
+const std::unordered_map<std::type_index, const ControlAdapter*>& Adapters() {
   static const LabelAdapter label;
   static const StatusBarAdapter statusBar;
   static const PanelAdapter panel;
@@ -211,8 +212,25 @@ const ControlAdapter& AdapterOf(const ui::Control& control) {
       {typeid(ui::ListBox), &list},       {typeid(ui::FileListBox), &list},
       {typeid(ui::Memo), &MemoAdapter()},
   };
-  const auto found = adapters.find(typeid(control));
-  return found != adapters.end() ? *found->second : bare;
+  return adapters;
+}
+
+std::string NoAdapterText(const std::string& kind) {
+  return "Les contrôles de type " + kind + " n'ont pas de widget Qt";
+}
+
+}  // namespace
+
+void CheckAdapters(std::span<const ui::ControlKind> kinds) {
+  for (const ui::ControlKind& kind : kinds) {
+    if (!Adapters().contains(kind.type)) throw RegressionsError(NoAdapterText(kind.name));
+  }
+}
+
+const ControlAdapter& AdapterOf(const ui::Control& control) {
+  const auto found = Adapters().find(typeid(control));
+  if (found == Adapters().end()) throw RegressionsError(NoAdapterText(ui::KindOf(control).name));
+  return *found->second;
 }
 
 }  // namespace ui::qt

@@ -2,8 +2,10 @@
 
 #include <QRect>
 #include <QWidget>
+#include <span>
 
 #include "ui/control.h"
+#include "ui/control_kinds.h"
 
 namespace ui::qt {
 
@@ -16,7 +18,7 @@ class ControlAdapter {
  public:
   virtual ~ControlAdapter() = default;
 
-  virtual QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const;
+  virtual QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const = 0;
   // Shows a property of this kind; the others are left alone.
   virtual void Apply(const ui::Control&, QWidget&, ui::Property) const {}
   // Where the widget goes: by default the control's bounds.
@@ -27,7 +29,10 @@ class ControlAdapter {
   virtual bool TakesAllKeys() const { return false; }
 };
 
-// The adapter of the control's kind; a kind without one gets a bare widget.
+// Refuses, naming it, the first kind that has no adapter: the backend checks the layer's kinds
+// before it shows anything.
+void CheckAdapters(std::span<const ui::ControlKind> kinds);
+// The adapter of the control's kind.
 const ControlAdapter& AdapterOf(const ui::Control& control);
 // The adapter of memos.
 const ControlAdapter& MemoAdapter();

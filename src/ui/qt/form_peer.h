@@ -25,7 +25,6 @@ class FormWindow : public QWidget {
   FormWindow(std::function<void()> closeBox, std::function<void(int, int)> resized);
 
   QWidget* Client() const { return client_; }
-  QMenuBar* Bar() const { return bar_; }
   void SetBar(QMenuBar* bar);
   void SetClientSize(int width, int height);
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <clocale>
 
+#include "ui/qt/control_adapters.h"
 #include "ui/qt/form_peer.h"
 #include "ui/qt/print_preview.h"
 #include "ui/qt/qt_font.h"
@@ -63,6 +65,8 @@ ui::BoxAnswer ShowInputBox(QWidget* parent, const ui::Box& box) {
 
 }  // namespace
 
+QtBackend::QtBackend() { CheckAdapters(ui::ControlKinds()); }
+
 std::unique_ptr<ui::FormPeer> QtBackend::CreatePeer(ui::Form& form) {
   return std::make_unique<QtFormPeer>(form);
 }
@@ -101,6 +105,10 @@ ui::BoxAnswer QtBackend::ShowBox(ui::Form* owner, const ui::Box& box) {
 
 void QtBackend::ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) {
   ui::qt::ShowPrintPreview(document, owner != nullptr ? WindowOf(*owner) : nullptr);
+}
+
+void QtBackend::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 void QtBackend::RunWork(const std::function<void()>& work,

@@ -16,10 +16,13 @@ namespace ui::qt {
 // Qt message boxes with the system's French buttons, Qt's print preview.
 class QtBackend : public ui::Backend {
  public:
+  // Refuses to start when a kind of control has no widget here.
+  QtBackend();
   std::unique_ptr<ui::FormPeer> CreatePeer(ui::Form& form) override;
   void RunLoop(const std::function<bool()>& done) override;
   ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
   void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
+  void SetClipboardText(const std::string& text) override;
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
   void InWindows(const std::function<void()>& action) override;

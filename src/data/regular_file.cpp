@@ -1,0 +1,41 @@
+#include "data/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "data/errors.h"
+
+RegularFile::RegularFile(const std::string& path) {
+  descriptor_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor_ < 0) throw FileOpenError(path, errno);
+  struct stat info {};
+  if (fstat(descriptor_, &info) != 0) {
+    const int error = errno;
+    close(descriptor_);
+    throw FileOpenError(path, error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(descriptor_);
+    if (S_ISDIR(info.st_mode)) throw FileOpenError(path, EISDIR);
+    throw FileOpenError(path, NotRegularFileReason(path));
+  }
+  // Reads of a regular file never block; the flag only served the open.
+  fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) & ~O_NONBLOCK);
+  size_ = info.st_size;
+}
+
+RegularFile::~RegularFile() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+std::FILE* RegularFile::ReleaseAsStream() {
+  std::FILE* stream = fdopen(descriptor_, "rb");
+  if (stream == nullptr) throw std::bad_alloc();
+  descriptor_ = -1;
+  return stream;
+}
+
+void CheckRegularFile(const std::string& path) { RegularFile file(path); }

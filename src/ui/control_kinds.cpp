@@ -1,0 +1,90 @@
+#include "ui/control_kinds.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "ui/application.h"
+#include "ui/controls.h"
+
+namespace ui {
+
+namespace {
+
+template <class T>
+ControlKind Kind(const char* name) {
+  return {typeid(T), name, nullptr};
+}
+
+// OnKey(Application&, T&, int key).
+template <class T, auto OnKey>
+ControlKind Kind(const char* name) {
+  return {typeid(T), name, [](Application& app, WinControl& control, int key) {
+            OnKey(app, static_cast<T&>(control), key);
+          }};
+}
+
+void ButtonKeyDown(Application& app, Button& button, int key) {
+  if (key == kEnterKey) app.Input().UserClick(button);
+}
+
+void EditKeyDown(Application& app, Edit& edit, int key) {
+  if (edit.OnKeyDown) app.Dispatch([&] { edit.OnKeyDown(key); });
+}
+
+// Up, Down, Home and End move the selection without OnClick; Enter and Space click the
+// selected item.
+void ListKeyDown(Application& app, ListBox& list, int key) {
+  const int last = static_cast<int>(list.Items().size()) - 1;
+  const int index = list.ItemIndex();
+  if (last < 0) return;
+  int target;
+  switch (key) {
+    case kUpKey:
+      target = std::max(index - 1, 0);
+      break;
+    case kDownKey:
+      target = std::min(index + 1, last);
+      break;
+    case kHomeKey:
+      target = 0;
+      break;
+    case kEndKey:
+      target = last;
+      break;
+    case kEnterKey:
+    case kSpaceKey:
+      if (index >= 0) app.Input().UserClickItem(list, index);
+      return;
+    default:
+      return;
+  }
+  app.Dispatch([&] { list.SetItemIndex(target); });
+}
+
+const ControlKind kinds[] = {
+    Kind<Label>("Label"),
+    Kind<StatusBar>("StatusBar"),
+    Kind<Panel>("Panel"),
+    Kind<PaintBox>("PaintBox"),
+    Kind<Memo>("Memo"),
+    Kind<Button, ButtonKeyDown>("Button"),
+    Kind<Edit, EditKeyDown>("Edit"),
+    Kind<ListBox, ListKeyDown>("ListBox"),
+    Kind<FileListBox, ListKeyDown>("FileListBox"),
+};
+
+}  // namespace
+
+std::span<const ControlKind> ControlKinds() { return kinds; }
+
+const ControlKind& KindOf(const Control& control) {
+  const auto found = std::find_if(std::begin(kinds), std::end(kinds), [&](const ControlKind& kind) {
+    return kind.type == typeid(control);
+  });
+  if (found == std::end(kinds))
+    throw std::logic_error(std::string("control kind not in the table: ") + typeid(control).name());
+  return *found;
+}
+
+}  // namespace ui
