@@ -1,7 +1,5 @@
 #include "importing/exported_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "data/errors.h"
 #include "data/number_text.h"
 #include "data/parallel.h"
+#include "data/regular_file.h"
 
 namespace {
 
@@ -639,28 +638,11 @@ std::string SkippedRowsText(const TableRows& rows) {
 }
 
 std::string ReadImportInput(const std::string& source) {
-  const bool standardInput = source == "-";
-  const int descriptor =
-      standardInput ? 0 : open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) throw FileOpenError(source, errno);
-  struct Closer {
-    int descriptor;
-    bool close;
-    ~Closer() {
-      if (close) ::close(descriptor);
-    }
-  } closer{descriptor, !standardInput};
-  struct stat info {};
-  if (fstat(descriptor, &info) != 0) throw FileOpenError(source, errno);
-  if (!standardInput) {
-    if (S_ISDIR(info.st_mode)) throw FileOpenError(source, EISDIR);
-    if (!S_ISREG(info.st_mode))
-      throw RegressionsError("Impossible d'ouvrir le fichier \"" + source +
-                             "\". Ce n'est pas un fichier ordinaire");
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-  }
+  std::optional<RegularFile> file;
+  if (source != "-") file.emplace(source);
+  const int descriptor = file ? file->Descriptor() : 0;
   std::string text;
-  if (S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size) + 1);
+  if (file) text.reserve(static_cast<std::size_t>(file->Size()) + 1);
   std::size_t lineStart = 0, lines = 1;
   constexpr std::size_t kBlock = 1 << 22;
   for (;;) {
