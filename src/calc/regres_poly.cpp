@@ -56,6 +56,7 @@ TFCalculPoly::TFCalculPoly() {
   OnCreate = [this] { FormCreate(); };
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
+  SetShortcut(ui::kEscapeKey, [this] { Close(); });
   BtModDeg.OnClick = [this] { BtModDegClick(); };
   BtCalcul.OnClick = [this] { BtCalculClick(); };
   BtCalBrut.OnClick = [this] { BtCalBrutClick(); };

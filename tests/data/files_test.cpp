@@ -11,15 +11,9 @@
 #include "data/parallel.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
 
 // The message of the error of that type which action raises.
 template <class Error>

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "../data/temp_folder.h"
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "engine/report.h"
 #include "engine_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace {
 

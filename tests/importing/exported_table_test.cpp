@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 
 #include "data/number_text.h"
-#include "data/temp_folder.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "data/temp_folder.h"
 #include "stats/reference_fit.h"
+#include "support/temp_folder.h"
 
 namespace {
 
