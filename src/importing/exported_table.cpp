@@ -136,15 +136,8 @@ bool HasControlByte(std::string_view text) {
 }
 
 bool IsNumber(std::string_view text, char decimal) {
-  if (HasControlByte(text)) return false;
-  try {
-    ReadNumber(text, decimal);
-    return true;
-  } catch (const OverflowError&) {
-    return true;
-  } catch (const RegressionsError&) {
-    return false;
-  }
+  double value = 0;
+  return !HasControlByte(text) && ReadNumberText(text, value, decimal) != NumberReading::NotANumber;
 }
 
 std::string QuotedName(std::string_view text) {
