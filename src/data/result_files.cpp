@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/regular_file.h"
+#include "data/transaction.h"
 
 void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TReportLines& report) {
   WriteLines(TFamily{baseName, kind}.FileName(FileRole::Results), report);
@@ -44,4 +45,16 @@ void SaveCoefficientFile(const std::string& baseName, const TCoefVector& coeffic
 
 TCoefVector LoadCoefficientFile(const std::string& baseName) {
   return ReadLines(CoefficientFileName(baseName)).ToVector();
+}
+
+void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
+                          const TReportLines& report, bool reportInFile) {
+  FileTransaction transaction;
+  AddLines(transaction, CoefficientFileName(family.BaseName), coefficients);
+  const std::string results = family.FileName(FileRole::Results);
+  if (reportInFile)
+    AddLinesAfter(transaction, results, ReportFileName(family), report);
+  else
+    AddLines(transaction, results, report);
+  transaction.Commit();
 }

@@ -24,6 +24,10 @@ TReportLines LoadReport(const std::string& baseName, RegressionKind kind);
 void CheckResultFilesReplaceable(const TFamily& family);
 
 void SaveCoefficientFile(const std::string& baseName, const TCoefVector& coefficients);
+// Writes a calculation's coefficient file and results file, both or neither: the results
+// file is the report, or with reportInFile the family's report file followed by report.
+void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
+                          const TReportLines& report, bool reportInFile);
 TCoefVector LoadCoefficientFile(const std::string& baseName);
 // What the user is told when a graph needs a coefficient file that is not there.
 inline const std::string kMessageCoefficientsAbsents =
