@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           .State = state,
                           .Report = report,
                           .Coefficients = coefficients,
-                          .BaseName = InScratch("calcul"),
+                          .Family = {InScratch("calcul"), kind},
                           .F1Text = f1,
                           .F2Text = f2};
     CalculRegression(request);

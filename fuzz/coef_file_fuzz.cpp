@@ -11,10 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto [choice, bytes] = Split(data, size);
   const std::int32_t n = 1 + choice % kMaxVariableCount;
-  WriteFile(CoefficientFileName(InScratch("entree")), bytes);
+  WriteFile(TFamily{InScratch("entree")}.FileName(FileRole::Coefficients), bytes);
   TEtatCalcul state;
   try {
-    LitCoefficients(state, n, LoadCoefficientFile(InScratch("entree")));
+    LitCoefficients(state, n, LoadCoefficientFile({InScratch("entree")}));
   } catch (const RegressionsError&) {
     return 0;
   }

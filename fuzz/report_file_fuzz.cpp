@@ -18,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!results) unlink(resultsFile.c_str());
   TReportLines report;
   try {
-    report = LoadReport(InScratch("entree"), kind);
+    report = LoadReport({InScratch("entree"), kind});
   } catch (const RegressionsError&) {
     return 0;
   }
-  SaveResultsFile(InScratch("copie"), kind, report);
-  FUZZ_CHECK(LoadReport(InScratch("copie"), kind) == report);
+  SaveResultsFile({InScratch("copie"), kind}, report);
+  FUZZ_CHECK(LoadReport({InScratch("copie"), kind}) == report);
   return 0;
 }

@@ -85,7 +85,7 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
                         .Report = report,
                         .ReportInFile = true,
                         .Coefficients = coefficients,
-                        .BaseName = family.BaseName,
+                        .Family = family,
                         .F1Text = settings.F1,
                         .F2Text = settings.F2,
                         .Hooks = BatchHooks(err)};

@@ -36,24 +36,23 @@ Taille LitTaille(const std::optional<std::string>& option) {
   return taille;
 }
 
-// The base name of a polynomial family, from its data, display or results file.
-std::string BasePolynomiale(const std::string& file) {
+// A polynomial family, from its data, display or results file.
+TFamily FamillePolynomiale(const std::string& file) {
   const std::optional<TFamilyFile> family = FamilyOfFile(file);
   if (!family || family->Family.Kind != rkPolynomial || family->Role == FileRole::Coefficients)
     throw RegressionsError("Le fichier \"" + file +
                            "\" n'est pas d'une famille polynomiale (.pyd, .pya, .pyr)");
-  return family->Family.BaseName;
+  return family->Family;
 }
 
 // The client area of the graph display window opened on the family, its paint box of this size.
-ui::qt::ClientPicture Image(const std::string& base, Taille taille) {
+ui::qt::ClientPicture Image(const TFamily& famille, Taille taille) {
   using namespace disposition;
-  const TSeriesData donnees =
-      LoadDataFile(FamilyFileName(base, rkPolynomial, FileRole::Data), rkPolynomial);
+  const TSeriesData donnees = LoadDataFile(famille.FileName(FileRole::Data), rkPolynomial);
   TGraphe graphe;
   graphe.PointsGraphe(donnees);
   graphe.PrepareGraphe(taille.Largeur, taille.Hauteur);
-  const TCoefVector coefficients = LoadCoefficientFile(base);
+  const TCoefVector coefficients = LoadCoefficientFile(famille);
 
   ui::qt::ClientPicture image;
   image.width = kBoiteX + taille.Largeur + kBoiteDroite;
@@ -70,7 +69,7 @@ ui::qt::ClientPicture Image(const std::string& base, Taille taille) {
   graphe.TraceCourbe(
       canvas, texte, donnees.SeriesCount, TFonction(coefficients), [&](const std::string& laffGr) {
         image.labels[0].text =
-            TexteTitre(donnees.Title, std::filesystem::path(base).filename().string());
+            TexteTitre(donnees.Title, std::filesystem::path(famille.BaseName).filename().string());
         image.labels[1].text = laffGr;
       });
   image.steps = canvas.Ops();
@@ -87,14 +86,14 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   if (format != ".svg" && format != ".png")
     throw UsageError{"graph écrit un fichier .svg ou .png : " + *output};
   const Taille taille = LitTaille(line.Option("--size"));
-  const std::string base = BasePolynomiale(line.Arguments().front());
-  if (!FileExists(CoefficientFileName(base))) {
+  const TFamily famille = FamillePolynomiale(line.Arguments().front());
+  if (!FileExists(famille.FileName(FileRole::Coefficients))) {
     PrintBoxText(kMessageCoefficientsAbsents, err);
     return 1;
   }
   ui::qt::ClientPicture image;
   try {
-    image = Image(base, taille);
+    image = Image(famille, taille);
   } catch (const EGrapheImpossible& impossible) {
     PrintBoxText(impossible.what(), err);
     return 1;

@@ -20,7 +20,7 @@ void Selection(const TSeriesData& data, CalcSettings& settings, std::ostream& er
                         .State = settings.State,
                         .Report = report,
                         .Coefficients = coefficients,
-                        .BaseName = settings.Family.BaseName,
+                        .Family = settings.Family,
                         .F1Text = settings.F1,
                         .F2Text = settings.F2,
                         .Hooks = BatchHooks(err)};

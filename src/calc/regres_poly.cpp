@@ -56,6 +56,7 @@ TFCalculPoly::TFCalculPoly() {
   OnCreate = [this] { FormCreate(); };
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
+  SetShortcut(ui::kEscapeKey, [this] { Close(); });
   BtModDeg.OnClick = [this] { BtModDegClick(); };
   BtCalcul.OnClick = [this] { BtCalculClick(); };
   BtCalBrut.OnClick = [this] { BtCalBrutClick(); };
@@ -132,7 +133,7 @@ void TFCalculPoly::ChargeDonnees() {
     progress.Set(kLectureDonnees);
     donnees = LoadDataFile(chosen, Kind());
     progress.Set(kLectureRapport);
-    rapport = LoadReport(family.BaseName, Kind());
+    rapport = LoadReport(family);
   });
   Donnees = std::move(donnees);
   Rapport = std::move(rapport);
@@ -203,7 +204,7 @@ void TFCalculPoly::CalculRegression() {
                         .State = Etat,
                         .Report = Rapport,
                         .Coefficients = Coefficients,
-                        .BaseName = BaseName,
+                        .Family = {BaseName, Kind()},
                         .F1Text = EdF1.Text(),
                         .F2Text = EdF2.Text(),
                         .Hooks = {.SetPrompt = [&](const std::string& text) { prompt = text; },
@@ -293,11 +294,11 @@ void TFCalculPoly::MontreDonneesSaisies(const std::string& titre) {
 }
 
 void TFCalculPoly::ChargeCoefficients() {
-  if (!FileExists(CoefficientFileName(BaseName))) {
+  if (!FileExists(TFamily{BaseName, Kind()}.FileName(FileRole::Coefficients))) {
     ui::Information(kMessageCoefficientsAbsents);
     throw EAnnuler();
   }
-  Coefficients = LoadCoefficientFile(BaseName);
+  Coefficients = LoadCoefficientFile({BaseName, Kind()});
   LitCoefficients(Etat, Donnees.VariableCount, Coefficients);
 }
 

@@ -5,8 +5,8 @@
 #include "data/regular_file.h"
 #include "data/transaction.h"
 
-void SaveResultsFile(const std::string& baseName, RegressionKind kind, const TReportLines& report) {
-  WriteLines(TFamily{baseName, kind}.FileName(FileRole::Results), report);
+void SaveResultsFile(const TFamily& family, const TReportLines& report) {
+  WriteLines(family.FileName(FileRole::Results), report);
 }
 
 namespace {
@@ -20,37 +20,29 @@ std::string ReportFileName(const TFamily& family) {
 
 void CheckReportReadable(const TFamily& family) { CheckRegularFile(ReportFileName(family)); }
 
-void AppendToResultsFile(const std::string& baseName, RegressionKind kind,
-                         const TReportLines& lines) {
-  const TFamily family{baseName, kind};
+void AppendToResultsFile(const TFamily& family, const TReportLines& lines) {
   WriteLinesAfter(family.FileName(FileRole::Results), ReportFileName(family), lines);
 }
 
-TReportLines LoadReport(const std::string& baseName, RegressionKind kind) {
-  return ReadLines(ReportFileName({baseName, kind}));
-}
+TReportLines LoadReport(const TFamily& family) { return ReadLines(ReportFileName(family)); }
 
 void CheckResultFilesReplaceable(const TFamily& family) {
   CheckReplaceable(family.FileName(FileRole::Coefficients));
   CheckReplaceable(family.FileName(FileRole::Results));
 }
 
-std::string CoefficientFileName(const std::string& baseName) {
-  return FamilyFileName(baseName, rkPolynomial, FileRole::Coefficients);
+void SaveCoefficientFile(const TFamily& family, const TCoefVector& coefficients) {
+  WriteLines(family.FileName(FileRole::Coefficients), coefficients);
 }
 
-void SaveCoefficientFile(const std::string& baseName, const TCoefVector& coefficients) {
-  WriteLines(CoefficientFileName(baseName), coefficients);
-}
-
-TCoefVector LoadCoefficientFile(const std::string& baseName) {
-  return ReadLines(CoefficientFileName(baseName)).ToVector();
+TCoefVector LoadCoefficientFile(const TFamily& family) {
+  return ReadLines(family.FileName(FileRole::Coefficients)).ToVector();
 }
 
 void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
                           const TReportLines& report, bool reportInFile) {
   FileTransaction transaction;
-  AddLines(transaction, CoefficientFileName(family.BaseName), coefficients);
+  AddLines(transaction, family.FileName(FileRole::Coefficients), coefficients);
   const std::string results = family.FileName(FileRole::Results);
   if (reportInFile)
     AddLinesAfter(transaction, results, ReportFileName(family), report);

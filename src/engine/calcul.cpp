@@ -26,7 +26,7 @@ void FinRapport(CalculRequest& request, std::int32_t n) {
   EcritValeursY(request.Report, request.State, request.Data);
   request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
   Tell(request, kEtapeFichiers);
-  SaveCalculationFiles({request.BaseName, request.Data.Kind}, request.Coefficients, request.Report,
+  SaveCalculationFiles(request.Family, request.Coefficients, request.Report,
                        request.ReportInFile);
 }
 

@@ -19,7 +19,7 @@ struct CalculRequest {
   // calculation appends: the results file is that file followed by Report.
   bool ReportInFile = false;
   TCoefVector& Coefficients;
-  std::string BaseName;                    // the family, without extension
+  TFamily Family;                          // whose files the calculation writes
   std::string F1Text = "2", F2Text = "2";  // the F boxes as typed, for the F levels line
   // EnteteRapport is the head of the data set's kind, and SetPrompt and Information do
   // nothing, unless set.

@@ -56,11 +56,13 @@ void EcritNiveauxF(TReportLines& report, const std::string& f1Text, const std::s
                    "             Rejet        : " + f2Text);
 }
 
-void EcritPas(TReportLines& report, const TEtatCalcul& state, std::int32_t n, double ecartY) {
+void EcritPas(TReportLines& report, const TEtatCalcul& state, std::int32_t n, double ecartY,
+              bool exact) {
   report.push_back("  ");
   report.push_back(" Pas N° : " + IntegerText(state.Pas));
   report.push_back(" Introduct. de la variable : " + IntegerText(state.VarPivot));
-  report.push_back(" Niveau F              : " + NumberText(NiveauF(state.VNiveau, state, n)));
+  report.push_back(" Niveau F              : " +
+                   (exact ? kNiveauAjustementExact : NumberText(NiveauF(state.VNiveau, state, n))));
   report.push_back(" Ecart type sur Y      : " + NumberText(ecartY));
   report.push_back(" Constante B0          : " + NumberText(state.Coef[0]));
   report.push_back("   ");

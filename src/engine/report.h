@@ -17,8 +17,10 @@ void EnteteRapport(RegressionKind kind, TReportLines& report, const TEtatCalcul&
 // The F levels as typed in their boxes.
 void EcritNiveauxF(TReportLines& report, const std::string& f1Text, const std::string& f2Text);
 
-// One step block, from the pass that has just ended.
-void EcritPas(TReportLines& report, const TEtatCalcul& state, std::int32_t n, double ecartY);
+// One step block, from the pass that has just ended; an exact fit has no F level.
+void EcritPas(TReportLines& report, const TEtatCalcul& state, std::int32_t n, double ecartY,
+              bool exact = false);
+inline const std::string kNiveauAjustementExact = "Ajustement exact";
 
 void EcritDiagonale(TReportLines& report, const TEtatCalcul& state, std::int32_t n);
 

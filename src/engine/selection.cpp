@@ -1,5 +1,6 @@
 #include "engine/selection.h"
 
+#include <cfloat>
 #include <set>
 
 #include "data/checked.h"
@@ -10,13 +11,24 @@ namespace {
 
 constexpr double kVNiveauStart = 9.0E95;
 
+// The residual share Mat[n][n] below which the equation fits Y exactly up to the rounding of the
+// sums: a double's precision relative to Y's uncorrected sum of squares, read while the
+// degrees of freedom are still N - 1 and Y's spread is whole.
+double ResiduArrondi(const TEtatCalcul& state, std::int32_t n) {
+  const Extended moyenne = state.Moy[n], ecart = state.RacSCE[n];
+  const Extended series = static_cast<Extended>(state.DDL) + 1;
+  return Store(DBL_EPSILON * (1 + series * moyenne * moyenne / (ecart * ecart)));
+}
+
 // One pass: the equation of the current matrix. onMember and onNonMember do the
 // procedure's own bookkeeping for each design variable that passes the tolerance.
+// Returns whether the equation fits exactly (its residual is below arrondi).
 template <typename Member, typename NonMember>
-void Passe(TEtatCalcul& state, std::int32_t n, TReportLines& report, Member onMember,
-           NonMember onNonMember) {
+bool Passe(TEtatCalcul& state, std::int32_t n, TReportLines& report, double arrondi,
+           Member onMember, NonMember onNonMember) {
   for (int j = 1; j <= n; ++j) state.Coef[j] = state.ErrCoef[j] = 0;
-  const double ecartY = EcartTypeY(state, n);
+  const bool exact = state.Mat[n][n] <= arrondi;
+  const double ecartY = exact ? 0 : EcartTypeY(state, n);
   for (int i = 1; i <= n - 1; ++i) {
     if (state.Mat[i][i] <= kTolerance) continue;
     const double v =
@@ -34,7 +46,8 @@ void Passe(TEtatCalcul& state, std::int32_t n, TReportLines& report, Member onMe
   for (int i = 1; i <= n - 1; ++i)
     state.Coef[0] = Store(static_cast<Extended>(state.Coef[0]) -
                           static_cast<Extended>(state.Coef[i]) * state.Moy[i]);
-  if (state.Pas > 0) EcritPas(report, state, n, ecartY);
+  if (state.Pas > 0) EcritPas(report, state, n, ecartY, exact);
+  return exact;
 }
 
 // The sets of design variables the equation has had, one bit per variable.
@@ -94,19 +107,26 @@ void AnalyseBrute(TEtatCalcul& state, std::int32_t n, TReportLines& report,
   hooks.SetPrompt("   ");
   state.Pas = 0;
   std::int32_t highest = 0;
+  const double arrondi = ResiduArrondi(state, n);
   hooks.EnteteRapport(report, state, n);
+  // With a degree limit, a variable above it is no candidate.
+  const auto candidat = [&state](int i) { return !state.DegreLimite || i <= state.DegreMax; };
   for (;;) {
     std::int32_t varSortie = 0;
-    Passe(
-        state, n, report,
+    const bool exact = Passe(
+        state, n, report, arrondi,
         [&](int i, double v) {
           state.VNiveau = v;
           highest = i;
         },
         [&](int i, double) {
           state.Coef[i] = 0;
-          if (varSortie == 0) varSortie = i;
+          if (varSortie == 0 && candidat(i)) varSortie = i;
         });
+    if (exact) {
+      hooks.Information(kMessageAjustementExact);
+      return;
+    }
     if (state.DegreLimite && state.DegreMax <= highest) return;
     if (varSortie == 0) return;
     state.VarPivot = varSortie;
@@ -123,12 +143,13 @@ void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
   std::int32_t nbDansEq = 0;
   bool complet = false;
   EquationsVues vues;
+  const double arrondi = ResiduArrondi(state, n);
   for (;;) {
     state.VNiveau = kVNiveauStart;
     state.VMax = 0;
     std::int32_t varSortie = 0, varEntree = 0;
-    Passe(
-        state, n, report,
+    const bool exact = Passe(
+        state, n, report, arrondi,
         [&](int i, double v) {
           if (std::fabs(v) < std::fabs(state.VNiveau)) {
             state.VNiveau = v;
@@ -142,6 +163,10 @@ void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
             state.Coef[i] = 0;
           }
         });
+    if (exact) {
+      hooks.Information(kMessageAjustementExact);
+      return;
+    }
     if (complet && nbDansEq < n - 1) return;
 
     const Extended fs = NiveauF(state.VNiveau, state, n);
@@ -150,14 +175,18 @@ void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
       ++state.DDL;
       --nbDansEq;
     } else {
-      const Extended fe = Divide(static_cast<Extended>(state.DDL) * state.VMax,
-                                 static_cast<Extended>(state.Mat[n][n]) - state.VMax);
       // With no candidate there is nothing to enter, whatever F1 is.
       if (varEntree == 0) {
         if (state.Pas == 0) hooks.Information(kMessageAucuneVariable);
         return;
       }
-      if (!(fe > static_cast<Extended>(state.F1) || state.Pas == 0)) return;
+      // A candidate that would leave no residual has an unbounded level: it enters.
+      const Extended reste = static_cast<Extended>(state.Mat[n][n]) - state.VMax;
+      const bool fitExact = reste <= arrondi;
+      if (!(fitExact || state.Pas == 0 ||
+            Divide(static_cast<Extended>(state.DDL) * state.VMax, reste) >
+                static_cast<Extended>(state.F1)))
+        return;
       state.VarPivot = varEntree;
       --state.DDL;
       ++nbDansEq;

@@ -19,7 +19,8 @@ constexpr long double kTolerance = 1.0E-4L;
 // Gauss-Jordan pivot of Mat on variable k: enters k into the equation, or takes it out.
 void Pivote(TEtatCalcul& state, std::int32_t k, std::int32_t n);
 
-// Enters the design variables one after the other in their numbering order.
+// Enters the design variables one after the other in their numbering order; with a degree
+// limit, none above it.
 void AnalyseBrute(TEtatCalcul& state, std::int32_t n, TReportLines& report,
                   const SelectionHooks& hooks);
 
@@ -43,5 +44,8 @@ inline const std::string kMessageF1TropEleve =
 inline const std::string kMessageAucuneVariable =
     " Aucune variable ne peut entrer dans l'équation :\r\nY n'est lié à aucune variable X.\r\n"
     "L'équation se réduit à la constante B0.";
+inline const std::string kMessageAjustementExact =
+    " Ajustement exact : l'équation passe par toutes les séries.\r\nL'écart type sur Y est nul et "
+    "les niveaux F ne se calculent pas :\r\nla sélection s'arrête à cette étape.";
 // The selection stops before a step that would bring back a set of variables already had.
 std::string MessageSelectionBoucle(std::int32_t variable);

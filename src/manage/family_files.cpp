@@ -53,7 +53,7 @@ void TFRegAff::SaveEdits() {
         {{DisplayFileName, TextList(DisplayLines)}, {DataFileName, TextList(DataLines)}});
     // The results and coefficients no longer match the data.
     Supprime(ResultFileName);
-    Supprime(CoefficientFileName(BaseName));
+    Supprime(TFamily{BaseName, Kind}.FileName(FileRole::Coefficients));
   }
   SetStatus(" Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
 }
@@ -71,7 +71,7 @@ std::optional<std::string> TFRegAff::NouveauNom(std::string nom, const std::stri
 
 void TFRegAff::DeleteFamilyFiles() {
   SetStatus(" Suppression du fichier résultats OU tous les fichiers");
-  const std::string coefficients = CoefficientFileName(BaseName);
+  const std::string coefficients = TFamily{BaseName, Kind}.FileName(FileRole::Coefficients);
   const bool results = FileExists(ResultFileName);
   if (results && ui::Confirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + ResultFileName)) {
     const FamilyLock lock(BaseName);

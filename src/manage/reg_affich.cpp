@@ -104,6 +104,7 @@ TFRegAff::TFRegAff() {
 
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
+  SetShortcut(ui::kEscapeKey, [this] { Close(); });
   FlbAff.OnClick = [this] { FlbAffClick(); };
   LiBAff.OnClick = [this] { LiBAffClick(); };
   BtTrait.OnClick = [this] { BtTraitClick(); };

@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "data/temp_folder.h"
-#include "ui/test_backend.h"
-#include "ui/user.h"
+#include "support/window_test.h"
 
 namespace {
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public WindowTest {
  protected:
-  TempFolder folder;
-  ui::test::Backend backend;
-  ui::Application app{backend};
-  ui::test::User user;
   ui::FormPtr<TFRegMenu> menu = ui::MakeForm<TFRegMenu>();
 
   void Quit() {

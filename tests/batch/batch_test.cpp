@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "data/family_lock.h"
 #include "data/line_file.h"
-#include "data/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -28,11 +29,13 @@ Result Batch(const std::string& arguments, const std::string& input = "",
   return {WEXITSTATUS(status), FileBytes("out.txt"), FileBytes("err.txt")};
 }
 
+// The files the test writes for the program: its input and what it printed.
+const std::set<std::string> kOwnFiles = {"out.txt", "err.txt", "input.txt"};
+
 std::vector<std::string> Files() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator("."))
-    if (entry.path().filename() != "out.txt" && entry.path().filename() != "err.txt" &&
-        entry.path().filename() != "input.txt")
+    if (!kOwnFiles.contains(entry.path().filename().string()))
       names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
@@ -214,13 +217,6 @@ TEST_F(BatchTest, PrintWritesTheListingAsAPdf) {
   EXPECT_EQ(Batch("print absent.pya -o x.pdf").code, 1);
 }
 
-// Every file of the folder with its bytes, the test's own excepted.
-std::map<std::string, std::string> FolderBytes() {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : Files()) files[name] = FileBytes(name);
-  return files;
-}
-
 // A multiple data file of the given rows of values (X then Y), written as a script might.
 void WriteMultiple(const std::string& path, const std::vector<std::vector<std::string>>& rows) {
   std::string bytes;
@@ -249,7 +245,7 @@ TEST_F(BatchTest, FaultsOfTheFilesAreErrorsThatLeaveEveryFileAsItWas) {
   WriteBytes("long.mud", "1\r\n" + std::string(1 << 25, '1') + "\r\n1\r\n2\r\nT\r\n");
   WriteBytes("long.mua", "affichage\r\n");
   for (const char* display : {"ordre.mua", "loin.mua", "nul.mua"}) WriteBytes(display, "a\r\n");
-  const auto before = FolderBytes();
+  const auto before = FolderBytes(kOwnFiles);
 
   struct Case {
     std::string arguments, message;
@@ -269,7 +265,7 @@ TEST_F(BatchTest, FaultsOfTheFilesAreErrorsThatLeaveEveryFileAsItWas) {
     const Result r = Batch(c.arguments);
     EXPECT_EQ(r.code, 1) << c.arguments;
     EXPECT_EQ(r.err, c.message) << c.arguments;
-    EXPECT_TRUE(FolderBytes() == before) << c.arguments;
+    EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << c.arguments;
   }
 }
 
@@ -278,11 +274,11 @@ TEST_F(BatchTest, AReadOnlyResultsOrCoefficientFileIsRefusedAndKept) {
   ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
   for (const std::string file : {"v.coef", "v.pyr"}) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    const auto before = FolderBytes();
+    const auto before = FolderBytes(kOwnFiles);
     const Result r = Batch("calc v.pyd --brute");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Impossible de créer le fichier \"" + file + "\". Accès refusé.\n");
-    EXPECT_TRUE(FolderBytes() == before) << file;
+    EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << file;
     std::filesystem::permissions(
         file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
@@ -291,7 +287,7 @@ TEST_F(BatchTest, AReadOnlyResultsOrCoefficientFileIsRefusedAndKept) {
 TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
   const FamilyLock other("v");
-  const auto before = FolderBytes();
+  const auto before = FolderBytes(kOwnFiles);
   for (const std::string arguments :
        {"calc v.pyd --brute", "import --kind polynomial --base v --force"}) {
     const Result r = Batch(arguments, arguments.starts_with("import") ? kPairs : "");
@@ -300,7 +296,7 @@ TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
               "Les fichiers \"v\" sont utilisés par un autre calcul.\nRéessayer quand il sera "
               "terminé.\n")
         << arguments;
-    EXPECT_TRUE(FolderBytes() == before) << arguments;
+    EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
   }
 }
 

@@ -6,15 +6,13 @@
 
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
-#include "calc/saved_data.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/series_data.h"
-#include "data/temp_folder.h"
 #include "engine/selection.h"
-#include "ui/test_backend.h"
-#include "ui/user.h"
+#include "support/saved_data.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -38,15 +36,7 @@ std::size_t Blocks(const TextList& lines) {
   return std::count(lines.begin(), lines.end(), std::string(56, '='));
 }
 
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> FolderBytes() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    files[entry.path().filename().string()] = FileBytes(entry.path().string());
-  return files;
-}
-
-class CalcWindowTest : public ::testing::Test {
+class CalcWindowTest : public WindowTest {
  public:
   void SetUp() override {
     SaveData(
@@ -73,14 +63,6 @@ class CalcWindowTest : public ::testing::Test {
       user.ClickItem(window.FlbListDon, file);
     });
   }
-  void Close(ui::Form& window) {
-    backend.Then([&window, this] { user.Close(window); });
-  }
-
-  TempFolder folder;
-  ui::test::Backend backend;
-  ui::Application app{backend};
-  ui::test::User user;
 };
 
 TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplay) {
@@ -157,13 +139,13 @@ TEST_F(CalcWindowTest, AnOptimisationAppendsItsBlockWithTheFLevelsTyped) {
   w->ShowModal();
 }
 
-TEST_F(CalcWindowTest, ClosingEmptiesTheWindowAndChoosingAgainShowsTheResults) {
+TEST_F(CalcWindowTest, ClosingByEscapeEmptiesTheWindowAndChoosingAgainShowsTheResults) {
   auto w = ui::MakeForm<TFCalculPoly>();
   w->DepuisFichier = true;
   ChooseFile(*w, "essai.pyd");
   backend.Then([&] { user.Click(w->BtCalBrut); });
   backend.ExpectInformation(kPuissancesEcarteesEssai);
-  Close(*w);
+  backend.Then([&] { user.PressKey(w->MemDon, ui::kEscapeKey); });
   w->ShowModal();
 
   EXPECT_TRUE(w->MemDon.Lines().empty());

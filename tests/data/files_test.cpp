@@ -13,15 +13,9 @@
 #include "data/result_files.h"
 #include "data/series_data.h"
 #include "data/transaction.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
 
 // The message of the error of that type which action raises.
 template <class Error>
@@ -297,28 +291,28 @@ TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
 
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
   WriteLines("d.pya", std::vector<std::string>{"affichage"});
-  EXPECT_EQ(LoadReport("d", rkPolynomial), (TextList{"affichage"}));
-  SaveResultsFile("d", rkPolynomial, TextList{"résultats", "ligne\r\ncoupée"});
-  EXPECT_EQ(LoadReport("d", rkPolynomial), (TextList{"résultats", "ligne", "coupée"}));
-  EXPECT_THROW(LoadReport("d", rkMultiple), FileOpenError);
+  EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"affichage"}));
+  SaveResultsFile({"d", rkPolynomial}, TextList{"résultats", "ligne\r\ncoupée"});
+  EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"résultats", "ligne", "coupée"}));
+  EXPECT_THROW(LoadReport({"d", rkMultiple}), FileOpenError);
 }
 
 TEST_F(FilesTest, AppendingToTheResultsFileCopiesTheReportFileAsItIs) {
   EXPECT_THROW(CheckReportReadable({"d", rkMultiple}), FileOpenError);
   WriteBytes("d.mua", "affichage\nsans fin");
   CheckReportReadable({"d", rkMultiple});
-  AppendToResultsFile("d", rkMultiple, TextList{"bloc", "coupé\r\nen deux"});
+  AppendToResultsFile({"d", rkMultiple}, TextList{"bloc", "coupé\r\nen deux"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\n");
-  AppendToResultsFile("d", rkMultiple, TextList{"encore"});
+  AppendToResultsFile({"d", rkMultiple}, TextList{"encore"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\nencore\r\n");
   EXPECT_EQ(FileBytes("d.mua"), "affichage\nsans fin");
 }
 
 TEST_F(FilesTest, CoefficientFileIsSharedByBothKindsAndFoundUnderDottedNames) {
   std::filesystem::create_directory("dos.sier");
-  SaveCoefficientFile("dos.sier/essai.v2", {"1,5", "0", "-2E-5"});
+  SaveCoefficientFile({"dos.sier/essai.v2"}, {"1,5", "0", "-2E-5"});
   EXPECT_TRUE(FileExists("dos.sier/essai.v2.coef"));
-  EXPECT_EQ(LoadCoefficientFile("dos.sier/essai.v2"), (TCoefVector{"1,5", "0", "-2E-5"}));
+  EXPECT_EQ(LoadCoefficientFile({"dos.sier/essai.v2"}), (TCoefVector{"1,5", "0", "-2E-5"}));
   EXPECT_EQ(SystemReason(EACCES), "Accès refusé");
 }
 

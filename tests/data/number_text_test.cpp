@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "data/errors.h"
-#include "readable_name.h"
+#include "support/readable_name.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "data/errors.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "../data/temp_folder.h"
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "engine/report.h"
 #include "engine_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class CalculTest : public ::testing::Test {
         .State = state_,
         .Report = report_,
         .Coefficients = coefficients_,
-        .BaseName = "essai",
+        .Family = {"essai", data.Kind},
         .Hooks = hooks ? recorder_.Hooks(data.Kind) : SelectionHooks{},
         .Progress = [this](const std::string& stage) { Stages.push_back(stage); }};
     CalculRegression(request);
@@ -108,7 +108,7 @@ TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
             true);
   EXPECT_TRUE(FileExists("essai.mur"));
   EXPECT_FALSE(FileExists("essai.pyr"));
-  const TCoefVector texts = LoadCoefficientFile("essai");
+  const TCoefVector texts = LoadCoefficientFile({"essai"});
   ASSERT_EQ(texts.size(), 4u);
   TEtatCalcul reread;
   LitCoefficients(reread, 4, texts);
@@ -117,7 +117,11 @@ TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
 }
 
 TEST_F(CalculTest, AbandonedCalculationWritesNoFileAndKeepsItsLines) {
-  EXPECT_THROW(Calculate(MultipleData({{0, 0}, {0, 0}, {2, 4}, {2, 4}}), false), ZeroDivideError);
+  // X spreads over 1E-160 and Y over 1E150: the coefficient of X overflows a double.
+  EXPECT_THROW(
+      Calculate(MultipleData({{1e-160, 1e150}, {2e-160, 3e150}, {3e-160, 2e150}, {4e-160, 5e150}}),
+                false),
+      OverflowError);
   EXPECT_FALSE(FileExists("essai.coef"));
   EXPECT_FALSE(FileExists("essai.mur"));
   EXPECT_EQ(Blocks(report_), 1u);

@@ -204,10 +204,75 @@ TEST(SelectionTest, MessageOfACyclingSelectionNamesItsVariable) {
             "Augmenter F1 ou diminuer F2.");
 }
 
-TEST(SelectionTest, ExactFitIsADivisionByZero) {
-  Selection run;
-  EXPECT_THROW(run.Run(MultipleData({{0, 0}, {0, 0}, {2, 4}, {2, 4}}), false), ZeroDivideError);
+// On X = 1 ... 7 the tolerance leaves X^4 out once X^3 is in.
+TEST(SelectionTest, ADegreeLimitLetsNoPowerAboveItEnter) {
+  std::vector<std::pair<double, double>> points;
+  for (int x = 1; x <= 7; ++x) points.push_back({x, 3.0 + x + x % 3});
+  const std::vector<std::pair<int, std::vector<int>>> cases = {{4, {1, 2, 3}}, {5, {1, 2, 3, 5}}};
+  for (const auto& [degree, members] : cases) {
+    Selection run;
+    run.State.DegreLimite = true;
+    run.State.DegreMax = degree;
+    run.Run(PolynomialData(points), true);
+    EXPECT_EQ(LastStepMembers(run.Report), members) << "degree " << degree;
+    EXPECT_EQ(run.State.Pas, static_cast<int>(members.size())) << "degree " << degree;
+    for (int k = degree + 1; k <= 10; ++k) EXPECT_EQ(run.State.Coef[k], 0) << k;
+  }
 }
+
+struct ExactCase {
+  const char* Name;
+  TSeriesData Data;
+  bool Brute;
+  std::vector<double> Coefficients;  // B0 first
+};
+
+void PrintTo(const ExactCase& c, std::ostream* out) { *out << c.Name; }
+
+class ExactFit : public testing::TestWithParam<ExactCase> {};
+
+// A residual of zero, or one that rounding makes slightly negative, ends the selection with
+// its equation; the step says why it has no F level, and a box explains.
+TEST_P(ExactFit, EndsTheSelectionWithItsEquation) {
+  const ExactCase& c = GetParam();
+  Selection run;
+  run.Run(c.Data, c.Brute);
+  const std::vector<std::string> lines = run.Report.ToVector();
+  const auto step =
+      std::find(lines.rbegin(), lines.rend(), " Niveau F              : " + kNiveauAjustementExact);
+  ASSERT_NE(step, lines.rend());
+  EXPECT_EQ(*(step - 1), " Ecart type sur Y      : 0");
+  // It is the last step block: five lines down to the members, one per member.
+  EXPECT_EQ(step - lines.rbegin(), 5 + static_cast<long>(c.Coefficients.size()) - 1);
+  EXPECT_EQ(run.Recorder.Informations, std::vector<std::string>{kMessageAjustementExact});
+  for (std::size_t i = 0; i < c.Coefficients.size(); ++i) {
+    EXPECT_NEAR(run.State.Coef[i], c.Coefficients[i], 1e-9) << i;
+    if (i > 0) EXPECT_EQ(run.State.ErrCoef[i], 0) << i;
+  }
+}
+
+TSeriesData Cubic() {
+  std::vector<std::pair<double, double>> points;
+  for (int k = 0; k < 15; ++k) {
+    const double x = 1 + 0.5 * k;
+    points.push_back({x, 2 - 3 * x + 0.5 * x * x + 0.25 * x * x * x});
+  }
+  return PolynomialData(points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SelectionTest, ExactFit,
+    testing::Values(
+        ExactCase{"LineBrute", MultipleData({{1, 3}, {2, 5}, {3, 7}, {4, 9}}), true, {1, 2}},
+        ExactCase{"LineOptimised", MultipleData({{0, 0}, {0, 0}, {2, 4}, {2, 4}}), false, {0, 2}},
+        // The residual of the cubic comes out slightly below zero.
+        ExactCase{"CubicBrute", Cubic(), true, {2, -3, 0.5, 0.25}},
+        // The second variable would leave no residual: its entry level is unbounded.
+        ExactCase{"SumOptimised",
+                  MultipleData({{1, 4, 5}, {2, 1, 3}, {3, 3, 6}, {4, 0, 4}, {5, 2, 7}, {6, 6, 12}}),
+                  false,
+                  {0, 1, 1}}),
+    [](const testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.Name); });
 
 TEST(ReportTest, YTableLinesAlignGivenAndComputedValues) {
   TEtatCalcul state;

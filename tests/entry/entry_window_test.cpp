@@ -11,21 +11,12 @@
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
-#include "data/readable_name.h"
-#include "data/temp_folder.h"
 #include "entry/reg_creat_mul.h"
 #include "entry/reg_creat_pol.h"
-#include "ui/test_backend.h"
-#include "ui/user.h"
+#include "support/readable_name.h"
+#include "support/window_test.h"
 
 namespace {
-
-// The bytes of a file of these lines, each ended by CR LF.
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
 
@@ -43,7 +34,7 @@ const std::string kSuffixe = "     REGRESSION POLYNOMIALE";
 const std::string kEntetePol = "N°Serie      X                Y  ";
 const std::string kEnteteMul = "N°Serie     X1..Xn var indépendantes         Y  ";
 
-class EntryWindowTest : public ::testing::Test {
+class EntryWindowTest : public WindowTest {
  protected:
   void SetUp() override { SetDecimalSeparator(','); }
   void TearDown() override { SetDecimalSeparator('.'); }
@@ -103,14 +94,7 @@ class EntryWindowTest : public ::testing::Test {
       Valeur(w, value);
     Sauve(w, "multi");
   }
-  void Close(ui::Form& w) {
-    backend.Then([&w, this] { user.Close(w); });
-  }
 
-  TempFolder folder;
-  ui::test::Backend backend;
-  ui::Application app{backend};
-  ui::test::User user;
   ui::FormPtr<TFCalculPoly> calcul = ui::MakeForm<TFCalculPoly>();
   ui::FormPtr<TFCalculMultiple> calculMul = ui::MakeForm<TFCalculMultiple>();
 };

@@ -6,9 +6,9 @@
 #include "data/number_text.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
-#include "data/temp_folder.h"
-#include "graph/graph_fixtures.h"
 #include "graph/graphe.h"
+#include "support/saved_data.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ class GraphBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
-    SaveData("essai", {{"1", "3"}, {"4", "20"}, {"10", "50"}});
-    SaveCoefficientFile("essai", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+    SaveData("essai", rkPolynomial, {{"1", "3"}, {"4", "20"}, {"10", "50"}});
+    SaveCoefficientFile({"essai"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   }
   TempFolder folder;
 };
@@ -81,9 +81,9 @@ TEST_F(GraphBatchTest, WritesThePngOfAnyFileOfTheFamilyAtTheSizeAsked) {
 }
 
 TEST_F(GraphBatchTest, RefusesWhatTheWindowRefusesAndWritesNothing) {
-  SaveData("nuls", {{"1", "0"}, {"2", "0"}});
-  SaveCoefficientFile("nuls", std::vector<std::string>(11, "1"));
-  SaveData("seul", {{"1", "1"}});
+  SaveData("nuls", rkPolynomial, {{"1", "0"}, {"2", "0"}});
+  SaveCoefficientFile({"nuls"}, std::vector<std::string>(11, "1"));
+  SaveData("seul", rkPolynomial, {{"1", "1"}});
   struct Case {
     std::string arguments;
     int code;

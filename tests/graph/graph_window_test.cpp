@@ -6,27 +6,25 @@
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/result_files.h"
-#include "data/temp_folder.h"
-#include "graph/graph_fixtures.h"
-#include "ui/test_backend.h"
-#include "ui/user.h"
+#include "support/saved_data.h"
+#include "support/window_test.h"
 
 namespace {
 
 using ui::test::CanvasOp;
 
-const std::vector<std::pair<std::string, std::string>> kPoints = {
-    {"1", "3"}, {"2", "4"}, {"4", "8"}, {"5", "9"}, {"7", "14"}, {"10", "21"}};
+const std::vector<std::vector<std::string>> kPoints = {{"1", "3"}, {"2", "4"},  {"4", "8"},
+                                                       {"5", "9"}, {"7", "14"}, {"10", "21"}};
 
 bool Draws(const std::vector<CanvasOp>& ops, const CanvasOp& op) {
   return std::find(ops.begin(), ops.end(), op) != ops.end();
 }
 
-class GraphWindowTest : public ::testing::Test {
+class GraphWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
-    SaveData("essai", kPoints);
+    SaveData("essai", rkPolynomial, kPoints);
   }
 
   // The steps of the calculation window: a file chosen, then ANALYSE BRUTE up to degree 2.
@@ -53,10 +51,6 @@ class GraphWindowTest : public ::testing::Test {
     app.Run(*menu);
   }
 
-  TempFolder folder;
-  ui::test::Backend backend;
-  ui::Application app{backend};
-  ui::test::User user;
   ui::FormPtr<TFRegMenu> menu = ui::MakeForm<TFRegMenu>();
   TFAffGraph* graph = nullptr;
 };
@@ -94,7 +88,9 @@ TEST_F(GraphWindowTest, GrapheAfterACalculationShowsItsWindowsDataAndIsReused) {
     user.Close(*graph);
   });
   // Another data set, the same window, recomputed.
-  backend.Then([this] { SaveData("autre", {{"-9", "1"}, {"0", "2"}, {"3", "6"}, {"10", "5"}}); });
+  backend.Then([this] {
+    SaveData("autre", rkPolynomial, {{"-9", "1"}, {"0", "2"}, {"3", "6"}, {"10", "5"}});
+  });
   ChooseAndCalculate("autre.pyd");
   backend.Then([this] { user.Click(menu->FCalculPoly->BtGraphe); });
   backend.Then([this] {
@@ -111,9 +107,9 @@ TEST_F(GraphWindowTest, GrapheAfterACalculationShowsItsWindowsDataAndIsReused) {
 }
 
 TEST_F(GraphWindowTest, GraphDataWindowDrawsASavedCalculation) {
-  SaveCoefficientFile("essai", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+  SaveCoefficientFile({"essai"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   WriteLines("essai.pyr", std::vector<std::string>{"RESULTATS D'ESSAI"});
-  SaveData("autre", kPoints);
+  SaveData("autre", rkPolynomial, kPoints);
   backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
   backend.Then([this] {
     TFGraphPoly& w = *menu->FGraphPoly;
@@ -152,12 +148,12 @@ TEST_F(GraphWindowTest, GraphDataWindowDrawsASavedCalculation) {
     EXPECT_EQ(graph->LaTitre.Caption(), "Reg. Polynomiale - ESSAI ( Fichier : essai)");
     EXPECT_EQ(graph->LaffGr.Caption(),
               "Fonction f(x) = 2.5000 + (-1.2500)* X^2 - Intervalle (0 .. 12)");
-    user.Close(*graph);
+    user.PressKey(*graph, ui::kEscapeKey);
   });
   backend.Then([this] {
     EXPECT_EQ(menu->FGraphPoly->StBFDon.SimpleText(),
               "  Charger les Données et Sélectionner un fichier ");
-    user.Close(*menu->FGraphPoly);
+    user.PressKey(*menu->FGraphPoly, ui::kEscapeKey);
   });
   backend.Then([this] {
     EXPECT_FALSE(menu->FGraphPoly);
@@ -181,10 +177,10 @@ TEST_F(GraphWindowTest, GraphDataWindowDrawsASavedCalculation) {
 
 TEST_F(GraphWindowTest, AGraphThatCannotBeDrawnSaysWhyOnce) {
   // f(12) is beyond the range of a double.
-  SaveCoefficientFile("essai", {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1e300"});
-  SaveCoefficientFile("WEssai", std::vector<std::string>(11, "1"));
-  SaveData("nuls", {{"1", "0"}, {"2", "0"}});
-  SaveCoefficientFile("nuls", std::vector<std::string>(11, "1"));
+  SaveCoefficientFile({"essai"}, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1e300"});
+  SaveCoefficientFile({"WEssai"}, std::vector<std::string>(11, "1"));
+  SaveData("nuls", rkPolynomial, {{"1", "0"}, {"2", "0"}});
+  SaveCoefficientFile({"nuls"}, std::vector<std::string>(11, "1"));
   backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
   // No file chosen yet: the default base name has coefficients, but no point.
   backend.Then([this] { user.Click(menu->FGraphPoly->BtChargeDon); });

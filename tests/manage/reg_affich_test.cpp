@@ -13,27 +13,14 @@
 #include <vector>
 
 #include "app/reg_menu.h"
-#include "data/cp1252.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
-#include "data/temp_folder.h"
-#include "ui/test_backend.h"
-#include "ui/user.h"
+#include "support/window_test.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The bytes of a file of these lines, Windows-1252, each line ended by CR LF.
-std::string Crlf(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) {
-    AppendUtf8AsCp1252(line, bytes);
-    bytes += "\r\n";
-  }
-  return bytes;
-}
 
 Lines Join(std::initializer_list<Lines> parts) {
   Lines all;
@@ -91,7 +78,7 @@ const Lines kMud = {"1", "2", "3", "4", "5", "6", "7", "8", "10", "3", "3", "TES
 // The series added to "m", in a field of 18 as the addition writes it.
 const std::string kAjouteM = Line("4", {"1,5", "2", "7"}, 18);
 
-class ManageTest : public ::testing::Test {
+class ManageTest : public WindowTest {
  protected:
   void SetUp() override {
     SetDecimalSeparator(',');
@@ -222,10 +209,6 @@ class ManageTest : public ::testing::Test {
     backend.ExpectConfirm("Enregistrer la serie : \r\n  2 -2 5 6", true);
   }
 
-  TempFolder folder;
-  ui::test::Backend backend;
-  ui::Application app{backend};
-  ui::test::User user;
   ui::FormPtr<TFRegMenu> menu = ui::MakeForm<TFRegMenu>();
 };
 
@@ -303,7 +286,8 @@ TEST_F(ManageTest, EndingTheAdditionsOffersTheSaveAndWritesNothing) {
     EXPECT_EQ(w.StbAff.SimpleText(), " Enregistrer les modifications");
     EXPECT_TRUE(w.BtEnregModif.Showing());
     EXPECT_EQ(w.ActiveControl(), &w.BtEnregModif);
-    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd)) << "nothing is written before the save";
+    EXPECT_EQ(FileBytes("essai.pyd"), Cp1252Crlf(kEssaiPyd))
+        << "nothing is written before the save";
   });
   CloseAndQuit();
 }
@@ -316,15 +300,15 @@ TEST_F(ManageTest, SavingTheAdditionsUnderTheSameNameRewritesTheFamilyWithoutIts
     EXPECT_EQ(w.StbAff.SimpleText(),
               " Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
     EXPECT_FALSE(w.BtEnregModif.Showing());
-    EXPECT_EQ(
-        FileBytes("essai.pya"),
-        Crlf(Join({kEssaiPya, {Line("4", {"1,5", "4"}, 18), Line("5", {"-2", "0,25"}, 18)}})));
-    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(Join({PolySeries("1", "2"),
-                                                 PolySeries("2", "3"),
-                                                 PolySeries("3", "5"),
-                                                 PolySeries("1,5", "4"),
-                                                 PolySeries("-2", "0,25"),
-                                                 {"5", "11", "ESSAI"}})));
+    EXPECT_EQ(FileBytes("essai.pya"),
+              Cp1252Crlf(
+                  Join({kEssaiPya, {Line("4", {"1,5", "4"}, 18), Line("5", {"-2", "0,25"}, 18)}})));
+    EXPECT_EQ(FileBytes("essai.pyd"), Cp1252Crlf(Join({PolySeries("1", "2"),
+                                                       PolySeries("2", "3"),
+                                                       PolySeries("3", "5"),
+                                                       PolySeries("1,5", "4"),
+                                                       PolySeries("-2", "0,25"),
+                                                       {"5", "11", "ESSAI"}})));
     EXPECT_FALSE(FileExists("essai.pyr"));
     EXPECT_FALSE(FileExists("essai.coef"));
   });
@@ -369,11 +353,11 @@ TEST_F(ManageTest, PolynomialModificationKeepsTheLineAsTyped) {
   Then([&] {
     Lines display = kEssaiPya;
     display[7] = typed;
-    EXPECT_EQ(FileBytes("essai.pya"), Crlf(display));
-    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(Join({PolySeries("1", "2"),
-                                                 PolySeries("1,5", "3"),
-                                                 PolySeries("3", "5"),
-                                                 {"3", "11", "ESSAI"}})));
+    EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(display));
+    EXPECT_EQ(FileBytes("essai.pyd"), Cp1252Crlf(Join({PolySeries("1", "2"),
+                                                       PolySeries("1,5", "3"),
+                                                       PolySeries("3", "5"),
+                                                       {"3", "11", "ESSAI"}})));
   });
   CloseAndQuit();
 }
@@ -475,14 +459,15 @@ TEST_F(ManageTest, TheLastSeriesCannotBeDeletedAndWhatIsLeftIsSaved) {
   Save("quatre");
   Then([&] {
     EXPECT_EQ(FileBytes("quatre.pya"),
-              Crlf(Join({{"       QUATRE"}, kPolyHeader, {Line("1", {"1", "2"}, 18)}})));
-    EXPECT_EQ(FileBytes("quatre.pyd"), Crlf(Join({PolySeries("1", "2"), {"1", "11", "QUATRE"}})));
+              Cp1252Crlf(Join({{"       QUATRE"}, kPolyHeader, {Line("1", {"1", "2"}, 18)}})));
+    EXPECT_EQ(FileBytes("quatre.pyd"),
+              Cp1252Crlf(Join({PolySeries("1", "2"), {"1", "11", "QUATRE"}})));
   });
   CloseAndQuit();
 }
 
 // ENREG.MODIF outlives the closing: the next showing saves what the lists still hold.
-TEST_F(ManageTest, AMultipleAdditionClosedUnsavedIsSavedAtTheNextShowing) {
+TEST_F(ManageTest, AMultipleAdditionClosedByEscapeUnsavedIsSavedAtTheNextShowing) {
   Choose(menu->AjoutLigneMUL);
   Then([&] {
     TFRegAff& w = W();
@@ -494,15 +479,15 @@ TEST_F(ManageTest, AMultipleAdditionClosedUnsavedIsSavedAtTheNextShowing) {
   Add(" 4 1,50 2 7", kAjouteM);
   Then([&] {
     EXPECT_TRUE(W().BtEnregModif.Showing());
-    user.Close(W());
+    user.PressKey(W().EdTrait, ui::kEscapeKey);
   });
   Choose(menu->ModificationligneMUL);
   Then([&] { EXPECT_TRUE(W().BtEnregModif.Showing()); });
   Save("m");
   Then([&] {
-    EXPECT_EQ(FileBytes("m.mua"), Crlf(Join({kMua, {kAjouteM}})));
-    EXPECT_EQ(FileBytes("m.mud"), Crlf({"1", "2", "3", "4", "5", "6", "7", "8", "10", "1,5", "2",
-                                        "7", "4", "3", "TEST"}));
+    EXPECT_EQ(FileBytes("m.mua"), Cp1252Crlf(Join({kMua, {kAjouteM}})));
+    EXPECT_EQ(FileBytes("m.mud"), Cp1252Crlf({"1", "2", "3", "4", "5", "6", "7", "8", "10", "1,5",
+                                              "2", "7", "4", "3", "TEST"}));
   });
   CloseAndQuit();
 }
@@ -539,12 +524,12 @@ TEST_F(ManageTest, AMultipleDeletionAfterAnUnsavedModificationPatchesTheDataFile
   Save("m");
   Then([&] {
     EXPECT_EQ(FileBytes("m.mua"),
-              Crlf(Join({{"       TEST"},
-                         kMultHeader,
-                         {Line("1", {"1", "2", "3"}, 10), Line("2", {"7", "8", "10"}, 10),
-                          Line("3", {"1,5", "2", "7"}, 18)}})));
+              Cp1252Crlf(Join({{"       TEST"},
+                               kMultHeader,
+                               {Line("1", {"1", "2", "3"}, 10), Line("2", {"7", "8", "10"}, 10),
+                                Line("3", {"1,5", "2", "7"}, 18)}})));
     EXPECT_EQ(FileBytes("m.mud"),
-              Crlf({"1", "2", "3", "7", "8", "10", "1,5", "2", "7", "3", "3", "TEST"}));
+              Cp1252Crlf({"1", "2", "3", "7", "8", "10", "1,5", "2", "7", "3", "3", "TEST"}));
   });
   CloseAndQuit();
 }
@@ -566,9 +551,9 @@ TEST_F(ManageTest, ATitleChangeWritesThePolynomialFamilysFilesAtOnce) {
     EXPECT_EQ(W().StbAff.SimpleText(), "   Mise à jour Modif. Titre faite");
     Lines display = kEssaiPya, data = kEssaiPyd, results = kEssaiPyr;
     display[0] = results[0] = data.back() = titre;
-    EXPECT_EQ(FileBytes("essai.pya"), Crlf(display));
-    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(data));
-    EXPECT_EQ(FileBytes("essai.pyr"), Crlf(results));
+    EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(display));
+    EXPECT_EQ(FileBytes("essai.pyd"), Cp1252Crlf(data));
+    EXPECT_EQ(FileBytes("essai.pyr"), Cp1252Crlf(results));
   });
   CloseAndQuit();
 }
@@ -579,7 +564,7 @@ TEST_F(ManageTest, ATitleChangeNotSavedIsOnlyShownAndOkAgainSavesIt) {
   ChangeTitle("AUTRE", false);
   Then([&] {
     EXPECT_EQ(W().LiBAff.Items()[0], "AUTRE") << "shown until the next loading";
-    EXPECT_EQ(FileBytes("m.mua"), Crlf(kMua));
+    EXPECT_EQ(FileBytes("m.mua"), Cp1252Crlf(kMua));
     user.Click(W().BtTrait);
   });
   backend.ExpectConfirm("Modifier le Titre : \r\nAUTRE", true);
@@ -587,8 +572,8 @@ TEST_F(ManageTest, ATitleChangeNotSavedIsOnlyShownAndOkAgainSavesIt) {
   Then([&] {
     Lines display = kMua, data = kMud;
     display[0] = data.back() = "AUTRE";
-    EXPECT_EQ(FileBytes("m.mua"), Crlf(display));
-    EXPECT_EQ(FileBytes("m.mud"), Crlf(data));
+    EXPECT_EQ(FileBytes("m.mua"), Cp1252Crlf(display));
+    EXPECT_EQ(FileBytes("m.mud"), Cp1252Crlf(data));
     EXPECT_FALSE(FileExists("m.mur"));
     EXPECT_EQ(W().StbAff.SimpleText(), "   Mise à jour Modif. Titre faite");
   });
@@ -601,7 +586,7 @@ TEST_F(ManageTest, SaveUnderANewNameCancelledWritesNothing) {
     TFRegAff& w = W();
     EXPECT_FALSE(w.BtEnregModif.Showing()) << "hidden after Annuler too";
     EXPECT_EQ(w.StbAff.SimpleText(), " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
-    EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
+    EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(kEssaiPya));
   });
   CloseAndQuit();
 }
@@ -624,16 +609,17 @@ TEST_F(ManageTest, SaveUnderANewNameLeavesTheLoadedFamilyAsItWas) {
     EXPECT_EQ(W().StbAff.SimpleText(),
               " Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
     const Lines added = {Line("4", {"1,5", "4"}, 18), Line("5", {"2", "1"}, 18)};
-    EXPECT_EQ(FileBytes("copie.pya"), Crlf(Join({kEssaiPya, added})));
-    EXPECT_EQ(FileBytes("copie.pyd"), Crlf(Join({Lines(kEssaiPyd.begin(), kEssaiPyd.end() - 3),
-                                                 PolySeries("1,5", "4"),
-                                                 PolySeries("2", "1"),
-                                                 {"5", "11", "ESSAI"}})));
+    EXPECT_EQ(FileBytes("copie.pya"), Cp1252Crlf(Join({kEssaiPya, added})));
+    EXPECT_EQ(FileBytes("copie.pyd"),
+              Cp1252Crlf(Join({Lines(kEssaiPyd.begin(), kEssaiPyd.end() - 3),
+                               PolySeries("1,5", "4"),
+                               PolySeries("2", "1"),
+                               {"5", "11", "ESSAI"}})));
     EXPECT_FALSE(FileExists("copie.pyr"));
-    EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
-    EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd));
-    EXPECT_EQ(FileBytes("essai.pyr"), Crlf(kEssaiPyr));
-    EXPECT_EQ(FileBytes("essai.coef"), Crlf(kEssaiCoef));
+    EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(kEssaiPya));
+    EXPECT_EQ(FileBytes("essai.pyd"), Cp1252Crlf(kEssaiPyd));
+    EXPECT_EQ(FileBytes("essai.pyr"), Cp1252Crlf(kEssaiPyr));
+    EXPECT_EQ(FileBytes("essai.coef"), Cp1252Crlf(kEssaiCoef));
     EXPECT_TRUE(std::filesystem::is_empty("sous"));
     EXPECT_EQ(W().DisplayFileName, Path("essai.pya"))
         << "the window goes on with the loaded family";
@@ -887,17 +873,17 @@ class GrandFamily {
   }
 
   const Lines& Display() const { return display_; }
-  rlim_t BeforeData() const { return Crlf(display_).size() + 50; }
-  rlim_t BeforeResults() const { return Crlf(data_).size() + 50; }
+  rlim_t BeforeData() const { return Cp1252Crlf(display_).size() + 50; }
+  rlim_t BeforeResults() const { return Cp1252Crlf(data_).size() + 50; }
   void ExpectLimitsBetweenFiles() const {
-    ASSERT_LT(BeforeData() + 100, Crlf(data_).size());
-    ASSERT_LT(BeforeResults(), Crlf(results_).size());
+    ASSERT_LT(BeforeData() + 100, Cp1252Crlf(data_).size());
+    ASSERT_LT(BeforeResults(), Cp1252Crlf(results_).size());
   }
   void ExpectUnchanged() const {
-    EXPECT_EQ(FileBytes("grand.pya"), Crlf(display_));
-    EXPECT_EQ(FileBytes("grand.pyd"), Crlf(data_));
-    EXPECT_EQ(FileBytes("grand.pyr"), Crlf(results_));
-    EXPECT_EQ(FileBytes("grand.coef"), Crlf(kEssaiCoef));
+    EXPECT_EQ(FileBytes("grand.pya"), Cp1252Crlf(display_));
+    EXPECT_EQ(FileBytes("grand.pyd"), Cp1252Crlf(data_));
+    EXPECT_EQ(FileBytes("grand.pyr"), Cp1252Crlf(results_));
+    EXPECT_EQ(FileBytes("grand.coef"), Cp1252Crlf(kEssaiCoef));
     EXPECT_EQ(FolderNames(), before_) << "no temporary file is left";
   }
 
@@ -953,10 +939,10 @@ const std::string kEnUsage =
     "\" sont utilisés par un autre calcul.\r\nRéessayer quand il sera terminé.";
 
 void ExpectEssaiUnchanged() {
-  EXPECT_EQ(FileBytes("essai.pya"), Crlf(kEssaiPya));
-  EXPECT_EQ(FileBytes("essai.pyd"), Crlf(kEssaiPyd));
-  EXPECT_EQ(FileBytes("essai.pyr"), Crlf(kEssaiPyr));
-  EXPECT_EQ(FileBytes("essai.coef"), Crlf(kEssaiCoef));
+  EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(kEssaiPya));
+  EXPECT_EQ(FileBytes("essai.pyd"), Cp1252Crlf(kEssaiPyd));
+  EXPECT_EQ(FileBytes("essai.pyr"), Cp1252Crlf(kEssaiPyr));
+  EXPECT_EQ(FileBytes("essai.coef"), Cp1252Crlf(kEssaiCoef));
 }
 
 TEST_F(ManageTest, AFamilyInUseByACalculationIsNotRewritten) {

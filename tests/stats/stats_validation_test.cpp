@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "data/temp_folder.h"
 #include "stats/reference_fit.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, StatsAgainstReference, testing::Values(
     StatsCase{"LinearNearAMillion", "linear", true, "--brute --degree 1", {1}, true, {}},
     StatsCase{"TwoVariablesNearAMillion", "two", false, "--brute", {1, 2}, true, {}},
     StatsCase{"DegreeFiveOnZeroToTwenty", "quintic", true, "--brute --degree 5",
-              {1, 2, 3, 4, 6}, false, {5}}),
+              {1, 2, 3, 4}, false, {5}}),
     CaseName);
 // clang-format on
 

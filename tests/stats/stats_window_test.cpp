@@ -6,15 +6,13 @@
 
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
-#include "calc/saved_data.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
-#include "data/temp_folder.h"
 #include "engine/calcul.h"
 #include "engine/report.h"
 #include "stats/texte_statistiques.h"
-#include "ui/test_backend.h"
-#include "ui/user.h"
+#include "support/saved_data.h"
+#include "support/window_test.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ const std::string kAvertissementMillion =
     "significatifs (données mal conditionnées).\r\nCentrer les X (X - moyenne) améliore la "
     "précision.";
 
-class StatsWindowTest : public ::testing::Test {
+class StatsWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
@@ -87,11 +85,6 @@ class StatsWindowTest : public ::testing::Test {
       user.Close(*fenetre);
     });
   }
-
-  TempFolder folder;
-  ui::test::Backend backend;
-  ui::Application app{backend};
-  ui::test::User user;
 };
 
 TEST_F(StatsWindowTest, StatistiquesComesWithImprimerAndShowsAndPrintsTheTable) {
@@ -146,6 +139,43 @@ TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
   w->ShowModal();
 }
 
+TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "million.pyd");
+  BruteDegreeOne(*w);
+  backend.ExpectInformation(kAvertissementMillion);
+  backend.Then([&] { user.Click(w->BtStats); });
+  backend.Then([&] {
+    auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    user.Click(fenetre.BtCopier);
+    const std::string text = backend.Clipboard();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+      end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), fenetre.MemStats.Lines().size());
+    const TStatistiques& stats = *w->Statistiques;
+    const TCoefficientStat& x1 = stats.DansEquation.at(0);
+    for (const std::string& expected :
+         std::vector<std::string>{"Equation finale\tANALYSE BRUTE", "Nombre de séries N\t21", "",
+                                  "Var.\tP(>|t|)\tIC 95 % inférieur\tIC 95 % supérieur",
+                                  "X(1)\t" + NumberText(x1.Valeur) + "\t" +
+                                      NumberText(x1.EcartType) + "\t" + NumberText(x1.T),
+                                  "B0\t" + NumberText(stats.Constante.ProbabiliteT) + "\t" +
+                                      NumberText(stats.Constante.Inferieur) + "\t" +
+                                      NumberText(stats.Constante.Superieur)})
+      EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    backend.SetClipboardText("");
+    user.PressKey(fenetre.BtImprim, ui::Ctrl('C'));
+    EXPECT_EQ(backend.Clipboard().size(), text.size()) << "Ctrl+C copies as COPIER does";
+    user.PressKey(fenetre.BtImprim, ui::kEscapeKey);
+  });
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
+}
+
 TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThem) {
   auto w = ui::MakeForm<TFCalculPoly>();
   w->DepuisFichier = true;
@@ -167,13 +197,14 @@ TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThe
   TEtatCalcul state;
   state.ModeBrut = true;
   LimiteDegre(state, "1");
-  TReportLines report = LoadReport("moteur", rkPolynomial);
+  const TFamily moteur{"moteur", rkPolynomial};
+  TReportLines report = LoadReport(moteur);
   TCoefVector coefficients;
   CalculRequest request{.Data = data,
                         .State = state,
                         .Report = report,
                         .Coefficients = coefficients,
-                        .BaseName = "moteur"};
+                        .Family = moteur};
   CalculRegression(request);
   EXPECT_EQ(FileBytes("million.coef"), FileBytes("moteur.coef"));
   EXPECT_EQ(FileBytes("million.pyr"), FileBytes("moteur.pyr"));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/errors.h"
-#include "data/readable_name.h"
+#include "support/readable_name.h"
 #include "ui/sample_windows.h"
 #include "ui/test_backend.h"
 #include "ui/user.h"

@@ -72,11 +72,14 @@ class Backend : public ui::Backend {
   // What happened: every box shown, and every document sent to the print preview.
   const std::vector<ui::Box>& Boxes() const { return boxes_; }
   const std::vector<ui::PageDocument>& Printed() const { return printed_; }
+  // The text last put on the clipboard.
+  const std::string& Clipboard() const { return clipboard_; }
 
   std::unique_ptr<ui::FormPeer> CreatePeer(ui::Form& form) override;
   void RunLoop(const std::function<bool()>& done) override;
   ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
   void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
+  void SetClipboardText(const std::string& text) override { clipboard_ = text; }
   // A work runs at once, the user's next step waiting for it.
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
@@ -94,6 +97,7 @@ class Backend : public ui::Backend {
   std::deque<Step> script_;
   std::vector<ui::Box> boxes_;
   std::vector<ui::PageDocument> printed_;
+  std::string clipboard_;
 };
 
 }  // namespace ui::test

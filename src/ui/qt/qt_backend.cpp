@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -104,6 +105,10 @@ ui::BoxAnswer QtBackend::ShowBox(ui::Form* owner, const ui::Box& box) {
 
 void QtBackend::ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) {
   ui::qt::ShowPrintPreview(document, owner != nullptr ? WindowOf(*owner) : nullptr);
+}
+
+void QtBackend::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 void QtBackend::RunWork(const std::function<void()>& work,

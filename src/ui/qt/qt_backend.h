@@ -22,6 +22,7 @@ class QtBackend : public ui::Backend {
   void RunLoop(const std::function<bool()>& done) override;
   ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
   void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
+  void SetClipboardText(const std::string& text) override;
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
   void InWindows(const std::function<void()>& action) override;

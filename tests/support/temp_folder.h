@@ -1,12 +1,13 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
-// A fresh folder for one test, made the current directory while the test runs.
+#include "support/bytes.h"
+
+// A fresh folder for one test, made the current directory while the test runs. What it holds
+// is read and written with the byte helpers.
 class TempFolder {
  public:
   TempFolder() : previous_(std::filesystem::current_path()) {
@@ -27,12 +28,3 @@ class TempFolder {
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
-
-inline std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
