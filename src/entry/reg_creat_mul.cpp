@@ -103,7 +103,7 @@ void TFRegCreatMul::EnregistreY() {
 }
 
 std::vector<std::string> TFRegCreatMul::ValeursDerniereSerie() const {
-  const TextList& values = Calcul.Donnees.Values;
+  const TextList& values = Calcul.Donnees.Values.Texts();
   std::vector<std::string> serie;
   for (std::size_t i = values.size() - Calcul.Donnees.VariableCount; i < values.size(); ++i)
     serie.emplace_back(values[i]);
