@@ -54,7 +54,7 @@ void Selectionne(CalculRequest& request) {
   }
 }
 
-void CalculRegression(CalculRequest& request) {
+void CalculeEtSauve(CalculRequest& request) {
   Selectionne(request);
   const std::int32_t n = request.Data.VariableCount;
   SauveCoefficients(request.State, n, request.Coefficients, request.Family);
