@@ -55,6 +55,7 @@ TFCalculPoly::TFCalculPoly(RegressionKind kind) : Espace({kDefaultBaseName, kind
 
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
+  SetShortcut(ui::kEscapeKey, [this] { Close(); });
   BtModDeg.OnClick = [this] { BtModDegClick(); };
   BtCalcul.OnClick = [this] { BtCalculClick(); };
   BtCalBrut.OnClick = [this] { BtCalBrutClick(); };

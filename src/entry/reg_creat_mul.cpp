@@ -97,7 +97,7 @@ void TFRegCreatMul::EnregistreY() {
 }
 
 std::vector<std::string> TFRegCreatMul::ValeursDerniereSerie() const {
-  const TextList& values = Saisie.Donnees.Values;
+  const TextList& values = Saisie.Donnees.Values.Texts();
   std::vector<std::string> serie;
   for (std::size_t i = values.size() - Saisie.Donnees.VariableCount; i < values.size(); ++i)
     serie.emplace_back(values[i]);

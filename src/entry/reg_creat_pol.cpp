@@ -72,8 +72,8 @@ void TFRegCreatPol::FormActivate() { Ouverture(rkPolynomial); }
 
 void TFRegCreatPol::Ouverture(RegressionKind kind) {
   LegendeFenetre = Caption();
-  Saisie = TSaisie{.Famille = {kDefaultBaseName, kind}};
-  Saisie.Donnees.Kind = kind;
+  Saisie = TSaisie();
+  Saisie.Famille.Kind = Saisie.Donnees.Kind = kind;
   BtNouvSeries.Hide();
   BtNouvSeriesClick();
 }

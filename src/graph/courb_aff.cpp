@@ -21,6 +21,7 @@ TFAffGraph::TFAffGraph(TFCalculPoly& calculPoly) : FCalculPoly(calculPoly) {
 
   PBGraph.OnPaint = [this](ui::Canvas& canvas) { PBGraphPaint(canvas); };
   OnResize = [this] { FormResize(); };
+  SetShortcut(ui::kEscapeKey, [this] { Close(); });
   FCalculPoly.AffGraph = this;
 }
 

@@ -64,8 +64,8 @@ void TGraphe::PointsGraphe(const TSeriesData& donnees) {
   DonX.clear();
   DonY.clear();
   for (std::int32_t s = 0; s < donnees.SeriesCount; ++s) {
-    DonX.push_back(ReadNumber(donnees.Value(s, 0)));
-    DonY.push_back(ReadNumber(donnees.Value(s, donnees.VariableCount - 1)));
+    DonX.push_back(donnees.Number(s, 0));
+    DonY.push_back(donnees.Number(s, donnees.VariableCount - 1));
   }
 }
 

@@ -18,6 +18,11 @@ inline constexpr int kEndKey = 35;
 inline constexpr int kHomeKey = 36;
 inline constexpr int kUpKey = 38;
 inline constexpr int kDownKey = 40;
+inline constexpr int kEscapeKey = 27;
+inline constexpr int kF1Key = 112;
+
+// A key pressed with Ctrl held, as a shortcut names it (Form::SetShortcut).
+constexpr int Ctrl(int key) { return key | 0x10000; }
 
 // A caption. It sizes itself to its text.
 class Label : public Control {

@@ -253,7 +253,9 @@ TEST_F(BatchTest, FaultsOfTheFilesAreErrorsThatLeaveEveryFileAsItWas) {
   const std::vector<Case> cases = {
       {"calc ordre.mud --brute", "Débordement en virgule flottante.\n"},
       {"calc loin.mud --brute", "Débordement en virgule flottante.\n"},
-      {"calc nul.mud --brute", "'2\\x005' n'est pas une valeur en virgule flottante correcte.\n"},
+      {"calc nul.mud --brute",
+       "Le fichier \"nul.mud\", ligne 3 : la valeur '2\\x005' contient un caractère de "
+       "contrôle.\n"},
       {"calc long.mud --brute",
        "Le fichier \"long.mud\" n'est pas un fichier de données valide : ligne trop longue (32 "
        "Mio au plus)\n"},

@@ -149,8 +149,9 @@ TEST_F(FilesTest, DataFileUnderCommaFailsToReadUnderPoint) {
   SaveNewDataSet(data, lines, "c", "");
   SetDecimalSeparator('.');
   const TSeriesData loaded = LoadDataFile("c.pyd", rkPolynomial);
-  EXPECT_EQ(MessageOf<ConversionError>([&] { ReadNumber(loaded.Values[0]); }),
-            "'1,5' n'est pas une valeur en virgule flottante correcte");
+  EXPECT_EQ(MessageOf<ConversionError>([&] { loaded.Number(0, 0); }),
+            "Le fichier \"c.pyd\", ligne 1 : '1,5' n'est pas une valeur en virgule flottante "
+            "correcte (le séparateur décimal est « . » ; le fichier semble écrit avec « , »)");
 }
 
 TEST_F(FilesTest, LoadingRefusesFilesThatDoNotDescribeADataSet) {

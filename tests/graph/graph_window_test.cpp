@@ -148,12 +148,12 @@ TEST_F(GraphWindowTest, GraphDataWindowDrawsASavedCalculation) {
     EXPECT_EQ(graph->LaTitre.Caption(), "Reg. Polynomiale - ESSAI ( Fichier : essai)");
     EXPECT_EQ(graph->LaffGr.Caption(),
               "Fonction f(x) = 2.5000 + (-1.2500)* X^2 - Intervalle (0 .. 12)");
-    user.Close(*graph);
+    user.PressKey(*graph, ui::kEscapeKey);
   });
   backend.Then([this] {
     EXPECT_EQ(menu->FGraphPoly->StBFDon.SimpleText(),
               "  Charger les Données et Sélectionner un fichier ");
-    user.Close(*menu->FGraphPoly);
+    user.PressKey(*menu->FGraphPoly, ui::kEscapeKey);
   });
   backend.Then([this] {
     EXPECT_FALSE(menu->FGraphPoly);

@@ -50,7 +50,16 @@ void User::Click(ui::Button& button) {
 
 void User::PressKey(ui::WinControl& control, int key) {
   RequireReachable(control);
-  if (App().Input().UserFocus(control)) App().Input().UserKeyDown(control, key);
+  if (!App().Input().UserFocus(control)) return;
+  if (!App().Input().UserShortcut(control.OwnerForm(), key))
+    App().Input().UserKeyDown(control, key);
+}
+
+void User::PressKey(ui::Form& form, int key) {
+  RequireActive(form, "the keyboard");
+  if (App().Input().UserShortcut(form, key)) return;
+  if (ui::WinControl* control = form.ActiveControl(); control != nullptr && control->CanFocus())
+    App().Input().UserKeyDown(*control, key);
 }
 
 void User::Tab(bool backwards) {

@@ -20,7 +20,11 @@ class User {
   void Type(ui::Edit& edit, std::string text);
   void Click(ui::Button& button);
   // Gives the focus to control, then presses the key there.
+  // The key is first offered to the shortcuts of the form and of the application, as a
+  // backend does (key as Form::SetShortcut names it).
   void PressKey(ui::WinControl& control, int key);
+  // A key pressed in the form where its focus is: its active control, or the form itself.
+  void PressKey(ui::Form& form, int key);
   void PressEnter(ui::WinControl& control) { PressKey(control, ui::kEnterKey); }
   // Tab, or Shift+Tab, in the active form.
   void Tab(bool backwards = false);
