@@ -109,7 +109,7 @@ void TFAffGraph::PlaceBoite() {
   std::size_t lignes = 1;
   try {
     const std::string laffGr =
-        LaffGrEnLignes(Graphe.TexteLaffGr(TexteFonction(Source().Coefficients)));
+        LaffGrEnLignes(Graphe.TexteLaffGr(TexteFonction(Source().Coefficients())));
     lignes += std::count(laffGr.begin(), laffGr.end(), '\n');
   } catch (const std::exception&) {
   }
@@ -122,11 +122,11 @@ void TFAffGraph::PlaceBoite() {
 
 ui::Picture TFAffGraph::Image() {
   const TFCalculPoly& source = Source();
-  const std::string texte = TexteFonction(source.Coefficients);
+  const std::string texte = TexteFonction(source.Coefficients());
   return ImageGraphe(TexteTitre(source.EdTitre.Text(), source.EdNomFic.Text()),
                      LaffGrEnLignes(Graphe.TexteLaffGr(texte)), PBGraph.Width(), PBGraph.Height(),
-                     [&graphe = Graphe, texte, f = TFonction(source.Coefficients),
-                      n = source.Donnees.SeriesCount](ui::Canvas& canvas) {
+                     [&graphe = Graphe, texte, f = TFonction(source.Coefficients()),
+                      n = source.Donnees().SeriesCount](ui::Canvas& canvas) {
                        graphe.TraceCourbe(canvas, texte, n, f, [](const std::string&) {});
                      });
 }
