@@ -28,16 +28,16 @@ struct CalculRequest {
   std::function<void(const std::string&)> Progress = {};
 };
 
-// Sums, selection (brute or optimised, after State.ModeBrut), report block, coefficient
-// file, final tables, results file. A fault abandons it with the system's error; the lines
-// already appended stay in the report, and no file is written by the abandoned calculation.
+// Sums, selection (brute or optimised, after State.ModeBrut), report block, final tables,
+// then the coefficient file and the results file, both or neither. A fault abandons it with
+// the system's error; the lines already appended stay in the report, and no file is written
+// by the abandoned calculation.
 void CalculRegression(CalculRequest& request);
 // Its first half alone: the sums and the selection with their report lines, no file written.
 void Selectionne(CalculRequest& request);
 
-// Fills the coefficient texts from Coef[0 .. n-1] and writes the coefficient file.
-void SauveCoefficients(const TEtatCalcul& state, std::int32_t n, TCoefVector& coefficients,
-                       const TFamily& family);
+// The coefficient texts of Coef[0 .. n-1].
+TCoefVector CoefficientTexts(const TEtatCalcul& state, std::int32_t n);
 
 // Reads Coef[0 .. n-1] back from coefficient texts; throws ListIndexError when one is missing.
 void LitCoefficients(TEtatCalcul& state, std::int32_t n, const TCoefVector& coefficients);

@@ -8,6 +8,7 @@
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
 #include "data/errors.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "entry/reg_creat_mul.h"
@@ -384,8 +385,8 @@ TEST_F(EntryWindowTest, AFileThatCannotBeWrittenLeavesExecuterHidden) {
     TroisSeries(*w);
     Sauve(*w, "absent/essai");
   });
-  backend.ExpectError(
-      ui::Application::ErrorText(FileCreateError("absent/essai.pyd", ENOENT).what()));
+  backend.ExpectError(ui::Application::ErrorText(
+      FamilyLockError("absent/essai", PathReason("absent/x", ENOENT)).what()));
   backend.Then([&] {
     EXPECT_FALSE(w->BtExecCalcul.Showing());
     EXPECT_FALSE(FileExists("absent/essai.pya"));
