@@ -232,6 +232,24 @@ TEST_F(FilesTest, Windows1252RoundTripsThroughUtf8) {
   EXPECT_EQ(FileBytes("t.mua").substr(0, 10), "N\xB0Serie \x80u");
 }
 
+// The bytes 0x80 to 0x9F of Windows-1252 and their characters, as the code page's table gives
+// them; the five bytes it leaves unassigned are their C1 controls.
+TEST(Cp1252Test, EveryByteFrom0x80To0x9FConvertsBothWays) {
+  const std::string_view characters[32] = {
+      "€", "\xC2\x81", "‚",        "ƒ", "„",        "…",        "†", "‡",        "ˆ", "‰", "Š",
+      "‹", "Œ",        "\xC2\x8D", "Ž", "\xC2\x8F", "\xC2\x90", "‘", "’",        "“", "”", "•",
+      "–", "—",        "˜",        "™", "š",        "›",        "œ", "\xC2\x9D", "ž", "Ÿ"};
+  for (int i = 0; i < 32; ++i) {
+    const std::string byte(1, static_cast<char>(0x80 + i));
+    std::string utf8;
+    AppendCp1252AsUtf8(byte, utf8);
+    EXPECT_EQ(utf8, characters[i]) << "byte 0x" << std::hex << 0x80 + i;
+    std::string cp1252;
+    EXPECT_EQ(AppendUtf8AsCp1252(characters[i], cp1252), std::nullopt) << characters[i];
+    EXPECT_EQ(cp1252, byte) << characters[i];
+  }
+}
+
 TEST_F(FilesTest, ALargeFileReadsInPartsAsItWasWritten) {
   // Large enough to be read in several parts; mixed line ends, accents, no final line end.
   std::vector<std::string> expected;
