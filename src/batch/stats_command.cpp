@@ -3,30 +3,12 @@
 
 #include "batch/commands.h"
 #include "data/number_text.h"
-#include "engine/calcul.h"
 #include "stats/texte_statistiques.h"
 
 namespace {
 
 // Keys in the order a reader expects them.
 using json = nlohmann::ordered_json;
-
-// The calculation of calc, up to the end of the selection, on a report of its own that is
-// thrown away: no file is written.
-// The selection the calculation would make; its report and coefficients are not kept.
-void Selection(const TSeriesData& data, CalcSettings& settings, std::ostream& err) {
-  TReportLines report;
-  TCoefVector coefficients;
-  CalculRequest request{.Data = data,
-                        .State = settings.State,
-                        .Report = report,
-                        .Coefficients = coefficients,
-                        .Family = settings.Family,
-                        .F1Text = settings.F1,
-                        .F2Text = settings.F2,
-                        .Hooks = BatchHooks(err)};
-  Selectionne(request);
-}
 
 json Number(Extended value) { return static_cast<double>(value); }
 
@@ -141,10 +123,12 @@ std::vector<std::vector<double>> Points(const CommandLine& line, const TStatisti
 
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "stats");
-  const TSeriesData data =
-      LoadDataFile(settings.Family.FileName(FileRole::Data), settings.Family.Kind);
-  Selection(data, settings, err);
-  const TStatistiques stats = CalculStatistiques(data, settings.State);
+  TWorkspace& workspace = settings.Workspace;
+  // The selection the calculation would make, on a report thrown away: no file is written.
+  workspace.ReadDataFile();
+  workspace.SelectOnly({settings.F1, settings.F2, BatchHooks(err)});
+  workspace.CalculateStatistics();
+  const TStatistiques& stats = *workspace.Statistiques();
   std::vector<TPrevision> predictions;
   for (const std::vector<double>& point : Points(line, stats))
     predictions.push_back(Prevoit(stats, point));

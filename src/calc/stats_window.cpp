@@ -49,6 +49,8 @@ TFStatistiques::TFStatistiques() {
   BtCopier.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtCopier.SetHint("Copier le tableau, colonnes séparées par des tabulations");
   BtCopier.OnClick = [this] { BtCopierClick(); };
+  SetShortcut(ui::Ctrl('C'), [this] { BtCopierClick(); });
+  SetShortcut(ui::kEscapeKey, [this] { Close(); });
 }
 
 void TFStatistiques::Montre(const std::string& titre, std::vector<std::string> lignes) {

@@ -23,12 +23,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Checks the syntax of a real number: optional sign, digits with an optional separator,
 // optional exponent.
-bool IsRealSyntax(std::string_view text) {
+bool IsRealSyntax(std::string_view text, char decimal) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t digits = 0;
   while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == separator) {
+  if (i < text.size() && text[i] == decimal) {
     ++i;
     while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   }
@@ -89,9 +89,9 @@ void UseRegionalDecimalSeparator() {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
-std::string NumberText(Extended value) {
+void AppendNumberText(std::string& out, Extended value) {
   Checked(value);
-  if (value == 0) return "0";
+  if (value == 0) return out.push_back('0');
   // d.dddddddddddddde±X: the value rounded to 15 significant digits. The double form is
   // the fast one; it serves whenever the value is a double.
   char buffer[64];
@@ -102,59 +102,99 @@ std::string NumberText(Extended value) {
                          : std::to_chars(buffer, buffer + sizeof buffer, value,
                                          std::chars_format::scientific, 14))
                         .ptr;
-  std::string_view text(buffer, end - buffer);
-  bool negative = text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  std::string digits;
-  digits += text[0];
-  digits.append(text.substr(2, 14));
+  const char* text = buffer;
+  const bool negative = *text == '-';
+  if (negative) ++text;
+  char digits[15];
+  digits[0] = text[0];
+  std::copy_n(text + 2, 14, digits + 1);
+  const char* e = text + 16;
   int exponent = 0;
-  const std::size_t e = text.find('e');
-  const std::size_t sign = text[e + 1] == '+' ? e + 2 : e + 1;
-  std::from_chars(text.data() + sign, text.data() + text.size(), exponent);
+  std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
   ++exponent;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int count = 15;
+  while (count > 1 && digits[count - 1] == '0') --count;
 
-  std::string out = negative ? "-" : "";
-  const int count = static_cast<int>(digits.size());
+  char written[64];
+  char* at = written;
+  if (negative) *at++ = '-';
   if (exponent >= -3 && exponent <= 15) {
     if (exponent <= 0) {
-      out += '0';
-      out += separator;
-      out.append(-exponent, '0');
-      out += digits;
+      *at++ = '0';
+      *at++ = separator;
+      at = std::fill_n(at, -exponent, '0');
+      at = std::copy_n(digits, count, at);
     } else {
-      out += digits.substr(0, std::min(count, exponent));
-      if (count < exponent) out.append(exponent - count, '0');
-      if (count > exponent) out += separator + digits.substr(exponent);
+      at = std::copy_n(digits, std::min(count, exponent), at);
+      if (count < exponent) at = std::fill_n(at, exponent - count, '0');
+      if (count > exponent) {
+        *at++ = separator;
+        at = std::copy(digits + exponent, digits + count, at);
+      }
     }
   } else {
-    out += digits[0];
-    if (count > 1) out += separator + digits.substr(1);
-    out += 'E' + std::to_string(exponent - 1);
+    *at++ = digits[0];
+    if (count > 1) {
+      *at++ = separator;
+      at = std::copy(digits + 1, digits + count, at);
+    }
+    *at++ = 'E';
+    at = std::to_chars(at, written + sizeof written, exponent - 1).ptr;
   }
+  out.append(written, at);
+}
+
+std::string NumberText(Extended value) {
+  std::string out;
+  AppendNumberText(out, value);
   return out;
 }
 
-double ReadNumber(std::string_view text) {
+NumberReading ReadNumberText(std::string_view text, double& value) {
+  return ReadNumberText(text, value, separator);
+}
+
+NumberReading ReadNumberText(std::string_view text, double& value, char separator) {
   std::string_view number = Trimmed(text);
-  if (!IsRealSyntax(number)) throw ConversionError::Real(std::string(text));
+  if (!IsRealSyntax(number, separator)) return NumberReading::NotANumber;
   // from_chars reads '.' and no leading '+': hand it that form.
-  std::string rewritten;
   if (number.front() == '+') number.remove_prefix(1);
-  if (separator != '.' && number.find(separator) != std::string_view::npos) {
-    rewritten = number;
-    rewritten[rewritten.find(separator)] = '.';
-    number = rewritten;
+  char buffer[64];
+  std::string rewritten;
+  if (const std::size_t at = number.find(separator);
+      separator != '.' && at != std::string_view::npos) {
+    char* copy = buffer;
+    if (number.size() > sizeof buffer) copy = (rewritten = number).data();
+    number.copy(copy, number.size());
+    copy[at] = '.';
+    number = std::string_view(copy, number.size());
   }
-  double value = 0;
   if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
       std::errc::result_out_of_range) {
     // Either beyond the range of a double, or so small that it reads as zero.
-    if (IsBeyondRange(number)) throw OverflowError();
-    return number.front() == '-' ? -0.0 : 0.0;
+    if (IsBeyondRange(number)) return NumberReading::BeyondRange;
+    value = number.front() == '-' ? -0.0 : 0.0;
+  }
+  return NumberReading::Read;
+}
+
+double ReadNumber(std::string_view text) { return ReadNumber(text, separator); }
+
+double ReadNumber(std::string_view text, char separator) {
+  double value = 0;
+  switch (ReadNumberText(text, value, separator)) {
+    case NumberReading::NotANumber:
+      throw ConversionError::Real(std::string(text));
+    case NumberReading::BeyondRange:
+      throw OverflowError();
+    case NumberReading::Read:
+      break;
   }
   return value;
+}
+
+bool ReadsWithSeparator(std::string_view text, char otherSeparator) {
+  return IsRealSyntax(Trimmed(text), otherSeparator);
 }
 
 std::int32_t ReadInteger(std::string_view text) {

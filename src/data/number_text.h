@@ -15,6 +15,8 @@ void UseRegionalDecimalSeparator();
 // The text of a real number: at most 15 significant digits, fixed notation for
 // 0.0001 <= |x| < 1E15, exponent notation (1E-5, 2E20) otherwise.
 std::string NumberText(Extended value);
+// Appends NumberText(value) to out.
+void AppendNumberText(std::string& out, Extended value);
 
 // The text without the blanks and control characters at both ends.
 std::string_view Trimmed(std::string_view text);
@@ -23,6 +25,17 @@ std::string_view Trimmed(std::string_view text);
 // exponent; blanks at both ends ignored. Throws ConversionError, or OverflowError when the
 // value lies beyond the range of a double.
 double ReadNumber(std::string_view text);
+
+// ReadNumber without exceptions: value is set only when the text reads.
+enum class NumberReading { Read, NotANumber, BeyondRange };
+NumberReading ReadNumberText(std::string_view text, double& value);
+
+// Both with a decimal separator of their own, for texts from outside the system.
+double ReadNumber(std::string_view text, char separator);
+NumberReading ReadNumberText(std::string_view text, double& value, char separator);
+
+// Whether the text has the syntax of a real number written with that decimal separator.
+bool ReadsWithSeparator(std::string_view text, char otherSeparator);
 
 // Reads a count: optional sign and decimal digits, blanks at both ends ignored.
 std::int32_t ReadInteger(std::string_view text);

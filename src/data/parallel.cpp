@@ -1,8 +1,14 @@
 #include "data/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -10,33 +16,110 @@ namespace {
 
 std::atomic<std::size_t> fixedSlices{0};
 
+// The parts of one call, taken one at a time by whichever thread is free.
+struct Batch {
+  Batch(std::size_t parts, const std::function<void(std::size_t)>& work)
+      : Parts(parts), Work(work), Failures(parts) {}
+  const std::size_t Parts;
+  const std::function<void(std::size_t)>& Work;
+  std::atomic<std::size_t> Next{0};
+  std::size_t Helpers = 0;  // workers inside the batch, under the pool's lock
+  std::vector<std::exception_ptr> Failures;
+
+  // Runs one part; false when every part has been taken.
+  bool RunOne() {
+    const std::size_t part = Next.fetch_add(1);
+    if (part >= Parts) return false;
+    try {
+      Work(part);
+    } catch (...) {
+      Failures[part] = std::current_exception();
+    }
+    return true;
+  }
+};
+
+// The workers live as long as the process and are never joined: at exit the system ends
+// them, as it frees their memory.
+class Pool {
+ public:
+  explicit Pool(std::size_t workers) {
+    for (std::size_t i = 0; i < workers; ++i) std::thread([this] { Serve(); }).detach();
+  }
+
+  void Run(Batch& batch) {
+    {
+      const std::lock_guard lock(mutex_);
+      batches_.push_back(&batch);
+    }
+    wake_.notify_all();
+    while (batch.RunOne()) {
+    }
+    // Every part is taken: the batch may go once the workers inside it have left.
+    std::unique_lock lock(mutex_);
+    Retire(batch);
+    left_.wait(lock, [&] { return batch.Helpers == 0; });
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return !batches_.empty(); });
+      Batch& batch = *batches_.front();
+      ++batch.Helpers;
+      lock.unlock();
+      while (batch.RunOne()) {
+      }
+      lock.lock();
+      Retire(batch);
+      if (--batch.Helpers == 0) left_.notify_all();
+    }
+  }
+
+  // Once every part of a batch is taken, no thread looks for work in it.
+  void Retire(Batch& batch) {
+    const auto at = std::find(batches_.begin(), batches_.end(), &batch);
+    if (at != batches_.end()) batches_.erase(at);
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, left_;
+  std::deque<Batch*> batches_;
+};
+
+Pool& ThePool() {
+  static Pool* const pool = new Pool(UsableCpuCount() - 1);
+  return *pool;
+}
+
 }  // namespace
 
 void SetSliceCountForTesting(std::size_t slices) { fixedSlices = slices; }
 
+std::size_t UsableCpuCount() {
+  static const std::size_t count = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::size_t(CPU_COUNT(&set));
+    return std::size_t(std::max(1u, std::thread::hardware_concurrency()));
+  }();
+  return std::max<std::size_t>(count, 1);
+}
+
 std::size_t SliceCount(std::size_t count, std::size_t minimumPerSlice) {
   if (const std::size_t fixed = fixedSlices)
     return std::clamp<std::size_t>(fixed, 1, std::max<std::size_t>(count, 1));
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<std::size_t>(count / std::max<std::size_t>(minimumPerSlice, 1), 1, cores);
+  return std::clamp<std::size_t>(count / std::max<std::size_t>(minimumPerSlice, 1), 1,
+                                 UsableCpuCount());
 }
 
 void ParallelParts(std::size_t parts, const std::function<void(std::size_t part)>& work) {
+  if (parts == 0) return;
   if (parts == 1) return work(0);
-  std::vector<std::exception_ptr> failures(parts);
-  std::vector<std::thread> threads;
-  threads.reserve(parts);
-  for (std::size_t part = 0; part < parts; ++part) {
-    threads.emplace_back([&, part] {
-      try {
-        work(part);
-      } catch (...) {
-        failures[part] = std::current_exception();
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  for (const std::exception_ptr& failure : failures)
+  Batch batch(parts, work);
+  ThePool().Run(batch);
+  for (const std::exception_ptr& failure : batch.Failures)
     if (failure) std::rethrow_exception(failure);
 }
 

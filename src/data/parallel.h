@@ -3,18 +3,24 @@
 #include <cstddef>
 #include <functional>
 
-// Work on large data sets is shared out among the cores. Every helper returns when all its
-// work is done; when parts fail, the exception of the first failing part is rethrown, which
-// is the error a loop in order would meet first.
+// Work on large data sets is shared out among the cores, by one pool of worker threads that
+// the whole process reuses: as many threads as the CPUs the process may run on, the calling
+// thread being one of them. Every helper returns when all its work is done; when parts fail,
+// the exception of the first failing part is rethrown, which is the error a loop in order
+// would meet first. A part may itself share out work: the calling thread then runs what no
+// worker is free to take.
 
 // Fixes how many slices SliceCount makes, whatever the amount of work (one item a slice at
 // least), so that tests can see every way of cutting; 0 gives back the machine's count.
 void SetSliceCountForTesting(std::size_t slices);
 
-// How many slices of at least minimumPerSlice items count items make, one per core at most.
+// The CPUs the process may run on (its affinity mask), at least one.
+std::size_t UsableCpuCount();
+
+// How many slices of at least minimumPerSlice items count items make, one per CPU at most.
 std::size_t SliceCount(std::size_t count, std::size_t minimumPerSlice);
 
-// Runs work(part) for every part in [0, parts), each on a thread of its own.
+// Runs work(part) for every part in [0, parts), on the threads of the pool.
 void ParallelParts(std::size_t parts, const std::function<void(std::size_t part)>& work);
 
 // Runs work(begin, end) on SliceCount(count, minimumPerSlice) consecutive slices of [0, count).

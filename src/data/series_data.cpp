@@ -28,11 +28,6 @@ bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
-void Refuse(const std::string& path, const std::string& reason) {
-  throw DataFileError("Le fichier \"" + path +
-                      "\" n'est pas un fichier de données valide : " + reason);
-}
-
 }  // namespace
 
 std::string TooFewSeriesMessage(RegressionKind kind) {
@@ -67,7 +62,8 @@ std::optional<TFamilyFile> FamilyOfFile(const std::string& path) {
 TFamily FamilyOfDataFile(const std::string& path, RegressionKind kind) {
   const std::optional<TFamilyFile> file = FamilyOfFile(path);
   if (!file || file->Role != FileRole::Data || file->Family.Kind != kind)
-    Refuse(path, std::string("son nom ne finit pas par ") + Extension(kind, FileRole::Data));
+    RefuseDataFile(path,
+                   std::string("son nom ne finit pas par ") + Extension(kind, FileRole::Data));
   return file->Family;
 }
 
@@ -78,34 +74,6 @@ std::string TitleInCapitals(std::string_view title) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
-}
-
-TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
-  TextList lines = ReadLines(path);
-  if (lines.size() < 3) throw ListIndexError(-1);
-  const std::size_t last = lines.size() - 1;
-  TSeriesData data;
-  data.Kind = kind;
-  data.Title = std::string(lines[last]);
-  data.VariableCount = ReadInteger(lines[last - 1]);
-  data.SeriesCount = ReadInteger(lines[last - 2]);
-
-  if (!IsVariableCountInRange(data.VariableCount))
-    Refuse(path, IntegerText(data.VariableCount) + " valeurs par série, il en faut de " +
-                     IntegerText(kMinVariableCount) + " à " + IntegerText(kMaxVariableCount) +
-                     " (Y et " + IntegerText(kMinVariableCount - 1) + " à " +
-                     IntegerText(kMaxVariableCount - 1) + " variables X)");
-  if (data.SeriesCount <= 0)
-    Refuse(path, "le nombre de séries (" + IntegerText(data.SeriesCount) + ") doit être positif");
-  const std::size_t needed = static_cast<std::size_t>(data.SeriesCount) * data.VariableCount;
-  if (last - 2 < needed)
-    Refuse(path, IntegerText(static_cast<long long>(last - 2)) + " valeurs pour " +
-                     IntegerText(data.SeriesCount) + " séries de " +
-                     IntegerText(data.VariableCount) + " valeurs (" +
-                     IntegerText(static_cast<long long>(needed)) + " attendues)");
-  lines.truncate(needed);
-  data.Values = std::move(lines);
-  return data;
 }
 
 void AppendRightAligned(std::string& line, std::string_view text, std::size_t width) {
@@ -200,13 +168,14 @@ void WriteNewDataSet(const NewDataSet& set) {
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,
                     const std::string& fallbackTitle) {
   if (IsBlank(data.Title)) data.Title = fallbackTitle;
-  WriteNewDataSet({.Family = {baseName, data.Kind},
-                   .Title = data.Title,
-                   .SeriesCount = data.SeriesCount,
-                   .VariableCount = data.VariableCount,
-                   .Values = LinesOf(data.Values, static_cast<std::size_t>(data.SeriesCount) *
-                                                      data.VariableCount),
-                   .SeriesLines = LinesOf(report, report.size())});
+  WriteNewDataSet(
+      {.Family = {baseName, data.Kind},
+       .Title = data.Title,
+       .SeriesCount = data.SeriesCount,
+       .VariableCount = data.VariableCount,
+       .Values = LinesOf(data.Values.Texts(),
+                         static_cast<std::size_t>(data.SeriesCount) * data.VariableCount),
+       .SeriesLines = LinesOf(report, report.size())});
   TReportLines lines(DisplayHeader(data.Kind, data.Title));
   lines.splice(std::move(report));
   lines.push_back("   ");

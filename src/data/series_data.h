@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/line_file.h"
+#include "data/series_values.h"
 #include "data/text_list.h"
 
 enum RegressionKind { rkPolynomial = 0, rkMultiple = 1 };
@@ -38,11 +39,15 @@ struct TSeriesData {
   RegressionKind Kind = rkPolynomial;
   std::int32_t SeriesCount = 0;
   std::int32_t VariableCount = 0;
-  TextList Values;
+  TSeriesValues Values;
 
-  std::string_view Value(std::int32_t series, std::int32_t j) const {
-    return Values[static_cast<std::size_t>(series) * VariableCount + j];
+  // Value j of series s; throws the error its text gave when it did not read.
+  double Number(std::int32_t series, std::int32_t j) const {
+    return Values.At(static_cast<std::size_t>(series) * VariableCount + j,
+                     static_cast<std::size_t>(VariableCount));
   }
+  // The values of series s.
+  const double* Row(std::size_t series) const { return Values.data() + series * VariableCount; }
   // A data set the calculation can run on.
   bool IsComplete() const;
 };
@@ -78,8 +83,22 @@ std::string DisplayExtension(RegressionKind kind);
 // The letters a-z turned into capitals; every other character as it is.
 std::string TitleInCapitals(std::string_view title);
 
-// Throws FileOpenError, ListIndexError, ConversionError, DataFileError.
+// Throws the DataFileError saying that the file is not a valid data file, for that reason.
+[[noreturn]] void RefuseDataFile(const std::string& path, const std::string& reason);
+
+// Reads a data file straight into numbers, on every core. A value that does not read is kept
+// as not read (see TSeriesValues), its error naming the file and the line. Throws
+// FileOpenError, ListIndexError, ConversionError (a count), DataFileError.
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind);
+// A data file as lines, for the window that rewrites it: the value texts, checked as
+// LoadDataFile checks the file, none of them read.
+struct TDataFileLines {
+  std::string Title;
+  std::int32_t SeriesCount = 0;
+  std::int32_t VariableCount = 0;
+  TextList Values;
+};
+TDataFileLines LoadDataFileLines(const std::string& path);
 
 // Appends text right-aligned in a field of width: blanks to the count of width less its
 // length (none when it is that long or longer), then the text.

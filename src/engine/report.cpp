@@ -1,6 +1,8 @@
 #include "engine/report.h"
 
 #include <algorithm>
+#include <charconv>
+#include <exception>
 #include <vector>
 
 #include "data/checked.h"
@@ -84,22 +86,36 @@ void EcritDiagonale(TReportLines& report, const TEtatCalcul& state, std::int32_t
 
 namespace {
 
-// Appends the line of series s (from 0) of the Y table; values receives X1 ... Xn-1.
-void EcritLigneValeurY(TReportLines& lines, const TEtatCalcul& state, const TSeriesData& data,
-                       std::int32_t s, double* values, std::string& line) {
+// Appends text right-aligned in a field of width.
+void AppendAligned(std::string& line, const char* text, std::size_t size, std::size_t width) {
+  if (size < width) line.append(width - size, ' ');
+  line.append(text, size);
+}
+
+void AppendAlignedNumber(std::string& line, Extended value, std::size_t width,
+                         std::string& scratch) {
+  scratch.clear();
+  AppendNumberText(scratch, value);
+  AppendAligned(line, scratch.data(), scratch.size(), width);
+}
+
+// The line of series s (from 0) of the Y table.
+void LigneValeurY(const TEtatCalcul& state, const TSeriesData& data, std::size_t s,
+                  std::string& line, std::string& scratch) {
   const std::int32_t n = data.VariableCount;
-  for (int j = 1; j <= n - 1; ++j) values[j] = ReadNumber(data.Value(s, j - 1));
-  const double y = ReadNumber(data.Value(s, n - 1));
+  const double* values = data.Row(s);
+  const double y = values[n - 1];
   double yc = state.Coef[0];
   for (int i = 1; i <= n - 1; ++i)
-    yc = Store(static_cast<Extended>(yc) + static_cast<Extended>(state.Coef[i]) * values[i]);
+    yc = Store(static_cast<Extended>(yc) + static_cast<Extended>(state.Coef[i]) * values[i - 1]);
+  char number[24];
+  const char* end = std::to_chars(number, number + sizeof number, s + 1).ptr;
   line.assign(1, ' ');
-  AppendRightAligned(line, IntegerText(s + 1), 2);
-  AppendRightAligned(line, NumberText(y), 12);
-  AppendRightAligned(line, NumberText(yc), 20);
+  AppendAligned(line, number, end - number, 2);
+  AppendAlignedNumber(line, y, 12, scratch);
+  AppendAlignedNumber(line, yc, 20, scratch);
   line.append("  ");
-  line.append(NumberText(static_cast<Extended>(y) - yc));
-  lines.push_back(line);
+  AppendNumberText(line, static_cast<Extended>(y) - yc);
 }
 
 // The lines of a slice of the series are made on each core, then joined in order.
@@ -112,6 +128,8 @@ void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& 
   report.push_back("   ");
   report.push_back("       Valeurs de Y DONNEES et CALCULEES\r\n");
   report.push_back(" N°   Y Données        Calculées         Ecarts");
+  // The sums have read every value by now; a value that did not read stops here as there.
+  if (!data.Values.BadValues().empty()) std::rethrow_exception(data.Values.BadValues()[0].Error);
   const std::size_t series = static_cast<std::size_t>(data.SeriesCount);
   const std::size_t slices = SliceCount(series, kSeriesPerSlice);
   std::vector<TReportLines> pieces(slices);
@@ -120,14 +138,14 @@ void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& 
     TReportLines& piece = pieces[k];
     piece.reserve_text((end - begin) * kBytesPerLine);
     piece.reserve_more(end - begin);
-    double values[kSize];
-    std::string line;
-    for (std::size_t s = begin; s < end; ++s)
-      EcritLigneValeurY(piece, state, data, static_cast<std::int32_t>(s), values, line);
+    std::string line, scratch;
+    for (std::size_t s = begin; s < end; ++s) {
+      LigneValeurY(state, data, s, line, scratch);
+      piece.push_back(line);
+    }
   });
   report.reserve_more(series + 1);
   for (TReportLines& piece : pieces) report.splice(std::move(piece));
-  for (int j = 1; j <= data.VariableCount - 1; ++j)
-    state.ValX[j] = ReadNumber(data.Value(data.SeriesCount - 1, j - 1));
+  if (series > 0) std::copy_n(data.Row(series - 1), data.VariableCount - 1, &state.ValX[1]);
   report.push_back("   ");
 }

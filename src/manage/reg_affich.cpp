@@ -104,6 +104,7 @@ TFRegAff::TFRegAff() {
 
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
+  SetShortcut(ui::kEscapeKey, [this] { Close(); });
   FlbAff.OnClick = [this] { FlbAffClick(); };
   LiBAff.OnClick = [this] { LiBAffClick(); };
   BtTrait.OnClick = [this] { BtTraitClick(); };
@@ -175,7 +176,7 @@ void TFRegAff::NommeFamille(const std::string& path) {
 }
 
 void TFRegAff::ChargeDonnees() {
-  TSeriesData data = LoadDataFile(DataFileName, Kind);
+  const TDataFileLines data = LoadDataFileLines(DataFileName);
   if (Kind == rkPolynomial && Mode != amModifyTitle && !FirstSeriesLine(DisplayLines))
     throw DataFileError("Le fichier \"" + DisplayFileName +
                         "\" n'a pas de ligne de DONNEES numérotée 1");

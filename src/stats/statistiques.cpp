@@ -48,7 +48,7 @@ class Valeurs {
     ParallelSlices(series_, kSeriesParBloc, [&](std::size_t debut, std::size_t fin) {
       for (std::size_t s = debut; s < fin; ++s)
         for (int j = 0; j < n_; ++j)
-          valeurs_[s * n_ + j] = ReadNumber(data.Value(static_cast<std::int32_t>(s), j));
+          valeurs_[s * n_ + j] = data.Number(static_cast<std::int32_t>(s), j);
     });
   }
   std::size_t Series() const { return series_; }

@@ -144,6 +144,25 @@ void Application::UserKeyDown(WinControl& control, int key) {
   if (const auto keyDown = KindOf(control).keyDown) keyDown(*this, control, key);
 }
 
+bool Application::UserShortcut(Form& form, int key) {
+  auto found = form.shortcuts_.find(key);
+  if (found == form.shortcuts_.end()) {
+    found = shortcuts_.find(key);
+    if (found == shortcuts_.end()) return false;
+  }
+  // A copy: the action may replace the shortcuts, or free the form.
+  const std::function<void()> action = found->second;
+  Dispatch(action);
+  return true;
+}
+
+void Application::SetShortcut(int key, std::function<void()> action) {
+  if (action)
+    shortcuts_[key] = std::move(action);
+  else
+    shortcuts_.erase(key);
+}
+
 void Application::UserClose(Form& form) {
   Dispatch([&] { form.Close(); });
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ class UserInput {
   // A key pressed in the control that has the focus: what its kind does with it (see
   // ControlKinds): Enter on a button clicks it, an edit's OnKeyDown, the keys of ListBox.
   virtual void UserKeyDown(WinControl& control, int key) = 0;
+  // A key pressed in the form, before the control that has the focus sees it (key as
+  // Form::SetShortcut names it); true when a shortcut of the form or of the application took
+  // it, and then the control does not see it.
+  virtual bool UserShortcut(Form& form, int key) = 0;
   // The close box of the form's frame.
   virtual void UserClose(Form& form) = 0;
   virtual void UserOpenMenu(MenuItem& item) = 0;
@@ -124,6 +129,9 @@ class Application : private UserInput {
   // byte sorts after ".".
   static std::string ErrorText(const std::string& message);
 
+  // A key that acts in every form that has no shortcut of its own for it.
+  void SetShortcut(int key, std::function<void()> action);
+
   // Runs action when the painting in progress has ended (at Painted()).
   void AfterPaint(std::function<void()> action);
 
@@ -148,6 +156,7 @@ class Application : private UserInput {
   void UserClick(Button& button) override;
   void UserClickItem(ListBox& list, int index) override;
   void UserKeyDown(WinControl& control, int key) override;
+  bool UserShortcut(Form& form, int key) override;
   void UserClose(Form& form) override;
   void UserOpenMenu(MenuItem& item) override;
   void UserChooseMenu(MenuItem& item) override;
@@ -168,6 +177,7 @@ class Application : private UserInput {
   std::vector<Form*> modalStack_;
   std::vector<Form*> shown_;  // forms shown with Show(), in the order shown
   std::vector<std::function<void()>> afterPaint_;
+  std::map<int, std::function<void()>> shortcuts_;
 };
 
 // The boxes of the current application, captioned with its title.

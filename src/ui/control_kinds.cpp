@@ -33,7 +33,7 @@ void EditKeyDown(Application& app, Edit& edit, int key) {
 }
 
 // Up, Down, Home and End move the selection without OnClick; Enter and Space click the
-// selected item.
+// selected item, or the first, where a list without a selection shows its focus.
 void ListKeyDown(Application& app, ListBox& list, int key) {
   const int last = static_cast<int>(list.Items().size()) - 1;
   const int index = list.ItemIndex();
@@ -54,7 +54,7 @@ void ListKeyDown(Application& app, ListBox& list, int key) {
       break;
     case kEnterKey:
     case kSpaceKey:
-      if (index >= 0) app.Input().UserClickItem(list, index);
+      app.Input().UserClickItem(list, std::max(index, 0));
       return;
     default:
       return;

@@ -43,6 +43,13 @@ void Form::Close() { app_.Close(*this); }
 void Form::Hide() { app_.Hide(*this); }
 void Form::SetFocus(WinControl& control) { app_.MoveFocus(*this, &control); }
 
+void Form::SetShortcut(int key, std::function<void()> action) {
+  if (action)
+    shortcuts_[key] = std::move(action);
+  else
+    shortcuts_.erase(key);
+}
+
 void FormDeleter::operator()(Form* form) const {
   form->App().Dispatch(form->OnDestroy);
   delete form;

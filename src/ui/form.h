@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -83,6 +84,10 @@ class Form : public Container {
   // it only becomes the control that gets the focus when the form is shown.
   void SetFocus(WinControl& control);
 
+  // A key that acts wherever the focus is in the form, before the control that has the focus
+  // sees it: a key code of OnKeyDown, or Ctrl(key). No action removes the shortcut.
+  void SetShortcut(int key, std::function<void()> action);
+
   std::function<void()> OnCreate;    // see MakeForm
   std::function<void()> OnShow;      // each time the form is shown, before OnActivate
   std::function<void()> OnActivate;  // when shown, and when a box or window over it closes
@@ -115,6 +120,7 @@ class Form : public Container {
   bool activating_ = false;
   WinControl* activeControl_ = nullptr;
   WinControl* exiting_ = nullptr;
+  std::map<int, std::function<void()>> shortcuts_;
 };
 
 // Frees a form the way the application does: OnDestroy runs (through the application)

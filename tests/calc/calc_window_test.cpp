@@ -141,13 +141,13 @@ TEST_F(CalcWindowTest, AnOptimisationAppendsItsBlockWithTheFLevelsTyped) {
   w->ShowModal();
 }
 
-TEST_F(CalcWindowTest, ClosingEmptiesTheWindowAndChoosingAgainShowsTheResults) {
+TEST_F(CalcWindowTest, ClosingByEscapeEmptiesTheWindowAndChoosingAgainShowsTheResults) {
   auto w = ui::MakeForm<TFCalculPoly>();
   w->DepuisFichier = true;
   ChooseFile(*w, "essai.pyd");
   backend.Then([&] { user.Click(w->BtCalBrut); });
   backend.ExpectInformation(kPuissancesEcarteesEssai);
-  Close(*w);
+  backend.Then([&] { user.PressKey(w->MemDon, ui::kEscapeKey); });
   w->ShowModal();
 
   EXPECT_TRUE(w->MemDon.Lines().empty());
@@ -189,7 +189,7 @@ TEST_F(CalcWindowTest, ModifierDegreLimitsOneBruteAnalysisAndRefusesTenOrMore) {
     EXPECT_TRUE(Contains(w->MemDon.Lines(), "               ANALYSE BRUTE (Degré max. 3)"));
     EXPECT_FALSE(w->BtModDeg.Showing());
     EXPECT_EQ(w->EdDegre.Text(), "9");
-    EXPECT_FALSE(w->Etat.DegreLimite);
+    EXPECT_FALSE(w->Etat().DegreLimite);
     EXPECT_EQ(ReadLines("essai.coef")[4], "0");
   });
   Close(*w);
@@ -243,42 +243,61 @@ TEST_F(CalcWindowTest, AFileWhoseDisplayIsMissingLeavesTheListShown) {
   w->ShowModal();
 }
 
+// The two calculation windows, each with a data file of its kind.
+struct PolynomialWindow {
+  using Window = TFCalculPoly;
+  static constexpr const char* kName = "Polynomial";
+  static constexpr const char* kData = "essai.pyd";
+  static constexpr const char* kExtension = ".pyd";
+};
+struct MultipleWindow {
+  using Window = TFCalculMultiple;
+  static constexpr const char* kName = "Multiple";
+  static constexpr const char* kData = "multi.mud";
+  static constexpr const char* kExtension = ".mud";
+};
+
+template <class Kind>
+class BothCalcWindowsTest : public CalcWindowTest {};
+using CalcWindowKinds = ::testing::Types<PolynomialWindow, MultipleWindow>;
+struct CalcWindowNames {
+  template <class Kind>
+  static std::string GetName(int) {
+    return Kind::kName;
+  }
+};
+TYPED_TEST_SUITE(BothCalcWindowsTest, CalcWindowKinds, CalcWindowNames);
+
 // A choice that fails to load leaves no data set and no family: the calculation that
 // follows is refused, and nothing is written beside the files chosen.
-template <class Window>
-void FailedChoiceLoadsNothing(CalcWindowTest& test, const std::string& good,
-                              const std::string& ext) {
+TYPED_TEST(BothCalcWindowsTest, AFailedChoiceLoadsNothingAndWritesToNoFamily) {
+  const std::string ext = TypeParam::kExtension;
   WriteBytes("compte" + ext, "1\r\n2\r\nabc\r\n2\r\nT\r\n");
   WriteBytes("sansaffichage" + ext, "1\r\n2\r\n3\r\n4\r\n2\r\n2\r\nT\r\n");
   const auto before = FolderBytes();
-  auto w = ui::MakeForm<Window>();
+  auto w = ui::MakeForm<typename TypeParam::Window>();
   w->DepuisFichier = true;
-  test.ChooseFile(*w, good);
-  test.ChooseFile(*w, "compte" + ext);
-  test.backend.ExpectError("'abc' n'est pas une valeur entière correcte.");
-  test.backend.Then([&] {
+  this->ChooseFile(*w, TypeParam::kData);
+  this->ChooseFile(*w, "compte" + ext);
+  this->backend.ExpectError("'abc' n'est pas une valeur entière correcte.");
+  this->backend.Then([&] {
     EXPECT_TRUE(w->MemDon.Lines().empty());
     EXPECT_EQ(w->EdTitre.Text(), "");
     EXPECT_EQ(w->EdNomFic.Text(), "");
-    test.user.Click(w->BtCalBrut);
+    this->user.Click(w->BtCalBrut);
   });
-  test.backend.ExpectInformation(kMessageAucuneDonnee);
-  test.backend.Then([] {});
-  test.ChooseFile(*w, "sansaffichage" + ext);
-  test.backend.ExpectError("Impossible d'ouvrir le fichier \"" +
-                           (test.folder.Path() / "sansaffichage").string() + ext.substr(0, 3) +
-                           "a\". Le fichier spécifié est introuvable.");
-  test.backend.Then([&] { test.user.Click(w->BtCalBrut); });
-  test.backend.ExpectInformation(kMessageAucuneDonnee);
-  test.backend.Then([] {});
-  test.Close(*w);
+  this->backend.ExpectInformation(kMessageAucuneDonnee);
+  this->backend.Then([] {});
+  this->ChooseFile(*w, "sansaffichage" + ext);
+  this->backend.ExpectError("Impossible d'ouvrir le fichier \"" +
+                            (this->folder.Path() / "sansaffichage").string() + ext.substr(0, 3) +
+                            "a\". Le fichier spécifié est introuvable.");
+  this->backend.Then([&] { this->user.Click(w->BtCalBrut); });
+  this->backend.ExpectInformation(kMessageAucuneDonnee);
+  this->backend.Then([] {});
+  this->Close(*w);
   w->ShowModal();
   EXPECT_EQ(FolderBytes(), before);
-}
-
-TEST_F(CalcWindowTest, AFailedChoiceLoadsNothingAndWritesToNoFamily) {
-  FailedChoiceLoadsNothing<TFCalculPoly>(*this, "essai.pyd", ".pyd");
-  FailedChoiceLoadsNothing<TFCalculMultiple>(*this, "multi.mud", ".mud");
 }
 
 TEST_F(CalcWindowTest, TheChosenFamilyIsHeldUntilTheWindowCloses) {
@@ -338,7 +357,7 @@ TEST_F(CalcWindowTest, ImprimerPrintsTheReportThenClearsTheMemo) {
     EXPECT_TRUE(Contains(texts, "                ANALYSE BRUTE "));
     EXPECT_TRUE(w->MemDon.Lines().empty());
     EXPECT_FALSE(w->BtImprim.Showing());
-    EXPECT_FALSE(w->Rapport.empty());
+    EXPECT_FALSE(w->Rapport().empty());
   });
   Close(*w);
   w->ShowModal();

@@ -26,7 +26,7 @@ class CalculTest : public ::testing::Test {
         .Family = {"essai", data.Kind},
         .Hooks = hooks ? recorder_.Hooks(data.Kind) : SelectionHooks{},
         .Progress = [this](const std::string& stage) { Stages.push_back(stage); }};
-    CalculRegression(request);
+    CalculeEtSauve(request);
   }
 
   TempFolder folder_;
@@ -83,9 +83,10 @@ TEST_F(CalculTest, SelectionThatCyclesEndsAsACalculationThatEndsNormally) {
   EXPECT_EQ(lines[lines.size() - 15], " N°   Y Données        Calculées         Ecarts");
   EXPECT_EQ(lines[lines.size() - 14].substr(0, 15), "  1        78.5");
   EXPECT_EQ(LastStepMembers(report_), (std::vector<int>{1, 2}));
+  // The least-squares fit of Y on X1 and X2, solved in exact fractions, to 15 digits.
   EXPECT_EQ(ReadLines("essai.coef").ToVector(),
-            (std::vector<std::string>{NumberText(state_.Coef[0]), NumberText(state_.Coef[1]),
-                                      NumberText(state_.Coef[2]), "0", "0"}));
+            (std::vector<std::string>{"52.5773488820895", "1.46830574221555", "0.662250491274645",
+                                      "0", "0"}));
   EXPECT_EQ(recorder_.Prompts.back(), kPromptFinOptimisation);
   EXPECT_EQ(Stages.back(), kEtapeFichiers);
 }

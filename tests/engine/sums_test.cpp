@@ -43,7 +43,8 @@ TEST(SumsTest, SumsUseTheStoredPowersNotRecomputedOnes) {
   TSeriesData altered = data;
   altered.Values = TextList();
   for (std::size_t i = 0; i < data.Values.size(); ++i)
-    altered.Values.push_back(i == 1 ? "1.5" : std::string(data.Values[i]));  // X^2 of series 1
+    altered.Values.push_back(i == 1 ? "1.5"
+                                    : std::string(data.Values.Texts()[i]));  // X^2 of series 1
   EXPECT_NE(Correlated(altered).Moy[2], stored.Moy[2]);
 }
 
@@ -54,7 +55,8 @@ TEST(SumsTest, FaultsAbandonWithTheSystemsErrors) {
   EXPECT_THROW(Correlated(PolynomialData({{1e20, 1}, {2e20, 2}, {3, 3}})), OverflowError);
   TSeriesData text = MultipleData({{1, 2}, {2, 3}, {3, 5}});
   TextList values;
-  for (std::string_view value : text.Values) values.push_back(value == "3" ? "trois" : value);
+  for (std::string_view value : text.Values.Texts())
+    values.push_back(value == "3" ? "trois" : value);
   text.Values = values;
   EXPECT_THROW(Correlated(text), ConversionError);
 }
@@ -68,11 +70,11 @@ TEST(SumsTest, LargeDataSetsSumInTheDataSetsOrderAndReportTheFirstBadValue) {
   double moy[4] = {}, mat[4][4] = {};
   for (std::int32_t s = 0; s < data.SeriesCount; ++s)
     for (int i = 1; i <= 3; ++i) {
-      const double x = ReadNumber(data.Value(s, i - 1));
+      const double x = data.Number(s, i - 1);
       moy[i] = Store(static_cast<Extended>(moy[i]) + x);
       for (int j = 1; j <= 3; ++j)
         mat[i][j] = Store(static_cast<Extended>(mat[i][j]) +
-                          static_cast<Extended>(x) * ReadNumber(data.Value(s, j - 1)));
+                          static_cast<Extended>(x) * data.Number(s, j - 1));
     }
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(state.Moy[i], moy[i]);
@@ -81,7 +83,7 @@ TEST(SumsTest, LargeDataSetsSumInTheDataSetsOrderAndReportTheFirstBadValue) {
 
   TextList values;
   for (std::size_t k = 0; k < data.Values.size(); ++k)
-    values.push_back(k == 3 * 250000 ? "x2" : k == 3 * 200001 + 1 ? "x1" : data.Values[k]);
+    values.push_back(k == 3 * 250000 ? "x2" : k == 3 * 200001 + 1 ? "x1" : data.Values.Texts()[k]);
   data.Values = values;
   try {
     CumulSommes(data, state);

@@ -467,7 +467,7 @@ TEST_F(ManageTest, TheLastSeriesCannotBeDeletedAndWhatIsLeftIsSaved) {
 }
 
 // ENREG.MODIF outlives the closing: the next showing saves what the lists still hold.
-TEST_F(ManageTest, AMultipleAdditionClosedUnsavedIsSavedAtTheNextShowing) {
+TEST_F(ManageTest, AMultipleAdditionClosedByEscapeUnsavedIsSavedAtTheNextShowing) {
   Choose(menu->AjoutLigneMUL);
   Then([&] {
     TFRegAff& w = W();
@@ -479,7 +479,7 @@ TEST_F(ManageTest, AMultipleAdditionClosedUnsavedIsSavedAtTheNextShowing) {
   Add(" 4 1,50 2 7", kAjouteM);
   Then([&] {
     EXPECT_TRUE(W().BtEnregModif.Showing());
-    user.Close(W());
+    user.PressKey(W().EdTrait, ui::kEscapeKey);
   });
   Choose(menu->ModificationligneMUL);
   Then([&] { EXPECT_TRUE(W().BtEnregModif.Showing()); });

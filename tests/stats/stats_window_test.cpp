@@ -8,11 +8,11 @@
 #include "calc/regres_poly.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
-#include "engine/calcul.h"
 #include "engine/report.h"
 #include "stats/texte_statistiques.h"
 #include "support/saved_data.h"
 #include "support/window_test.h"
+#include "workspace/workspace.h"
 
 namespace {
 
@@ -30,6 +30,33 @@ std::vector<std::pair<double, double>> Line(double offset) {
     xy.push_back({offset + k / 10.0, 3 + 2 * k / 10.0 + (k % 3) / 10.0});
   return xy;
 }
+
+// A row of the statistics table: its label and its first figure.
+struct Row {
+  std::string label;
+  std::string value;
+};
+
+bool ShowsRow(const TextList& lines, const Row& row) {
+  return std::any_of(lines.begin(), lines.end(), [&](std::string_view line) {
+    if (!line.starts_with(row.label)) return false;
+    std::string_view rest = line.substr(row.label.size());
+    rest.remove_prefix(std::min(rest.find_first_not_of(" :"), rest.size()));
+    return rest.substr(0, rest.find(' ')) == row.value;
+  });
+}
+
+// The least-squares fits of "droite" (Y on X) and of "multi" (Y on X1 and X2), solved in exact
+// fractions: B0 = 117/110, B1 = 111/55; B0 = 37/34, B1 = 409/204, B2 = -305/306.
+const std::vector<Row> kDroite = {{" Nombre de séries N", "21"},
+                                  {" R²", "0.995636363636364"},
+                                  {" B0", "1.06363636363636"},
+                                  {" X(1)", "2.01818181818182"}};
+const std::vector<Row> kMulti = {{" Nombre de séries N", "12"},
+                                 {" R²", "0.999678194903268"},
+                                 {" B0", "1.08823529411765"},
+                                 {" X(1)", "2.00490196078431"},
+                                 {" X(2)", "-0.996732026143791"}};
 
 const std::string kAvertissementMillion =
     " Attention : précision limitée.\r\nLes coefficients ne sont justes qu'à environ 3 chiffres "
@@ -62,18 +89,20 @@ class StatsWindowTest : public WindowTest {
       user.Click(w.BtCalBrut);
     });
   }
-  // Opens the statistics from the calculation window and checks the table shown.
-  void OpenStatistics(TFCalculPoly& w, const std::string& head) {
+  // Opens the statistics from the calculation window and checks the table shown: its head, and
+  // for each row of rows, a line of that label whose first figure is that value.
+  void OpenStatistics(TFCalculPoly& w, const std::string& head, const std::vector<Row>& rows) {
     backend.Then([&w, this] {
       EXPECT_TRUE(w.BtStats.Showing());
       user.Click(w.BtStats);
     });
-    backend.Then([&w, head, this] {
+    backend.Then([&w, head, rows, this] {
       auto* fenetre = dynamic_cast<TFStatistiques*>(app.ActiveForm());
       ASSERT_NE(fenetre, nullptr);
       EXPECT_EQ(fenetre->Caption(), "Statistiques de l'ajustement");
-      EXPECT_EQ(fenetre->MemStats.Lines().ToVector(), TexteStatistiques(*w.Statistiques));
       EXPECT_EQ(fenetre->MemStats.Lines().front(), head);
+      for (const Row& row : rows)
+        EXPECT_TRUE(ShowsRow(fenetre->MemStats.Lines(), row)) << row.label << " " << row.value;
       user.Click(fenetre->BtImprim);
       ASSERT_FALSE(backend.Printed().empty());
       std::vector<std::string> texts;
@@ -98,11 +127,11 @@ TEST_F(StatsWindowTest, StatistiquesComesWithImprimerAndShowsAndPrintsTheTable) 
             (std::vector<int>{155, 131, 105, 25}));
   Choose(*w, "droite.pyd");
   BruteDegreeOne(*w);
-  OpenStatistics(*w, " Equation finale : ANALYSE BRUTE");
+  OpenStatistics(*w, " Equation finale : ANALYSE BRUTE", kDroite);
   backend.Then([&] {
-    ASSERT_TRUE(w->Statistiques);
-    EXPECT_EQ(w->Statistiques->DansEquation.size(), 1u);
-    EXPECT_GE(w->Statistiques->ChiffresAccord, kChiffresSuffisants);
+    ASSERT_TRUE(w->Statistiques());
+    EXPECT_EQ(w->Statistiques()->DansEquation.size(), 1u);
+    EXPECT_GE(w->Statistiques()->ChiffresAccord, kChiffresSuffisants);
     user.Click(w->BtImprim);
   });
   backend.Then([&] {
@@ -111,11 +140,11 @@ TEST_F(StatsWindowTest, StatistiquesComesWithImprimerAndShowsAndPrintsTheTable) 
     user.Click(w->BtCalcul);
     user.Click(w->BtTest);
   });
-  OpenStatistics(*w, " Equation finale : OPTIMISATION");
+  OpenStatistics(*w, " Equation finale : OPTIMISATION", kDroite);
   backend.Then([&] { user.Close(*w); });
   w->ShowModal();
   EXPECT_FALSE(w->BtStats.Visible()) << "the statistics of a closed data set are gone";
-  EXPECT_FALSE(w->Statistiques);
+  EXPECT_FALSE(w->Statistiques());
 }
 
 TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
@@ -123,9 +152,9 @@ TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
   w->DepuisFichier = true;
   Choose(*w, "multi.mud");
   backend.Then([&] { user.Click(w->BtCalBrut); });
-  OpenStatistics(*w, " Equation finale : ANALYSE BRUTE");
+  OpenStatistics(*w, " Equation finale : ANALYSE BRUTE", kMulti);
   backend.Then([&] {
-    EXPECT_EQ(w->Statistiques->DansEquation.size(), 2u);
+    EXPECT_EQ(w->Statistiques()->DansEquation.size(), 2u);
     // Choosing the file again forgets the statistics with the report they belong to.
     user.Click(w->BtChargeDon);
     user.ClickItem(w->FlbListDon, "multi.mud");
@@ -134,12 +163,12 @@ TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
     user.Click(w->BtCalcul);
     user.Click(w->BtTest);
   });
-  OpenStatistics(*w, " Equation finale : OPTIMISATION");
+  OpenStatistics(*w, " Equation finale : OPTIMISATION", kMulti);
   backend.Then([&] { user.Close(*w); });
   w->ShowModal();
 }
 
-TEST_F(StatsWindowTest, CopierPutsTheTableOnTheClipboardOneCellPerColumn) {
+TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) {
   auto w = ui::MakeForm<TFCalculPoly>();
   w->DepuisFichier = true;
   Choose(*w, "million.pyd");
@@ -149,13 +178,14 @@ TEST_F(StatsWindowTest, CopierPutsTheTableOnTheClipboardOneCellPerColumn) {
   backend.Then([&] {
     auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
     user.Click(fenetre.BtCopier);
+    const std::string text = backend.Clipboard();
     std::vector<std::string> lines;
-    for (std::size_t start = 0, end; start < backend.Clipboard().size(); start = end + 1) {
-      end = backend.Clipboard().find('\n', start);
-      lines.push_back(backend.Clipboard().substr(start, end - start));
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+      end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
     }
     ASSERT_EQ(lines.size(), fenetre.MemStats.Lines().size());
-    const TStatistiques& stats = *w->Statistiques;
+    const TStatistiques& stats = *w->Statistiques();
     const TCoefficientStat& x1 = stats.DansEquation.at(0);
     for (const std::string& expected :
          std::vector<std::string>{"Equation finale\tANALYSE BRUTE", "Nombre de séries N\t21", "",
@@ -166,7 +196,10 @@ TEST_F(StatsWindowTest, CopierPutsTheTableOnTheClipboardOneCellPerColumn) {
                                       NumberText(stats.Constante.Inferieur) + "\t" +
                                       NumberText(stats.Constante.Superieur)})
       EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
-    user.Close(fenetre);
+    backend.SetClipboardText("");
+    user.PressKey(fenetre.BtImprim, ui::Ctrl('C'));
+    EXPECT_EQ(backend.Clipboard().size(), text.size()) << "Ctrl+C copies as COPIER does";
+    user.PressKey(fenetre.BtImprim, ui::kEscapeKey);
   });
   backend.Then([&] { user.Close(*w); });
   w->ShowModal();
@@ -179,7 +212,7 @@ TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThe
   BruteDegreeOne(*w);
   backend.ExpectInformation(kAvertissementMillion);
   backend.Then([&] {
-    EXPECT_LT(w->Statistiques->ChiffresAccord, kChiffresSuffisants);
+    EXPECT_LT(w->Statistiques()->ChiffresAccord, kChiffresSuffisants);
     user.Close(*w);
   });
   w->ShowModal();
@@ -187,21 +220,15 @@ TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThe
                           [](const ui::Box& box) { return box.text == kAvertissementMillion; }),
             1);
 
-  // The same calculation without any window writes the same bytes.
+  // The same calculation without any window, its report left in its file, writes the same
+  // bytes.
+  WriteBytes("moteur.pyd", FileBytes("million.pyd"));
   WriteBytes("moteur.pya", FileBytes("million.pya"));
-  TSeriesData data = LoadDataFile("million.pyd", rkPolynomial);
-  TEtatCalcul state;
-  state.ModeBrut = true;
-  LimiteDegre(state, "1");
-  const TFamily moteur{"moteur", rkPolynomial};
-  TReportLines report = LoadReport(moteur);
-  TCoefVector coefficients;
-  CalculRequest request{.Data = data,
-                        .State = state,
-                        .Report = report,
-                        .Coefficients = coefficients,
-                        .Family = moteur};
-  CalculRegression(request);
+  TWorkspace moteur({"moteur", rkPolynomial});
+  moteur.Etat().ModeBrut = true;
+  LimiteDegre(moteur.Etat(), "1");
+  moteur.OpenForOneCalculation();
+  moteur.Calculate({});
   EXPECT_EQ(FileBytes("million.coef"), FileBytes("moteur.coef"));
   EXPECT_EQ(FileBytes("million.pyr"), FileBytes("moteur.pyr"));
 }

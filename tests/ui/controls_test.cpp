@@ -139,9 +139,30 @@ TEST_F(OneWindowTest, ListKeysMoveTheSelectionAndEnterOrSpaceDoWhatAClickDoes) {
   user.PressKey(list, ui::kEnterKey);
   for (const int key : {ui::kDownKey, ui::kEndKey, ui::kEnterKey}) user.PressKey(empty, key);
 
-  EXPECT_EQ(selected, (std::vector<int>{-1, 0, 1, 2, 2, 1, 0, 0, 0}));
+  EXPECT_EQ(selected, (std::vector<int>{0, 1, 2, 2, 2, 1, 0, 0, 0}));
   EXPECT_EQ(empty.ItemIndex(), -1);
-  EXPECT_EQ(journal, (Names{"A: activate", "A: click un", "A: click deux"}));
+  EXPECT_EQ(journal, (Names{"A: activate", "A: click un", "A: click un", "A: click deux"}))
+      << "Enter without a selection chooses the first item, which shows the focus";
+}
+
+TEST_F(OneWindowTest, ShortcutsTakeTheirKeyBeforeTheControlTheFormsOwnFirst) {
+  window.EdA.OnKeyDown = [&](int key) { window.Log("EdA key " + std::to_string(key)); };
+  window.SetShortcut(ui::kEscapeKey, [&] { window.Log("escape"); });
+  window.SetShortcut(ui::Ctrl('C'), [&] { window.Log("ctrl+C"); });
+  app.SetShortcut(ui::kEscapeKey, [&] { window.Log("application escape"); });
+  app.SetShortcut(ui::kF1Key, [&] { throw RegressionsError("Pas de guide"); });
+  window.Show();
+
+  user.PressKey(window.EdA, ui::kEscapeKey);
+  user.PressKey(window.EdA, 'C');
+  user.PressKey(window.EdA, ui::Ctrl('C'));
+  backend.ExpectError("Pas de guide.");
+  user.PressKey(window, ui::kF1Key);
+  window.SetShortcut(ui::kEscapeKey, nullptr);
+  user.PressKey(window, ui::kEscapeKey);
+
+  EXPECT_EQ(journal, (Names{"A: activate", "A: escape", "A: EdA key 67", "A: ctrl+C", "A: activate",
+                            "A: application escape"}));
 }
 
 TEST_F(OneWindowTest, AMemoShowsTheItemItScrollsToUntilItsLinesAreReplaced) {

@@ -50,7 +50,16 @@ void User::Click(ui::Button& button) {
 
 void User::PressKey(ui::WinControl& control, int key) {
   RequireReachable(control);
-  if (App().Input().UserFocus(control)) App().Input().UserKeyDown(control, key);
+  if (!App().Input().UserFocus(control)) return;
+  if (!App().Input().UserShortcut(control.OwnerForm(), key))
+    App().Input().UserKeyDown(control, key);
+}
+
+void User::PressKey(ui::Form& form, int key) {
+  RequireActive(form, "the keyboard");
+  if (App().Input().UserShortcut(form, key)) return;
+  if (ui::WinControl* control = form.ActiveControl(); control != nullptr && control->CanFocus())
+    App().Input().UserKeyDown(*control, key);
 }
 
 void User::Tab(bool backwards) {
@@ -107,6 +116,28 @@ std::vector<CanvasOp> User::Paint(ui::PaintBox& box) {
   App().Input().Paint(box, canvas);
   App().Input().Painted();
   return canvas.Ops();
+}
+
+void User::ChooseInPopup(ui::PaintBox& box, const std::string& caption) {
+  RequireReachable(box);
+  for (const ui::PopupCommand& command : box.PopupMenu) {
+    if (command.caption == caption) {
+      App().Dispatch(command.onClick);
+      return;
+    }
+  }
+  Fail(box.Name() + " has no command \"" + caption + "\" in its context menu");
+}
+
+void User::PressShortcut(ui::PaintBox& box, const std::string& shortCut) {
+  RequireReachable(box);
+  for (const ui::PopupCommand& command : box.PopupMenu) {
+    if (command.shortCut == shortCut) {
+      App().Dispatch(command.onClick);
+      return;
+    }
+  }
+  Fail(box.Name() + " has no command for " + shortCut);
 }
 
 }  // namespace ui::test

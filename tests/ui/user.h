@@ -20,7 +20,11 @@ class User {
   void Type(ui::Edit& edit, std::string text);
   void Click(ui::Button& button);
   // Gives the focus to control, then presses the key there.
+  // The key is first offered to the shortcuts of the form and of the application, as a
+  // backend does (key as Form::SetShortcut names it).
   void PressKey(ui::WinControl& control, int key);
+  // A key pressed in the form where its focus is: its active control, or the form itself.
+  void PressKey(ui::Form& form, int key);
   void PressEnter(ui::WinControl& control) { PressKey(control, ui::kEnterKey); }
   // Tab, or Shift+Tab, in the active form.
   void Tab(bool backwards = false);
@@ -37,6 +41,9 @@ class User {
   // Paints the box as the backend would, and returns what was drawn; the boxes the painting
   // asked for come after it.
   std::vector<CanvasOp> Paint(ui::PaintBox& box);
+  // The command of the box's context menu with this caption, or with this shortcut.
+  void ChooseInPopup(ui::PaintBox& box, const std::string& caption);
+  void PressShortcut(ui::PaintBox& box, const std::string& shortCut);
 
  private:
   void RequireActive(ui::Form& form, const std::string& what);

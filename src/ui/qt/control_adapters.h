@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QRect>
 #include <QWidget>
 #include <span>
@@ -27,6 +28,8 @@ class ControlAdapter {
   virtual const ui::Container* Children(const ui::Control&) const { return nullptr; }
   // True when the model handles every key itself, so that the widget sees none.
   virtual bool TakesAllKeys() const { return false; }
+  // True when the widget acts on this key itself, before the shortcuts of its form.
+  virtual bool KeepsKey(const QWidget&, const QKeyEvent&) const { return false; }
 };
 
 // Refuses, naming it, the first kind that has no adapter: the backend checks the layer's kinds

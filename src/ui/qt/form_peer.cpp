@@ -31,15 +31,18 @@ class Applying {
   bool before_;
 };
 
-// The key code of OnKeyDown: Enter is 13; letters (as capitals), digits and the blank their
-// character; the keys that move in a list those of the designed platform; 0 for the rest.
+// The key code of OnKeyDown: Enter is 13, Escape 27, F1 112; letters (as capitals), digits and the
+// blank their character; the keys that move in a list those of the designed platform; 0 for the
+// rest.
 int KeyCode(const QKeyEvent& event) {
   switch (const int key = event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return kEnterKey;
     case Qt::Key_Escape:
-      return 27;
+      return kEscapeKey;
+    case Qt::Key_F1:
+      return kF1Key;
     case Qt::Key_Backspace:
       return 8;
     case Qt::Key_Space:
@@ -309,8 +312,11 @@ void QtFormPeer::FocusChanged(ui::WinControl* control) {
 
 bool QtFormPeer::eventFilter(QObject* watched, QEvent* event) {
   if (dying_) return false;
-  if (watched == window_->Client())
-    return event->type() == QEvent::KeyPress && TabPressed(*static_cast<QKeyEvent*>(event));
+  if (watched == window_->Client()) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    return TabPressed(key) || ShortcutPressed(key);
+  }
   const auto found = watched_.find(watched);
   if (found == watched_.end()) return false;
   ui::WinControl& control = *found->second;
@@ -360,12 +366,21 @@ bool QtFormPeer::TabPressed(const QKeyEvent& event) {
   return true;
 }
 
+bool QtFormPeer::ShortcutPressed(const QKeyEvent& event) {
+  const int key = KeyCode(event);
+  if (key == 0) return false;
+  return App().Input().UserShortcut(
+      form_, event.modifiers().testFlag(Qt::ControlModifier) ? ui::Ctrl(key) : key);
+}
+
 // The model moves in a list itself, so the list sees no key of its own.
 bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
   if (TabPressed(event)) return true;
+  const auto [widget, adapter] = widgets_.at(&control);
+  if (!adapter->KeepsKey(*widget, event) && ShortcutPressed(event)) return true;
   const int key = KeyCode(event);
   if (key != 0) App().Input().UserKeyDown(control, key);
-  return key == kEnterKey || widgets_.at(&control).adapter->TakesAllKeys();
+  return key == kEnterKey || adapter->TakesAllKeys();
 }
 
 void QtFormPeer::Resized(int width, int height) {

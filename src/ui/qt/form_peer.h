@@ -86,6 +86,8 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   void ApplyFonts();
   void FocusLeft(QObject* watched, Qt::FocusReason reason);
   bool TabPressed(const QKeyEvent& event);
+  // A key that a shortcut of the form or of the application takes.
+  bool ShortcutPressed(const QKeyEvent& event);
   bool KeyPressed(ui::WinControl& control, const QKeyEvent& event);
   void MouseFocusIn(ui::WinControl& control);
   void Resized(int width, int height);

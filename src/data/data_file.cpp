@@ -1,0 +1,309 @@
+// Reading a data file: its three closing lines, then its values straight into numbers.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "data/cp1252.h"
+#include "data/errors.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "data/parallel.h"
+#include "data/regular_file.h"
+#include "data/series_data.h"
+
+namespace {
+
+constexpr std::size_t kBytesPerPart = 4 << 20;
+constexpr std::size_t kBlockBytes = 1 << 20;
+
+[[noreturn]] void RefuseLongLine(const std::string& path) {
+  RefuseDataFile(path, "ligne trop longue (32 Mio au plus)");
+}
+
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path) : path_(path), file_(path) {}
+
+  off_t Size() const { return file_.Size(); }
+  const std::string& Path() const { return path_; }
+
+  // Reads up to count bytes at offset at; fewer only at the end of the file.
+  std::size_t ReadAt(char* buffer, std::size_t count, off_t at) const {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t read = pread(file_.Descriptor(), buffer + done, count - done, at + off_t(done));
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0) Fail(errno);
+      if (read == 0) break;
+      done += static_cast<std::size_t>(read);
+    }
+    return done;
+  }
+
+  // The offset just after the first line end at or after at; end when there is none before.
+  off_t NextLineStart(off_t at, off_t end) const {
+    char buffer[4096];
+    while (at < end) {
+      const std::size_t count = ReadAt(buffer, std::min<std::size_t>(sizeof buffer, end - at), at);
+      if (count == 0) break;
+      if (const void* newline = std::memchr(buffer, '\n', count))
+        return at + (static_cast<const char*>(newline) - buffer) + 1;
+      at += off_t(count);
+    }
+    return end;
+  }
+
+ private:
+  [[noreturn]] void Fail(int error) const { throw FileOpenError(path_, error); }
+
+  std::string path_;
+  RegularFile file_;
+};
+
+std::string_view WithoutCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+std::string AsUtf8(std::string_view cp1252) {
+  std::string text;
+  AppendCp1252AsUtf8(cp1252, text);
+  return text;
+}
+
+// The three closing lines of a data file (series count, values per series, title) as texts,
+// and where the first of them starts: every line before is a value line.
+struct Trailer {
+  off_t Start = 0;
+  std::string Series, Variables, Title;
+};
+
+Trailer ReadTrailer(const ReadOnlyFile& file) {
+  off_t end = file.Size();
+  if (end == 0) throw ListIndexError(-1);
+  char last;
+  file.ReadAt(&last, 1, end - 1);
+  if (last == '\n') --end;  // the end of the last line
+  // The line ends before the title and before the count of values per series.
+  std::array<off_t, 3> starts{};
+  int found = 0;
+  std::vector<char> buffer(64 << 10);
+  for (off_t at = end; at > 0 && found < 3;) {
+    const std::size_t count = static_cast<std::size_t>(std::min<off_t>(at, buffer.size()));
+    at -= off_t(count);
+    file.ReadAt(buffer.data(), count, at);
+    for (std::size_t i = count; i-- > 0 && found < 3;)
+      if (buffer[i] == '\n') starts[found++] = at + off_t(i) + 1;
+    if (end - at > off_t(3 * (TextList::kMaxItem + 2))) RefuseLongLine(file.Path());
+  }
+  if (found < 2) throw ListIndexError(-1);
+  Trailer trailer;
+  trailer.Start = found == 3 ? starts[2] : 0;
+  std::string bytes(static_cast<std::size_t>(end - trailer.Start), '\0');
+  file.ReadAt(bytes.data(), bytes.size(), trailer.Start);
+  const std::size_t title = static_cast<std::size_t>(starts[0] - trailer.Start);
+  const std::size_t variables = static_cast<std::size_t>(starts[1] - trailer.Start);
+  const std::string_view all(bytes);
+  trailer.Series = AsUtf8(WithoutCarriageReturn(all.substr(0, variables - 1)));
+  trailer.Variables = AsUtf8(WithoutCarriageReturn(all.substr(variables, title - 1 - variables)));
+  trailer.Title = AsUtf8(WithoutCarriageReturn(all.substr(title)));
+  return trailer;
+}
+
+// The counts of the closing lines, checked against the value lines the file holds.
+struct Counts {
+  std::int32_t Series, Variables;
+  std::size_t Values() const { return static_cast<std::size_t>(Series) * Variables; }
+};
+
+Counts CheckedCounts(const std::string& path, const std::string& seriesLine,
+                     const std::string& variablesLine, std::size_t valueLines) {
+  Counts counts{};
+  counts.Variables = ReadInteger(variablesLine);
+  counts.Series = ReadInteger(seriesLine);
+  if (!IsVariableCountInRange(counts.Variables))
+    RefuseDataFile(path, IntegerText(counts.Variables) + " valeurs par série, il en faut de " +
+                             IntegerText(kMinVariableCount) + " à " +
+                             IntegerText(kMaxVariableCount) + " (Y et " +
+                             IntegerText(kMinVariableCount - 1) + " à " +
+                             IntegerText(kMaxVariableCount - 1) + " variables X)");
+  if (counts.Series <= 0)
+    RefuseDataFile(path,
+                   "le nombre de séries (" + IntegerText(counts.Series) + ") doit être positif");
+  if (valueLines < counts.Values())
+    RefuseDataFile(path, IntegerText(static_cast<long long>(valueLines)) + " valeurs pour " +
+                             IntegerText(counts.Series) + " séries de " +
+                             IntegerText(counts.Variables) + " valeurs (" +
+                             IntegerText(static_cast<long long>(counts.Values())) + " attendues)");
+  return counts;
+}
+
+// The value lines cut into parts that start at line starts, one per core.
+std::vector<off_t> PartBounds(const ReadOnlyFile& file, off_t end) {
+  const std::size_t parts = SliceCount(static_cast<std::size_t>(end), kBytesPerPart);
+  std::vector<off_t> bounds = {0};
+  for (std::size_t k = 1; k < parts; ++k)
+    bounds.push_back(
+        std::max(bounds.back(), file.NextLineStart(end * off_t(k) / off_t(parts), end)));
+  bounds.push_back(end);
+  return bounds;
+}
+
+// Calls line(text) for each line of the bytes [begin, end) of the file, which start at a
+// line start, read a block at a time; stops when line returns false. Bytes after the last
+// line end are no line.
+template <typename Line>
+void ForEachLine(const ReadOnlyFile& file, off_t begin, off_t end, Line&& line) {
+  std::vector<char> buffer(kBlockBytes);
+  for (off_t at = begin; at < end;) {
+    const std::size_t count = file.ReadAt(
+        buffer.data(), static_cast<std::size_t>(std::min<off_t>(buffer.size(), end - at)), at);
+    if (count == 0) return;
+    const char* const first = buffer.data();
+    const char* const stop = first + count;
+    const char* start = first;
+    for (const char* newline;
+         (newline = static_cast<const char*>(std::memchr(start, '\n', stop - start)));
+         start = newline + 1)
+      if (!line(std::string_view(start, newline - start))) return;
+    if (start == first) {
+      if (at + off_t(count) >= end) return;
+      // A line longer than the buffer: a larger one reads it whole.
+      if (buffer.size() > TextList::kMaxItem) RefuseLongLine(file.Path());
+      buffer.resize(buffer.size() * 2);
+    }
+    at += start - first;
+  }
+}
+
+// What counting the lines of each part gives: the first value index of each part.
+std::vector<std::size_t> LineCounts(const ReadOnlyFile& file, const std::vector<off_t>& bounds) {
+  std::vector<std::size_t> counts(bounds.size() - 1);
+  ParallelParts(counts.size(), [&](std::size_t k) {
+    std::vector<char> buffer(kBlockBytes);
+    std::size_t lines = 0;
+    for (off_t at = bounds[k]; at < bounds[k + 1];) {
+      const std::size_t count = file.ReadAt(
+          buffer.data(),
+          static_cast<std::size_t>(std::min<off_t>(buffer.size(), bounds[k + 1] - at)), at);
+      if (count == 0) break;
+      lines += static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + count, '\n'));
+      at += off_t(count);
+    }
+    counts[k] = lines;
+  });
+  return counts;
+}
+
+bool HoldsControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// The error of a value line that does not read, naming the file and the line, and the other
+// decimal separator when the value would read with it.
+std::exception_ptr BadValueError(const std::string& path, std::size_t index, std::string_view line,
+                                 NumberReading reading) {
+  if (reading == NumberReading::BeyondRange) return std::make_exception_ptr(OverflowError());
+  const std::string text = AsUtf8(line);
+  std::string message = "Le fichier \"" + path + "\", ligne " +
+                        IntegerText(static_cast<long long>(index + 1)) + " : ";
+  if (HoldsControlByte(line))
+    return std::make_exception_ptr(ConversionError(message + "la valeur '" + EscapedText(text) +
+                                                   "' contient un caractère de contrôle"));
+  message += ConversionError::Real(text).what();
+  const char separator = DecimalSeparator();
+  const char other = separator == '.' ? ',' : '.';
+  if (ReadsWithSeparator(line, other))
+    message += std::string(" (le séparateur décimal est « ") + separator +
+               " » ; le fichier semble écrit avec « " + other + " »)";
+  return std::make_exception_ptr(ConversionError(message));
+}
+
+// Reads the values [first, first + count of the part) of one part into numbers, keeping the
+// first bad value of each column.
+void ReadPart(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
+              const Counts& counts, double* numbers, std::vector<TBadValue>& bad) {
+  const std::size_t values = counts.Values();
+  const auto columns = static_cast<std::size_t>(counts.Variables);
+  std::array<bool, kMaxVariableCount> columnBad{};
+  std::size_t index = first;
+  ForEachLine(file, begin, end, [&](std::string_view line) {
+    if (index >= values) return false;
+    line = WithoutCarriageReturn(line);
+    double& number = numbers[index];
+    const NumberReading reading =
+        HoldsControlByte(line) ? NumberReading::NotANumber : ReadNumberText(line, number);
+    if (reading != NumberReading::Read) {
+      number = std::numeric_limits<double>::quiet_NaN();
+      if (!std::exchange(columnBad[index % columns], true))
+        bad.push_back({index, BadValueError(file.Path(), index, line, reading)});
+    }
+    ++index;
+    return true;
+  });
+}
+
+// Of the bad values of the parts, in order, the first of each column.
+std::vector<TBadValue> FirstOfEachColumn(const std::vector<std::vector<TBadValue>>& parts,
+                                         std::size_t columns) {
+  std::vector<TBadValue> kept;
+  std::array<bool, kMaxVariableCount> columnBad{};
+  for (const std::vector<TBadValue>& part : parts)
+    for (const TBadValue& bad : part)
+      if (!std::exchange(columnBad[bad.Index % columns], true)) kept.push_back(bad);
+  return kept;
+}
+
+}  // namespace
+
+void RefuseDataFile(const std::string& path, const std::string& reason) {
+  throw DataFileError("Le fichier \"" + path +
+                      "\" n'est pas un fichier de données valide : " + reason);
+}
+
+TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
+  const ReadOnlyFile file(path);
+  const Trailer trailer = ReadTrailer(file);
+  const std::vector<off_t> bounds = PartBounds(file, trailer.Start);
+  const std::vector<std::size_t> lines = LineCounts(file, bounds);
+  std::vector<std::size_t> firsts(lines.size() + 1, 0);
+  for (std::size_t k = 0; k < lines.size(); ++k) firsts[k + 1] = firsts[k] + lines[k];
+  const Counts counts = CheckedCounts(path, trailer.Series, trailer.Variables, firsts.back());
+
+  TSeriesValues::Numbers numbers(counts.Values());
+  std::vector<std::vector<TBadValue>> bad(lines.size());
+  ParallelParts(lines.size(), [&](std::size_t k) {
+    if (firsts[k] < counts.Values())
+      ReadPart(file, bounds[k], bounds[k + 1], firsts[k], counts, numbers.data(), bad[k]);
+  });
+  TSeriesData data;
+  data.Kind = kind;
+  data.Title = trailer.Title;
+  data.SeriesCount = counts.Series;
+  data.VariableCount = counts.Variables;
+  data.Values = TSeriesValues(std::move(numbers),
+                              FirstOfEachColumn(bad, static_cast<std::size_t>(counts.Variables)));
+  return data;
+}
+
+TDataFileLines LoadDataFileLines(const std::string& path) {
+  TextList lines = ReadLines(path);
+  if (lines.size() < 3) throw ListIndexError(-1);
+  const std::size_t last = lines.size() - 1;
+  const Counts counts =
+      CheckedCounts(path, std::string(lines[last - 2]), std::string(lines[last - 1]), last - 2);
+  TDataFileLines data;
+  data.Title = std::string(lines[last]);
+  data.SeriesCount = counts.Series;
+  data.VariableCount = counts.Variables;
+  lines.truncate(counts.Values());
+  data.Values = std::move(lines);
+  return data;
+}

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/errors.h"
+#include "data/number_text.h"
+#include "data/parallel.h"
+#include "data/series_data.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class DataFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetDecimalSeparator('.'); }
+  void TearDown() override {
+    SetSliceCountForTesting(0);
+    SetDecimalSeparator('.');
+  }
+
+  // The error that reading value j of series s raises.
+  static std::string ErrorAt(const TSeriesData& data, std::int32_t s, std::int32_t j) {
+    try {
+      data.Number(s, j);
+    } catch (const RegressionsError& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(DataFileTest, NumbersReadInAnyNumberOfPartsAreThoseOfTheTextsReadOneByOne) {
+  // Blanks around values, exponents, signs, LF and CR LF, a line longer than a read block,
+  // and lines between the values and the closing ones that are not used.
+  std::string bytes;
+  const int series = 5000, variables = 3;
+  for (int i = 0; i < series * variables; ++i) {
+    std::string value = std::to_string(i * 7919 % 100003) + "." + std::to_string(i % 97);
+    if (i % 5 == 1) value = "-" + value + "e" + std::to_string(i % 40 - 20);
+    if (i % 7 == 2) value = (i % 5 == 1 ? "  " : "  +") + value + " ";
+    if (i == 4321) value = std::string(3 << 20, ' ') + value;
+    bytes += value + (i % 3 ? "\r\n" : "\n");
+  }
+  bytes += "9\r\nnon lu\r\n" + std::to_string(series) + "\r\n3\r\nTitre \xe9t\xe9";  // no last end
+  WriteBytes("p.mud", bytes);
+  const TDataFileLines texts = LoadDataFileLines("p.mud");
+  for (std::size_t parts : {1, 2, 3, 7, 16}) {
+    SetSliceCountForTesting(parts);
+    const TSeriesData data = LoadDataFile("p.mud", rkMultiple);
+    EXPECT_EQ(data.Title, "Titre été");
+    EXPECT_EQ(data.SeriesCount, series);
+    EXPECT_EQ(data.VariableCount, variables);
+    ASSERT_EQ(data.Values.size(), texts.Values.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < texts.Values.size(); ++i)
+      differing += data.Values.data()[i] != ReadNumber(texts.Values[i]);
+    EXPECT_EQ(differing, 0u) << parts << " parts";
+  }
+}
+
+TEST_F(DataFileTest, AValueThatDoesNotReadNamesTheFileTheLineAndTheOtherSeparator) {
+  struct Case {
+    char separator;
+    std::string value;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {'.', "2,5",
+       "Le fichier \"m.mud\", ligne 4 : '2,5' n'est pas une valeur en virgule flottante correcte "
+       "(le séparateur décimal est « . » ; le fichier semble écrit avec « , »)"},
+      {',', "2.5",
+       "Le fichier \"m.mud\", ligne 4 : '2.5' n'est pas une valeur en virgule flottante correcte "
+       "(le séparateur décimal est « , » ; le fichier semble écrit avec « . »)"},
+      {'.', "deux",
+       "Le fichier \"m.mud\", ligne 4 : 'deux' n'est pas une valeur en virgule flottante "
+       "correcte"},
+      {'.', std::string("2\0", 2),
+       "Le fichier \"m.mud\", ligne 4 : la valeur '2\\x00' contient un caractère de contrôle"},
+      {'.', "\t2",
+       "Le fichier \"m.mud\", ligne 4 : la valeur '\\x092' contient un caractère de "
+       "contrôle"},
+      {'.', "1e400", "Débordement en virgule flottante"},
+  };
+  for (const Case& c : cases) {
+    SetDecimalSeparator(c.separator);
+    WriteBytes("m.mud", "1\r\n2\r\n3\r\n" + c.value + "\r\n5\r\n6\r\n3\r\n2\r\nT\r\n");
+    const TSeriesData data = LoadDataFile("m.mud", rkMultiple);
+    EXPECT_EQ(data.Number(0, 0), 1);
+    EXPECT_EQ(ErrorAt(data, 1, 1), c.message) << c.value;
+  }
+}
+
+TEST_F(DataFileTest, EachColumnKeepsItsFirstBadValueWhateverTheParts) {
+  // Series s holds s, s, s; bad values in column 1 at series 700 and 900, column 0 at 800.
+  std::string bytes;
+  for (int s = 0; s < 1000; ++s)
+    for (int j = 0; j < 3; ++j)
+      bytes += (s == 700 && j == 1) || (s == 900 && j == 1) || (s == 800 && j == 0)
+                   ? "x" + std::to_string(s) + "\r\n"
+                   : std::to_string(s) + "\r\n";
+  WriteBytes("c.mud", bytes + "1000\r\n3\r\nT\r\n");
+  for (std::size_t parts : {1, 4, 16}) {
+    SetSliceCountForTesting(parts);
+    const TSeriesData data = LoadDataFile("c.mud", rkMultiple);
+    ASSERT_EQ(data.Values.BadValues().size(), 2u) << parts;
+    EXPECT_NE(ErrorAt(data, 700, 1).find("ligne 2102 : 'x700'"), std::string::npos);
+    EXPECT_NE(ErrorAt(data, 800, 0).find("'x800'"), std::string::npos);
+    // A later bad value of a column is told as the first one of its column.
+    EXPECT_NE(ErrorAt(data, 900, 1).find("'x700'"), std::string::npos);
+    EXPECT_EQ(data.Number(999, 2), 999);
+  }
+}
+
+}  // namespace
