@@ -18,6 +18,7 @@ const char* const kUsage =
     "TEXTE])\n"
     "                         [--json] [--decimal-separator C]\n"
     "  regressions-batch import --kind polynomial|multiple [--title T] [--base NOM] [--force]\n"
+    "                         [--separator C] [--y COL] [--x COL[,COL...]] [--skip-incomplete]\n"
     "                         [--decimal-separator C] [FICHIER|-]\n"
     "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n"
     "  regressions-batch graph FICHIER -o SORTIE.svg|SORTIE.png [--size LxH]\n"
@@ -34,7 +35,10 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"calc", CalcCommand, {"--brute", "--optimise"}, {"--degree", "--f1", "--f2"}},
       {"stats", StatsCommand, {"--brute", "--optimise", "--json"}, {"--degree", "--f1", "--f2"}},
-      {"import", ImportCommand, {"--force"}, {"--kind", "--title", "--base"}},
+      {"import",
+       ImportCommand,
+       {"--force", "--skip-incomplete"},
+       {"--kind", "--title", "--base", "--separator", "--y", "--x"}},
       {"print", PrintCommand, {}, {"-o"}},
       {"graph", GraphCommand, {}, {"-o", "--size"}},
   };

@@ -151,6 +151,10 @@ std::string NumberText(Extended value) {
 }
 
 NumberReading ReadNumberText(std::string_view text, double& value) {
+  return ReadNumberText(text, value, separator);
+}
+
+NumberReading ReadNumberText(std::string_view text, double& value, char separator) {
   std::string_view number = Trimmed(text);
   if (!IsRealSyntax(number, separator)) return NumberReading::NotANumber;
   // from_chars reads '.' and no leading '+': hand it that form.
@@ -174,9 +178,11 @@ NumberReading ReadNumberText(std::string_view text, double& value) {
   return NumberReading::Read;
 }
 
-double ReadNumber(std::string_view text) {
+double ReadNumber(std::string_view text) { return ReadNumber(text, separator); }
+
+double ReadNumber(std::string_view text, char separator) {
   double value = 0;
-  switch (ReadNumberText(text, value)) {
+  switch (ReadNumberText(text, value, separator)) {
     case NumberReading::NotANumber:
       throw ConversionError::Real(std::string(text));
     case NumberReading::BeyondRange:

@@ -30,6 +30,10 @@ double ReadNumber(std::string_view text);
 enum class NumberReading { Read, NotANumber, BeyondRange };
 NumberReading ReadNumberText(std::string_view text, double& value);
 
+// Both with a decimal separator of their own, for texts from outside the system.
+double ReadNumber(std::string_view text, char separator);
+NumberReading ReadNumberText(std::string_view text, double& value, char separator);
+
 // Whether the text has the syntax of a real number written with that decimal separator.
 bool ReadsWithSeparator(std::string_view text, char otherSeparator);
 

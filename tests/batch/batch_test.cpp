@@ -79,20 +79,21 @@ TEST_F(BatchTest, ImportRefusesBadInputAndWritesNothing) {
   };
   const std::vector<Case> cases = {
       {"--kind polynomial", "1 2\n2 x\n3 4\n",
-       "Ligne 2 : 'x' n'est pas une valeur en virgule flottante correcte"},
+       "Ligne 2, colonne 2 : 'x' n'est pas une valeur en virgule flottante correcte"},
       {"--kind polynomial", "1 2\n2 3 4\n", "Ligne 2 : 3 valeurs au lieu de 2"},
-      {"--kind polynomial", "1 2\n1E31 3\n3 4\n", "Ligne 2 : Débordement en virgule flottante"},
+      {"--kind polynomial", "1 2\n1E31 3\n3 4\n",
+       "Ligne 2, colonne 1 : Débordement en virgule flottante"},
       {"--kind polynomial", "1 2\n2 3\n", "Le nbre de SERIES est INSUFFISANT : 3 au minimum"},
       {"--kind multiple", "1 2 3\n2 3 4\n3 4 5\n", "Le nbre de SERIES est INSUFFISANT"},
       {"--kind multiple", "1 2 3 4 5 6 7 8 9 10 11 12\n", "il faut de 1 à 10 variables"},
       {"--kind multiple --title Ω", "1 2\n2 3\n3 5\n", "ne peut pas être écrit en Windows-1252"},
       {"--kind polynomial", "", "Aucune série de données à importer"},
       {"--kind multiple", "1 2\n2\x01 3\n3 4\n4 5\n",
-       "Ligne 2 : la valeur '2\\x01' contient un caractère de contrôle.\n"},
+       "Ligne 2, colonne 1 : la valeur '2\\x01' contient un caractère de contrôle.\n"},
       {"--kind polynomial", "1 2\n2 3\f\n3 4\n",
-       "Ligne 2 : la valeur '3\\x0C' contient un caractère de contrôle.\n"},
+       "Ligne 2, colonne 2 : la valeur '3\\x0C' contient un caractère de contrôle.\n"},
       {"--kind polynomial", std::string("1 2\n2 3\n3 4\0\n", 13),
-       "Ligne 3 : la valeur '4\\x00' contient un caractère de contrôle.\n"},
+       "Ligne 3, colonne 2 : la valeur '4\\x00' contient un caractère de contrôle.\n"},
       {"--kind polynomial --title \"$(printf 'A\\300\\200B')\"", "1 2\n2 3\n3 4\n",
        "Impossible de créer le fichier \"WEssai.pyd\". Le caractère « \\xC0 » ne peut pas être "
        "écrit en Windows-1252.\n"},
@@ -115,7 +116,10 @@ TEST_F(BatchTest, ALargeImportIsReadInPartsAndRefusesTheFirstFaultyLine) {
   faulty.replace(5 + 9 * 125000, 1, "x");
   const Result refused = Batch("import --kind polynomial --decimal-separator .", faulty);
   EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(refused.err.find("Ligne 125003 : 'x.25'"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("Ligne 125003, colonne 1 (X) : 'x.25' n'est pas une valeur en virgule "
+                             "flottante correcte … et 1 autre ligne.\n"),
+            std::string::npos)
+      << refused.err;
   EXPECT_TRUE(Files().empty());
 
   ASSERT_EQ(Batch("import --kind multiple --base grand --decimal-separator .", rows).code, 0)
@@ -127,6 +131,57 @@ TEST_F(BatchTest, ALargeImportIsReadInPartsAndRefusesTheFirstFaultyLine) {
   const TextList display = ReadLines("grand.mua");
   ASSERT_EQ(display.size(), 6u + 250000);
   EXPECT_EQ(display.back(), "250000      1.25       2.0");
+}
+
+// A French spreadsheet export, Y first, one row without a value.
+const std::string kFrenchExport =
+    "\xEF\xBB\xBF\"rendement\";\"dose\";\"pluie\";\"parcelle\"\r\n29,35;2,87;10;A\r\n"
+    "23,32;8,79;12;B\r\nNA;9,1;3;C\r\n13,17;8,21;14;D\r\n21,5;5,5;9;E\r\n";
+
+TEST_F(BatchTest, ImportReadsAFrenchExportAlikeUnderEitherRegionalSeparator) {
+  const locale_t french = newlocale(LC_NUMERIC_MASK, "fr_FR.UTF-8", locale_t{});
+  if (!french) GTEST_SKIP() << "no fr_FR.UTF-8 locale: scripts/install-deps generates it";
+  freelocale(french);
+  for (const std::string locale : {"C", "fr_FR.UTF-8"}) {
+    const std::string base = locale == "C" ? "c" : "f";
+    const Result r =
+        Batch("import --kind multiple --y rendement --x 2,pluie --skip-incomplete --base " + base,
+              kFrenchExport, locale);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "Champs séparés par des points-virgules, séparateur décimal « , », ligne d'en-tête\n"
+              "1 ligne incomplète ignorée : ligne 4\n");
+  }
+  EXPECT_EQ(ReadLines("c.mud").ToVector(),
+            (std::vector<std::string>{"2.87", "10", "29.35", "8.79", "12", "23.32", "8.21", "14",
+                                      "13.17", "5.5", "9", "21.5", "4", "3", ""}));
+  // The same family, but for the separator of the numbers: the display header has its own dots.
+  std::string point = FileBytes("c.mud") + FileBytes("c.mua").substr(100);
+  std::replace(point.begin(), point.end(), '.', ',');
+  EXPECT_EQ(point, FileBytes("f.mud") + FileBytes("f.mua").substr(100));
+  EXPECT_EQ(FileBytes("c.mua").substr(0, 100), FileBytes("f.mua").substr(0, 100));
+
+  const Result refused = Batch("import --kind multiple --y 1 --x 2,3 --base r", kFrenchExport, "C");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("Ligne 4, colonne 1 (rendement) : valeur manquante.\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(FileExists("r.mud"));
+}
+
+TEST_F(BatchTest, ImportTakesAnImposedSeparatorAndRefusesWhatIsNoFile) {
+  Result r = Batch("import --kind multiple --separator , --decimal-separator . --base s",
+                   "1,2\n3,5\n4,7\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadLines("s.mud")[1], "2");
+  EXPECT_EQ(Batch("import --kind multiple --separator x", "1 2\n").code, 2);
+  std::filesystem::create_directory("dossier");
+  r = Batch("import --kind multiple dossier");
+  EXPECT_EQ(r.err, "Impossible d'ouvrir le fichier \"dossier\". Le nom désigne un dossier.\n");
+  // An endless line ends at the longest line a list holds.
+  r = Batch("import --kind multiple - < /dev/zero");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Ligne 1 : ligne trop longue (32 Mio au plus)"), std::string::npos) << r.err;
 }
 
 TEST_F(BatchTest, ImportReplacesAnExistingDataFileOnlyWithForce) {
@@ -294,10 +349,10 @@ TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
        {"calc v.pyd --brute", "import --kind polynomial --base v --force"}) {
     const Result r = Batch(arguments, arguments.starts_with("import") ? kPairs : "");
     EXPECT_EQ(r.code, 1) << arguments;
-    EXPECT_EQ(r.err,
-              "Les fichiers \"v\" sont utilisés par un autre calcul.\nRéessayer quand il sera "
-              "terminé.\n")
-        << arguments;
+    EXPECT_TRUE(r.err.ends_with(
+        "Les fichiers \"v\" sont utilisés par un autre calcul.\nRéessayer quand il sera "
+        "terminé.\n"))
+        << r.err;
     EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
   }
 }

@@ -36,6 +36,11 @@ class MemoWidgetAdapter : public ControlAdapter {
         break;
     }
   }
+  // Ctrl+C copies the text selected, before any shortcut of the window.
+  bool KeepsKey(const QWidget& widget, const QKeyEvent& event) const override {
+    return event.matches(QKeySequence::Copy) &&
+           static_cast<const ReportView&>(widget).HasSelection();
+  }
 };
 
 }  // namespace

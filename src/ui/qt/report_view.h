@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <compare>
 #include <vector>
 
 #include "ui/controls.h"
@@ -11,8 +12,20 @@ namespace ui::qt {
 // The widget of a memo. It lays out and draws only the items in view, read from the memo's
 // list where it is held, so that a list of a million lines shows at once. Its vertical
 // scroll bar moves by items: its value is the item at the top.
+//
+// The reader selects text with the mouse (Shift+click extends) or with Shift and the arrow
+// keys, from the line at the top when nothing is selected yet, and copies it with Ctrl+C or
+// the context menu; Ctrl+A selects everything.
 class ReportView : public QAbstractScrollArea {
  public:
+  // A place in the text, before a character: the item, and the character in the item, whose
+  // lines count as joined by one line break.
+  struct Position {
+    std::size_t item = 0;
+    qsizetype column = 0;
+    auto operator<=>(const Position&) const = default;
+  };
+
   ReportView(const ui::Memo& memo, QWidget* parent);
 
   // The memo's list was replaced, grew, or scrolled to its top line.
@@ -23,6 +36,13 @@ class ReportView : public QAbstractScrollArea {
   std::size_t TopItem() const;
   // The rows of text in view, top to bottom.
   const std::vector<QString>& RowsShown() const { return rows_; }
+
+  bool HasSelection() const { return anchor_ != caret_; }
+  // The text selected, its lines ended by "\n" between them.
+  QString SelectedText() const;
+  void SelectAll();
+  // Puts the selected text on the clipboard; nothing when none is selected.
+  void Copy() const;
 
   // While frozen the view reads nothing of the list, which another thread may be extending,
   // and paints the rows it showed last.
@@ -35,18 +55,37 @@ class ReportView : public QAbstractScrollArea {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // The rows an item takes: one per line of the item, each wrapped at words when the memo
-  // wraps.
-  std::vector<QString> RowsOf(std::size_t item) const;
+  // wraps; starts, when given, receives where each row begins in the item.
+  std::vector<QString> RowsOf(std::size_t item, std::vector<qsizetype>* starts = nullptr) const;
+  QString ItemText(std::size_t item) const;
   void LayOutRows();
   void UpdateRange();
   int RowHeight() const;
   int VisibleRows() const;
 
+  // Selection: the place under a point of the viewport, the row of the caret (scrolling it
+  // into view), and the caret moved by a key with Shift held.
+  Position PositionAt(const QPoint& point) const;
+  std::size_t CaretRow();
+  void ScrollCaretIntoView();
+  bool MoveCaret(int key, bool control);
+  void CaretToRow(std::size_t row, qsizetype column);
+  Position RowEnd(std::size_t row) const;
+  void ClearSelection();
+  void Repaint();
+
   const ui::Memo& memo_;
   std::vector<QString> rows_;
+  std::vector<Position> rowStarts_;
+  Position anchor_;
+  Position caret_;
   bool frozen_ = false;
 };
 

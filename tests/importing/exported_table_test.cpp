@@ -1,0 +1,186 @@
+#include "importing/exported_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "data/number_text.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class ExportedTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetDecimalSeparator('.'); }
+  void TearDown() override { SetDecimalSeparator('.'); }
+};
+
+// The value texts and display lines a table's rows give.
+std::vector<std::string> Values(const ExportedTable& table, RegressionKind kind,
+                                const ColumnChoice& choice = {}, bool skip = false) {
+  const ChosenColumns columns = table.Choose(kind, choice);
+  const TableRows rows = table.Read(kind, columns, skip);
+  const NewDataSet set = table.DataSet(kind, columns, rows);
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < set.Values.Count; ++i) set.Values.Make(i, texts.emplace_back());
+  for (std::size_t i = 0; i < set.SeriesLines.Count; ++i)
+    set.SeriesLines.Make(i, texts.emplace_back());
+  return texts;
+}
+
+std::string Refusal(const std::string& text, RegressionKind kind, const ColumnChoice& choice = {},
+                    bool skip = false) {
+  try {
+    Values(ExportedTable(text, {}), kind, choice, skip);
+  } catch (const RegressionsError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST_F(ExportedTableTest, RecognisesTheSeparatorsAndTheHeaderOfCommonExports) {
+  struct Case {
+    std::string name, text;
+    FieldSeparator fields;
+    char decimal;
+    bool header, fromSettings;
+    std::size_t width;
+  };
+  const std::vector<Case> cases = {
+      {"French spreadsheet", "mpg;wt\n21;2,62\n22,8;2,32\n", FieldSeparator::Semicolon, ',', true,
+       false, 2},
+      {"French figures without header", "29,35;2,87\n23,32;8,79\n", FieldSeparator::Semicolon, ',',
+       false, false, 2},
+      {"international CSV", "x,y\n1.5,2\n2.5,3\n", FieldSeparator::Comma, '.', true, false, 2},
+      {"row names quoted", "\"\",\"mpg\",\"wt\"\n\"Mazda RX4\",21,2.62\n\"Datsun 710\",22.8,2.32\n",
+       FieldSeparator::Comma, '.', true, false, 3},
+      {"tabs, names with blanks", "ma var\ty\n1,5\t2\n2\t3\n", FieldSeparator::Tab, ',', true,
+       false, 2},
+      {"blanks and decimal commas", "1,5 2\n2 3\n3 5,25\n", FieldSeparator::Blanks, ',', false,
+       false, 2},
+      {"blanks with mixed separators", "1 2\n2;3\n3\t5\n", FieldSeparator::Blanks, '.', false, true,
+       2},
+      {"byte order mark and CR LF",
+       "\xEF\xBB\xBF"
+       "a;b\r\n1;2,5\r\n",
+       FieldSeparator::Semicolon, ',', true, false, 2},
+      {"integers", "x y\n1 2\n3 4\n", FieldSeparator::Blanks, '.', true, true, 2},
+  };
+  for (const Case& c : cases) {
+    const ExportedTable table(c.text, {});
+    EXPECT_EQ(table.Format().Fields, c.fields) << c.name;
+    EXPECT_EQ(table.Format().Decimal, c.decimal) << c.name;
+    EXPECT_EQ(table.Format().Header, c.header) << c.name;
+    EXPECT_EQ(table.Format().DecimalFromSettings, c.fromSettings) << c.name;
+    EXPECT_EQ(table.Width(), c.width) << c.name;
+  }
+  EXPECT_EQ(ExportedTable("\xEF\xBB\xBF"
+                          "a;b\r\n1;2\r\n",
+                          {})
+                .Names(),
+            (std::vector<std::string>{"a", "b"}));
+  SetDecimalSeparator(',');
+  EXPECT_EQ(ExportedTable("x y\n1 2\n3 4\n", {}).Format().Decimal, ',');
+}
+
+TEST_F(ExportedTableTest, TheFrenchExportGivesItsTwoColumnsUnderEitherRegionalSeparator) {
+  const std::string text = "\"y\";\"x\"\n29,35;2,87\n23,32;8,79\n13,17;8,21\n";
+  const std::vector<std::string> point = Values(ExportedTable(text, {}), rkMultiple, {"1", {}});
+  EXPECT_EQ(point, (std::vector<std::string>{"2.87", "29.35", "8.79", "23.32", "8.21", "13.17",
+                                             "  1      2.87     29.35", "  2      8.79     23.32",
+                                             "  3      8.21     13.17"}));
+  SetDecimalSeparator(',');
+  const std::vector<std::string> comma = Values(ExportedTable(text, {}), rkMultiple, {"y", {}});
+  for (std::size_t i = 0; i < point.size(); ++i) {
+    std::string expected = point[i];
+    std::replace(expected.begin(), expected.end(), '.', ',');
+    EXPECT_EQ(comma[i], expected);
+  }
+}
+
+TEST_F(ExportedTableTest, ImposedSeparatorsAndHeaderAreKept) {
+  const ExportedTable table("1;2\n3;4\n", {FieldSeparator::Blanks, ',', false});
+  EXPECT_EQ(table.Format().Fields, FieldSeparator::Blanks);
+  EXPECT_EQ(table.Format().Decimal, ',');
+  EXPECT_FALSE(table.Format().DecimalFromSettings);
+  EXPECT_TRUE(ExportedTable("1 2\n3 4\n", {{}, {}, true}).Format().Header);
+}
+
+TEST_F(ExportedTableTest, ColumnsAreChosenByPositionOrNameAndOthersMayHoldText) {
+  const std::string text =
+      "\"\",\"mpg\",\"cyl\",\"wt\"\n\"Mazda RX4\",21,6,2.62\n\"Datsun 710\",22.8,4,2.32\n"
+      "\"Valiant\",18.1,6,3.46\n\"Duster\",14.3,8,3.57\n";
+  const ExportedTable table(text, {});
+  EXPECT_EQ(Values(table, rkMultiple, {"MPG", {"4", "cyl"}})[0], "2.62");
+  EXPECT_EQ(Values(table, rkMultiple, {"MPG", {"4", "cyl"}})[1], "6");
+  EXPECT_EQ(Values(table, rkMultiple, {"MPG", {"4", "cyl"}})[2], "21");
+  EXPECT_EQ(Values(table, rkPolynomial, {"2", {"wt"}})[10], "21");
+
+  struct Case {
+    ColumnChoice choice;
+    RegressionKind kind;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"hp", {"wt"}}, rkMultiple, "Aucune colonne ne s'appelle « hp »"},
+      {{"5", {"wt"}}, rkMultiple, "Il n'y a pas de colonne 5 : le fichier en a 4"},
+      {{"mpg", {"wt", "4"}}, rkMultiple, "La colonne 4 (wt) est choisie deux fois"},
+      {{"mpg", {"wt", "cyl"}}, rkPolynomial, "une série polynomiale s'écrit X Y"},
+      {{"mpg", {}},
+       rkMultiple,
+       "Ligne 2, colonne 1 : 'Mazda RX4' n'est pas une valeur en virgule flottante correcte … et "
+       "3 autres lignes"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Refusal(text, c.kind, c.choice), c.message) << c.message;
+}
+
+TEST_F(ExportedTableTest, MissingValuesAreRefusedWithTheirCountOrSkipped) {
+  const std::string text = "y;x;note\n1;2;a\nNA;3;b\n4;;c\n5;NaN;\n6;7;d\n8;9;e\n10;-;f\n";
+  EXPECT_EQ(Refusal(text, rkMultiple, {"y", {"x"}}),
+            "Ligne 3, colonne 1 (y) : valeur manquante … et 3 autres lignes");
+  const ExportedTable table(text, {});
+  const ChosenColumns columns = table.Choose(rkMultiple, {"y", {"x"}});
+  const TableRows rows = table.Read(rkMultiple, columns, true);
+  EXPECT_EQ(rows.Starts.size(), 3u);
+  EXPECT_EQ(rows.Incomplete, 4u);
+  EXPECT_EQ(SkippedRowsText(rows), "4 lignes incomplètes ignorées : lignes 3, 4, 5, 8");
+  // A column not chosen may miss a value.
+  EXPECT_EQ(Values(table, rkMultiple, {"y", {"x"}}, true).size(), 3u * 3);
+}
+
+TEST_F(ExportedTableTest, RowsOfAnotherWidthOrOpenQuotesAreRefusedWithTheirLine) {
+  EXPECT_EQ(Refusal("a b c\n1 2 3\n4 5\n6 7 8\n9 10\n", rkMultiple),
+            "Ligne 3 : 2 valeurs au lieu de 3 … et 1 autre ligne");
+  EXPECT_EQ(Refusal("a;b\n1;2\n\"3;4\n5;6\n", rkMultiple), "Ligne 3 : guillemet non fermé");
+  const ExportedTable empty("a;b\n;;\n\n", {});
+  EXPECT_TRUE(empty.Read(rkMultiple, empty.Choose(rkMultiple, {}), false).Starts.empty());
+}
+
+TEST_F(ExportedTableTest, OnlyRegularFilesAreRead) {
+  TempFolder folder;
+  std::filesystem::create_directory("dossier");
+  mkfifo("tube", 0600);
+  for (const std::string path : {"dossier", "tube"}) {
+    try {
+      ReadImportInput(path);
+      ADD_FAILURE() << path;
+    } catch (const RegressionsError& error) {
+      EXPECT_NE(std::string(error.what()).find("Impossible d'ouvrir le fichier \"" + path),
+                std::string::npos)
+          << error.what();
+    }
+  }
+  WriteBytes("long.txt", "1 2\n" + std::string(std::size_t{1} << 25, '1'));
+  EXPECT_THROW(
+      {
+        try {
+          ReadImportInput("long.txt");
+        } catch (const RegressionsError& error) {
+          EXPECT_STREQ(error.what(), "Ligne 2 : ligne trop longue (32 Mio au plus)");
+          throw;
+        }
+      },
+      RegressionsError);
+}
+
+}  // namespace
