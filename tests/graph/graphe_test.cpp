@@ -132,6 +132,24 @@ TEST_F(GrapheTest, ScalesPutTheRangesBetweenTheMargins) {
   EXPECT_EQ(graphe.XFin, 12);
 }
 
+// On a box of 326 rows the plotted area runs from row 15 to row 311, below the room left over
+// the axis when every Y is negative (rows 15 to 25).
+TEST_F(GrapheTest, TheHighestAndLowestYFallOnTheEdgesOfThePlottedArea) {
+  struct Case {
+    std::vector<double> y;
+    double top, bottom;  // Y values of the highest and lowest rows
+    int topRow;
+  };
+  const Case cases[] = {{{3, 50}, 50, 0, 15}, {{-4, 6}, 6, -4, 15}, {{-3, -50}, 0, -50, 25}};
+  for (const Case& c : cases) {
+    Prepare({1, 10}, c.y);
+    graphe.PointEcran(1, c.top);
+    EXPECT_EQ(graphe.PixY, c.topRow) << c.y[1];
+    graphe.PointEcran(1, c.bottom);
+    EXPECT_EQ(graphe.PixY, 311) << c.y[1];
+  }
+}
+
 TEST_F(GrapheTest, NothingToScaleIsRefusedWithItsReason) {
   struct Case {
     std::vector<double> x, y;
