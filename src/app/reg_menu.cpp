@@ -64,8 +64,7 @@ void TFRegMenu::CreationSeriePOLClick() {
 }
 
 void TFRegMenu::ExecutionCalculPOLClick() {
-  FCalculPoly->Etat.F1 = 2;
-  FCalculPoly->Etat.F2 = 2;
+  RemetNiveauxF(FCalculPoly->Etat());
   FCalculPoly->DepuisFichier = true;
   FCalculPoly->ShowModal();
 }

@@ -37,7 +37,7 @@ TFCalculPoly& TFAffGraph::Source() const {
 
 void TFAffGraph::AfficheGraphe(bool depuisCalcul) {
   DepuisCalcul = depuisCalcul;
-  Graphe.PointsGraphe(Source().Donnees);
+  Graphe.PointsGraphe(Source().Donnees());
   PrepareGraphe();
 }
 
@@ -55,10 +55,10 @@ void TFAffGraph::PrepareGraphe() {
 void TFAffGraph::PBGraphPaint(ui::Canvas& canvas) {
   const TFCalculPoly& source = Source();
   try {
-    const std::string texte = TexteFonction(source.Coefficients);
-    const TFonction f(source.Coefficients);
+    const std::string texte = TexteFonction(source.Coefficients());
+    const TFonction f(source.Coefficients());
     Graphe.TraceCourbe(
-        canvas, texte, source.Donnees.SeriesCount, f, [&](const std::string& laffGr) {
+        canvas, texte, source.Donnees().SeriesCount, f, [&](const std::string& laffGr) {
           LaTitre.SetCaption(TexteTitre(source.EdTitre.Text(), source.EdNomFic.Text()));
           LaffGr.SetCaption(laffGr);
         });

@@ -45,18 +45,18 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
   ASSERT_TRUE(menu->FRegAff);
   ASSERT_TRUE(menu->FCalculPoly);
   EXPECT_FALSE(menu->FCalculMultiple);
-  EXPECT_EQ(menu->FCalculPoly->BaseName, "WEssai");
+  EXPECT_EQ(menu->FCalculPoly->BaseName(), "WEssai");
 }
 
 TEST_F(MenuTest, PolynomialCalculationAlwaysStartsWithBothFLevelsAtTwo) {
-  menu->FCalculPoly->Etat.F1 = 5;
+  menu->FCalculPoly->Etat().F1 = 5;
   menu->FCalculPoly->DepuisFichier = false;
   backend.Then([this] { user.Choose(menu->ExecutionCalculPOL); });
   backend.Then([this] {
     TFCalculPoly& w = *menu->FCalculPoly;
     EXPECT_TRUE(w.Visible());
-    EXPECT_EQ(w.Etat.F1, 2.0f);
-    EXPECT_EQ(w.Etat.F2, 2.0f);
+    EXPECT_EQ(w.Etat().F1, 2.0f);
+    EXPECT_EQ(w.Etat().F2, 2.0f);
     EXPECT_TRUE(w.BtChargeDon.Showing());
     user.Close(w);
   });
