@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/control.h"
 #include "ui/page_document.h"
@@ -31,6 +33,13 @@ struct Box {
 struct BoxAnswer {
   bool accepted = true;  // "OK" or "Oui"
   std::string text;      // input box: the text of the field
+};
+
+// An open-file dialog: its caption and the kinds of file it offers, such as
+// "Tableaux (*.csv *.txt)", the first chosen at first.
+struct OpenFileDialog {
+  std::string caption;
+  std::vector<std::string> filters;
 };
 
 enum class FormProperty { Caption, ClientSize, Position, Font };
@@ -75,6 +84,9 @@ class Backend {
                        const std::function<void()>& showProgress) = 0;
   // Runs action among the windows and waits for it, from within work; raises what it raised.
   virtual void InWindows(const std::function<void()>& action) = 0;
+  // An open-file dialog over owner, giving the path of an existing file chosen, or nothing
+  // when it was cancelled.
+  virtual std::optional<std::string> AskOpenFileName(Form* owner, const OpenFileDialog& dialog) = 0;
 };
 
 }  // namespace ui

@@ -64,6 +64,8 @@ class Backend : public ui::Backend {
   void ExpectConfirm(std::string text, bool yes);
   // answer: the text typed before OK, or nothing for Annuler.
   void ExpectInput(std::string caption, std::string prompt, std::optional<std::string> answer);
+  // An open-file dialog: the path chosen, or nothing for Annuler.
+  void ExpectOpenFile(std::optional<std::string> answer);
 
   // Fails the test with message and abandons the scenario: the rest of the script is
   // dropped and ScenarioAbort thrown.
@@ -84,12 +86,16 @@ class Backend : public ui::Backend {
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
   void InWindows(const std::function<void()>& action) override { action(); }
+  std::optional<std::string> AskOpenFileName(ui::Form* owner,
+                                             const ui::OpenFileDialog& dialog) override;
 
  private:
   struct Step {
     std::function<void()> action;     // set for an action
     std::optional<ui::Box> expected;  // set for a box expectation
     ui::BoxAnswer answer;
+    bool openFile = false;  // an open-file dialog expected, answered by fileName
+    std::optional<std::string> fileName = std::nullopt;
   };
   void Expect(ui::BoxKind kind, ui::BoxIcon icon, std::string caption, std::string text,
               ui::BoxAnswer answer);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -117,6 +118,19 @@ void QtBackend::RunWork(const std::function<void()>& work,
 }
 
 void QtBackend::InWindows(const std::function<void()>& action) { RunInWindows(action); }
+
+std::optional<std::string> QtBackend::AskOpenFileName(ui::Form* owner,
+                                                      const ui::OpenFileDialog& dialog) {
+  QFileDialog box(owner != nullptr ? WindowOf(*owner) : nullptr, ToQString(dialog.caption));
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  box.setFileMode(QFileDialog::ExistingFile);
+  QStringList filters;
+  for (const std::string& filter : dialog.filters) filters << ToQString(filter);
+  box.setNameFilters(filters);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+  return ToStdString(box.selectedFiles().front());
+}
 
 QWidget* WindowOf(const ui::Form& form) {
   auto* peer = dynamic_cast<QtFormPeer*>(form.Peer());

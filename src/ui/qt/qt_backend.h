@@ -26,6 +26,8 @@ class QtBackend : public ui::Backend {
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
   void InWindows(const std::function<void()>& action) override;
+  std::optional<std::string> AskOpenFileName(ui::Form* owner,
+                                             const ui::OpenFileDialog& dialog) override;
 };
 
 // The window of a form shown under the Qt backend, and the widget of one of its controls;
