@@ -16,6 +16,7 @@
 #include "data/errors.h"
 #include "data/parallel.h"
 #include "data/regular_file.h"
+#include "data/transaction.h"
 
 namespace {
 
@@ -60,129 +61,9 @@ void Encode(const std::string& path, const Lines& lines, std::size_t begin, std:
   }
 }
 
-// The file a path names once its symbolic links are followed; the path itself when it is
-// no link. A link may name a file that does not exist yet.
-std::string LinkTarget(const std::string& path) {
-  std::filesystem::path current = path;
-  for (int links = 0;; ++links) {
-    struct stat info {};
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current.string();
-    if (links == 40) throw FileCreateError(path, ELOOP);
-    std::error_code error;
-    const std::filesystem::path next = std::filesystem::read_symlink(current, error);
-    if (error) throw FileCreateError(path, error.value());
-    current = next.is_absolute() ? next : current.parent_path() / next;
-  }
-}
-
-std::string FolderOf(const std::string& file) {
-  const std::string folder = std::filesystem::path(file).parent_path().string();
-  return folder.empty() ? "." : folder;
-}
-
-// Flushes the folder's entries, so that a rename survives a power cut.
-void SyncFolder(const std::string& folder, const std::string& target) {
-  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) throw FileCreateError(target, errno);
-  const int synced = fsync(descriptor);
-  const int error = errno;
-  close(descriptor);
-  if (synced != 0 && error != EINVAL && error != ENOTSUP) throw FileCreateError(target, error);
-}
-
-mode_t CurrentUmask() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
-// The file that writing target replaces, through its links, and the permissions the new
-// file takes. Throws FileCreateError when that file is a folder or may not be written.
-struct Replaced {
-  std::string Path;
-  mode_t Mode;
-};
-Replaced ReplacedFile(const std::string& target) {
-  Replaced replaced{LinkTarget(target), 0};
-  struct stat info {};
-  if (stat(replaced.Path.c_str(), &info) != 0) {
-    replaced.Mode = 0666 & ~CurrentUmask();
-    return replaced;
-  }
-  if (S_ISDIR(info.st_mode)) throw FileCreateError(target, EISDIR);
-  if (!S_ISREG(info.st_mode)) throw FileCreateError(target, NotRegularFileReason(target));
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-      access(replaced.Path.c_str(), W_OK) != 0)
-    throw FileCreateError(target, EACCES);
-  replaced.Mode = info.st_mode & 07777;
-  return replaced;
-}
-
-// A temporary file with a short name in the folder of the file the target names (through
-// its links), removed unless it has replaced that file. It takes the permissions of the
-// file it replaces; a file without write permission is refused, as the folder would
-// otherwise let it be replaced.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& target) : target_(target) {
-    const auto [replaced, mode] = ReplacedFile(target);
-    replaced_ = replaced;
-    path_ = FolderOf(replaced_) + "/.rgXXXXXX";
-    descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
-    if (descriptor_ < 0) throw FileCreateError(target_, errno);
-    if (fchmod(descriptor_, mode) != 0) Fail(errno);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (descriptor_ >= 0) close(descriptor_);
-    if (!committed_) unlink(path_.c_str());
-  }
-  const std::string& Path() const { return path_; }
-  void WriteAt(std::string_view bytes, off_t at) const {
-    while (!bytes.empty()) {
-      const ssize_t written = pwrite(descriptor_, bytes.data(), bytes.size(), at);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) throw FileCreateError(target_, written < 0 ? errno : ENOSPC);
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      at += written;
-    }
-  }
-  // Makes the content durable, renames the file over the one it replaces, then makes the
-  // rename durable. Files written together are all synced before any is renamed.
-  void Commit() {
-    Sync();
-    Replace();
-    SyncFolder();
-  }
-  void Sync() {
-    if (fsync(descriptor_) != 0) Fail(errno);
-    const int closed = close(descriptor_);
-    descriptor_ = -1;
-    if (closed != 0) Fail(errno);
-  }
-  void Replace() {
-    if (rename(path_.c_str(), replaced_.c_str()) != 0) Fail(errno);
-    committed_ = true;
-  }
-  void SyncFolder() const { ::SyncFolder(FolderOf(replaced_), target_); }
-
- private:
-  [[noreturn]] void Fail(int error) const { throw FileCreateError(target_, error); }
-
-  std::string target_;
-  std::string replaced_;
-  std::string path_;
-  int descriptor_ = -1;
-  bool committed_ = false;
-};
-
-// Writes every line to a fresh temporary file beside the target, not yet renamed over it.
-// A large list is encoded on every core, a chunk of lines each, and the chunks written in
-// their order: only a chunk a core is held encoded at a time.
 // Copies the bytes of the file earlier to the start of file; returns their count. A last
 // line without its end is given one.
-off_t CopyBytes(const std::string& earlier, const TemporaryFile& file) {
+off_t CopyBytes(const std::string& earlier, const NewFile& file) {
   File source(RegularFile(earlier).ReleaseAsStream());
   std::vector<char> buffer(1 << 20);
   off_t at = 0;
@@ -197,10 +78,13 @@ off_t CopyBytes(const std::string& earlier, const TemporaryFile& file) {
   return at;
 }
 
+// Writes every line to a fresh temporary file beside the target, not yet renamed over it.
+// A large list is encoded on every core, a chunk of lines each, and the chunks written in
+// their order: only a chunk a core is held encoded at a time.
 template <typename Lines>
-std::unique_ptr<TemporaryFile> WriteTemporary(const std::string& path, const Lines& lines,
-                                              const std::string& earlier = {}) {
-  auto file = std::make_unique<TemporaryFile>(path);
+void WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
+                    const std::string& earlier = {}) {
+  const NewFile* file = &transaction.Add(path);
   off_t at = earlier.empty() ? 0 : CopyBytes(earlier, *file);
   const std::size_t chunks = (lines.size() + kLinesPerChunk - 1) / kLinesPerChunk;
   const std::size_t wave = std::max<std::size_t>(1, SliceCount(chunks, 1));
@@ -218,7 +102,6 @@ std::unique_ptr<TemporaryFile> WriteTemporary(const std::string& path, const Lin
       at += static_cast<off_t>(bytes[k].size());
     }
   }
-  return file;
 }
 
 constexpr std::size_t kBytesPerPart = 4 << 20;
@@ -318,27 +201,48 @@ TextList ReadLines(const std::string& path) {
   }
 }
 
-void WriteLines(const std::string& path, const TextList& lines) {
-  WriteTemporary(path, lines)->Commit();
+namespace {
+
+template <typename Lines>
+void WriteOne(const std::string& path, const Lines& lines, const std::string& earlier = {}) {
+  FileTransaction transaction;
+  WriteTemporary(transaction, path, lines, earlier);
+  transaction.Commit();
 }
 
+}  // namespace
+
+void WriteLines(const std::string& path, const TextList& lines) { WriteOne(path, lines); }
+
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  WriteTemporary(path, lines)->Commit();
+  WriteOne(path, lines);
 }
 
 void WriteLinesAfter(const std::string& path, const std::string& earlier, const TextList& lines) {
-  WriteTemporary(path, lines, earlier)->Commit();
+  WriteOne(path, lines, earlier);
+}
+
+void AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines) {
+  WriteTemporary(transaction, path, lines);
+}
+
+void AddLines(FileTransaction& transaction, const std::string& path,
+              const std::vector<std::string>& lines) {
+  WriteTemporary(transaction, path, lines);
+}
+
+void AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                   const std::string& earlier, const TextList& lines) {
+  WriteTemporary(transaction, path, lines, earlier);
 }
 
 namespace {
 
 template <typename Files>
 void WriteAllTogether(const Files& files) {
-  std::vector<std::unique_ptr<TemporaryFile>> written;
-  for (const auto& file : files) written.push_back(WriteTemporary(file.Path, file.Lines));
-  for (auto& file : written) file->Sync();
-  for (auto& file : written) file->Replace();
-  for (auto& file : written) file->SyncFolder();
+  FileTransaction transaction;
+  for (const auto& file : files) WriteTemporary(transaction, file.Path, file.Lines);
+  transaction.Commit();
 }
 
 }  // namespace
@@ -349,7 +253,8 @@ void WriteFilesTogether(const std::vector<FileMadeLines>& files) { WriteAllToget
 
 void ReplaceFileWith(const std::string& path,
                      const std::function<void(const std::string& temporary)>& write) {
-  TemporaryFile file(path);
+  FileTransaction transaction;
+  const NewFile& file = transaction.Add(path);
   try {
     write(file.Path());
   } catch (const RegressionsError& error) {
@@ -360,7 +265,5 @@ void ReplaceFileWith(const std::string& path,
       message.replace(at, temporary.size(), "\"" + path + "\"");
     throw RegressionsError(message);
   }
-  file.Commit();
+  transaction.Commit();
 }
-
-void CheckReplaceable(const std::string& path) { ReplacedFile(path); }

@@ -7,11 +7,13 @@
 #include "data/text_list.h"
 
 // Text files of the system: Windows-1252, one item per line, every line ended by CR LF.
-// Reading accepts CR LF and LF. Writing goes through a temporary file with a short name
-// beside the file replaced, synced, then renamed over it, and the folder synced, so that a
-// failed or interrupted write leaves the earlier file as it was. A symbolic link is written
-// through: the file it names is replaced. A file replaced keeps its permissions; one
-// without write permission is refused ("Accès refusé") and left as it was.
+// Reading accepts CR LF and LF, of a regular file only (data/regular_file.h). Writing is a
+// transaction (data/transaction.h): a failed or interrupted write leaves the earlier files
+// as they were. A symbolic link is written through: the file it names is replaced. A file
+// replaced keeps its permissions; one without write permission is refused ("Accès refusé")
+// and left as it was.
+
+class FileTransaction;
 
 bool FileExists(const std::string& path);
 
@@ -45,8 +47,15 @@ struct FileMadeLines {
   MadeLines Lines;
 };
 
-// Writes several files of one family all or nothing: every file goes to a temporary file
-// beside its target first, and the targets are replaced only when every one was written.
+// The lines of one file of a transaction, written at once under its temporary name; the
+// target is replaced when the transaction commits.
+void AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines);
+void AddLines(FileTransaction& transaction, const std::string& path,
+              const std::vector<std::string>& lines);
+void AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                   const std::string& earlier, const TextList& lines);
+
+// Writes several files of one family all or nothing, as one transaction.
 // Throws FileCreateError naming the file that failed; no target has changed then.
 void WriteFilesTogether(const std::vector<FileLines>& files);
 void WriteFilesTogether(const std::vector<FileMadeLines>& files);

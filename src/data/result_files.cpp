@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/regular_file.h"
+#include "data/transaction.h"
 
 void SaveResultsFile(const TFamily& family, const TReportLines& report) {
   WriteLines(family.FileName(FileRole::Results), report);
@@ -36,4 +37,16 @@ void SaveCoefficientFile(const TFamily& family, const TCoefVector& coefficients)
 
 TCoefVector LoadCoefficientFile(const TFamily& family) {
   return ReadLines(family.FileName(FileRole::Coefficients)).ToVector();
+}
+
+void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
+                          const TReportLines& report, bool reportInFile) {
+  FileTransaction transaction;
+  AddLines(transaction, family.FileName(FileRole::Coefficients), coefficients);
+  const std::string results = family.FileName(FileRole::Results);
+  if (reportInFile)
+    AddLinesAfter(transaction, results, ReportFileName(family), report);
+  else
+    AddLines(transaction, results, report);
+  transaction.Commit();
 }

@@ -24,6 +24,10 @@ void CheckResultFilesReplaceable(const TFamily& family);
 
 // The coefficient file is shared by both kinds of a base name.
 void SaveCoefficientFile(const TFamily& family, const TCoefVector& coefficients);
+// Writes a calculation's coefficient file and results file, both or neither: the results
+// file is the report, or with reportInFile the family's report file followed by report.
+void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
+                          const TReportLines& report, bool reportInFile);
 TCoefVector LoadCoefficientFile(const TFamily& family);
 // What the user is told when a graph needs a coefficient file that is not there.
 inline const std::string kMessageCoefficientsAbsents =

@@ -26,10 +26,8 @@ void FinRapport(CalculRequest& request, std::int32_t n) {
   EcritValeursY(request.Report, request.State, request.Data);
   request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
   Tell(request, kEtapeFichiers);
-  if (request.ReportInFile)
-    AppendToResultsFile(request.Family, request.Report);
-  else
-    SaveResultsFile(request.Family, request.Report);
+  SaveCalculationFiles(request.Family, request.Coefficients, request.Report,
+                       request.ReportInFile);
 }
 
 }  // namespace
@@ -54,18 +52,17 @@ void Selectionne(CalculRequest& request) {
   }
 }
 
-void CalculRegression(CalculRequest& request) {
+void CalculeEtSauve(CalculRequest& request) {
   Selectionne(request);
   const std::int32_t n = request.Data.VariableCount;
-  SauveCoefficients(request.State, n, request.Coefficients, request.Family);
+  request.Coefficients = CoefficientTexts(request.State, n);
   FinRapport(request, n);
 }
 
-void SauveCoefficients(const TEtatCalcul& state, std::int32_t n, TCoefVector& coefficients,
-                       const TFamily& family) {
-  coefficients.clear();
+TCoefVector CoefficientTexts(const TEtatCalcul& state, std::int32_t n) {
+  TCoefVector coefficients;
   for (int i = 0; i < n; ++i) coefficients.push_back(NumberText(state.Coef[i]));
-  SaveCoefficientFile(family, coefficients);
+  return coefficients;
 }
 
 void LitCoefficients(TEtatCalcul& state, std::int32_t n, const TCoefVector& coefficients) {

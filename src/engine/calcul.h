@@ -3,13 +3,16 @@
 #include <functional>
 #include <string>
 
+#include "data/number_text.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
 #include "engine/etat_calcul.h"
 #include "engine/selection.h"
 
-// Everything one calculation works on, and what it needs from the window that runs it.
-// The calculation windows and the command line run the same sequence through it; the
+// The default F level as the F boxes and the command line show it.
+inline std::string TexteNiveauFParDefaut() { return NumberText(kNiveauFParDefaut); }
+
+// Everything one calculation works on, and what it needs from the window that runs it; the
 // degrees of freedom, the results file and the report head follow from the data set.
 struct CalculRequest {
   const TSeriesData& Data;
@@ -19,8 +22,9 @@ struct CalculRequest {
   // calculation appends: the results file is that file followed by Report.
   bool ReportInFile = false;
   TCoefVector& Coefficients;
-  TFamily Family;                          // whose files the calculation writes
-  std::string F1Text = "2", F2Text = "2";  // the F boxes as typed, for the F levels line
+  TFamily Family;  // whose files the calculation writes
+  // The F boxes as typed, for the F levels line.
+  std::string F1Text = TexteNiveauFParDefaut(), F2Text = TexteNiveauFParDefaut();
   // EnteteRapport is the head of the data set's kind, and SetPrompt and Information do
   // nothing, unless set.
   SelectionHooks Hooks = {};
@@ -28,16 +32,16 @@ struct CalculRequest {
   std::function<void(const std::string&)> Progress = {};
 };
 
-// Sums, selection (brute or optimised, after State.ModeBrut), report block, coefficient
-// file, final tables, results file. A fault abandons it with the system's error; the lines
-// already appended stay in the report, and no file is written by the abandoned calculation.
-void CalculRegression(CalculRequest& request);
+// Sums, selection (brute or optimised, after State.ModeBrut), report block, final tables,
+// then the coefficient file and the results file, both or neither. A fault abandons it with
+// the system's error; the lines already appended stay in the report, and no file is written
+// by the abandoned calculation.
+void CalculeEtSauve(CalculRequest& request);
 // Its first half alone: the sums and the selection with their report lines, no file written.
 void Selectionne(CalculRequest& request);
 
-// Fills the coefficient texts from Coef[0 .. n-1] and writes the coefficient file.
-void SauveCoefficients(const TEtatCalcul& state, std::int32_t n, TCoefVector& coefficients,
-                       const TFamily& family);
+// The coefficient texts of Coef[0 .. n-1].
+TCoefVector CoefficientTexts(const TEtatCalcul& state, std::int32_t n);
 
 // Reads Coef[0 .. n-1] back from coefficient texts; throws ListIndexError when one is missing.
 void LitCoefficients(TEtatCalcul& state, std::int32_t n, const TCoefVector& coefficients);

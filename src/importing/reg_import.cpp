@@ -236,20 +236,15 @@ void TFRegImport::BtImporterClick() {
   }
   const ChosenColumns columns = Colonnes();
   const std::string titre = TitleInCapitals(EdTitre.Text());
-  TSeriesData donnees;
-  TReportLines rapport;
+  TSaisie saisie{family, {}, {}};
   ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
     progress.Set(" Importation...");
     const TableRows rows = Table->Read(Genre, columns, CkIncompletes.Checked());
     WriteImportedDataSet(*Table, columns, rows, family, titre);
-    donnees = LoadDataFile(fichier, Genre);
-    rapport = ReadLines(family.FileName(FileRole::Display));
+    saisie.Donnees = LoadDataFile(fichier, Genre);
+    saisie.Rapport = ReadLines(family.FileName(FileRole::Display));
   });
   // As an entry window hands over the data set it has saved.
-  rapport.push_back("   ");
-  Calcul.BaseName = nom;
-  Calcul.Donnees = std::move(donnees);
-  Calcul.Rapport = std::move(rapport);
-  Calcul.FenetreSaisie = this;
-  Calcul.OuvreAvecDonnees(titre);
+  saisie.Rapport.push_back("   ");
+  Calcul.OuvreAvecDonnees(*this, saisie, titre);
 }

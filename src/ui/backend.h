@@ -8,6 +8,7 @@
 
 #include "ui/control.h"
 #include "ui/page_document.h"
+#include "ui/picture.h"
 
 namespace ui {
 
@@ -39,6 +40,14 @@ struct BoxAnswer {
 // "Tableaux (*.csv *.txt)", the first chosen at first.
 struct OpenFileDialog {
   std::string caption;
+  std::vector<std::string> filters;
+};
+
+// A save-file dialog: its caption, the file name it proposes, and the kinds of file it
+// offers, such as "Image PNG (*.png)", the first chosen at first.
+struct SaveFileDialog {
+  std::string caption;
+  std::string fileName;
   std::vector<std::string> filters;
 };
 
@@ -87,6 +96,15 @@ class Backend {
   // An open-file dialog over owner, giving the path of an existing file chosen, or nothing
   // when it was cancelled.
   virtual std::optional<std::string> AskOpenFileName(Form* owner, const OpenFileDialog& dialog) = 0;
+
+  // Pictures of windows: the width of a text in a font as the windows write it; the picture
+  // put on the clipboard as an image; the picture written as SVG (a path ending in .svg) or
+  // PNG, replaced whole; a save-file dialog over owner, giving the path chosen, with the
+  // extension of the kind chosen when none was typed, or nothing when it was cancelled.
+  virtual int TextWidth(const Font& font, const std::string& text) = 0;
+  virtual void CopyPicture(const Picture& picture) = 0;
+  virtual void SavePicture(const Picture& picture, const std::string& path) = 0;
+  virtual std::optional<std::string> AskSaveFileName(Form* owner, const SaveFileDialog& dialog) = 0;
 };
 
 }  // namespace ui

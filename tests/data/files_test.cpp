@@ -6,11 +6,13 @@
 
 #include "data/cp1252.h"
 #include "data/errors.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/parallel.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
+#include "data/transaction.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -230,6 +232,24 @@ TEST_F(FilesTest, Windows1252RoundTripsThroughUtf8) {
   EXPECT_EQ(FileBytes("t.mua").substr(0, 10), "N\xB0Serie \x80u");
 }
 
+// The bytes 0x80 to 0x9F of Windows-1252 and their characters, as the code page's table gives
+// them; the five bytes it leaves unassigned are their C1 controls.
+TEST(Cp1252Test, EveryByteFrom0x80To0x9FConvertsBothWays) {
+  const std::string_view characters[32] = {
+      "€", "\xC2\x81", "‚",        "ƒ", "„",        "…",        "†", "‡",        "ˆ", "‰", "Š",
+      "‹", "Œ",        "\xC2\x8D", "Ž", "\xC2\x8F", "\xC2\x90", "‘", "’",        "“", "”", "•",
+      "–", "—",        "˜",        "™", "š",        "›",        "œ", "\xC2\x9D", "ž", "Ÿ"};
+  for (int i = 0; i < 32; ++i) {
+    const std::string byte(1, static_cast<char>(0x80 + i));
+    std::string utf8;
+    AppendCp1252AsUtf8(byte, utf8);
+    EXPECT_EQ(utf8, characters[i]) << "byte 0x" << std::hex << 0x80 + i;
+    std::string cp1252;
+    EXPECT_EQ(AppendUtf8AsCp1252(characters[i], cp1252), std::nullopt) << characters[i];
+    EXPECT_EQ(cp1252, byte) << characters[i];
+  }
+}
+
 TEST_F(FilesTest, ALargeFileReadsInPartsAsItWasWritten) {
   // Large enough to be read in several parts; mixed line ends, accents, no final line end.
   std::vector<std::string> expected;
@@ -272,9 +292,12 @@ TEST_F(FilesTest, FilesThatCannotBeOpenedOrCreatedNameTheFileAndTheReason) {
             "Impossible d'ouvrir le fichier \"absent.pya\". Le fichier spécifié est introuvable");
   EXPECT_EQ(MessageOf<FileOpenError>([] { ReadLines("no/such.pyd"); }),
             "Impossible d'ouvrir le fichier \"no/such.pyd\". Le dossier \"no\" n'existe pas");
-  EXPECT_EQ(MessageOf<FileCreateError>([] { WriteLines("no/such/folder.pyr", TextList{"x"}); }),
-            "Impossible de créer le fichier \"no/such/folder.pyr\". Le dossier \"no/such\" "
+  EXPECT_EQ(MessageOf<FileCreateError>([] { WriteLines("no/such/folder.txt", TextList{"x"}); }),
+            "Impossible de créer le fichier \"no/such/folder.txt\". Le dossier \"no/such\" "
             "n'existe pas");
+  EXPECT_EQ(MessageOf<FamilyLockError>([] { WriteLines("no/such/folder.pyr", TextList{"x"}); }),
+            "Impossible de verrouiller les fichiers \"no/such/folder\" (verrou "
+            "\"no/such/.folder.lck\"). Le dossier \"no/such\" n'existe pas");
 }
 
 TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
@@ -390,11 +413,25 @@ TEST_F(FilesTest, AReadOnlyFileIsRefusedAndAReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(FileBytes("r.pyr"), "autre\r\n");
 }
 
+// A family needs names beside its files (its lock, journal and temporary files): its base
+// name is refused, before anything is written, where those would not fit.
 TEST_F(FilesTest, ANameOfTheLongestLegalLengthCanBeWritten) {
-  const std::string name = std::string(250, 'n') + ".coef";  // 255 bytes, the longest name
+  const std::string name = std::string(251, 'n') + ".pdf";  // 255 bytes, the longest name
   WriteLines(name, TextList{"1"});
   EXPECT_EQ(FileBytes(name), "1\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+  std::string base(231, 'b');
+  ASSERT_TRUE(IsFamilyNameShortEnough(base));
+  WriteFilesTogether({{base + ".pyd", TextList{"1"}}, {base + ".pya", TextList{"2"}}});
+  EXPECT_EQ(FileBytes(base + ".pya"), "2\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);
+
+  base += 'b';
+  EXPECT_EQ(MessageOf<FileCreateError>([&] {
+              CheckFamilyName({base, rkMultiple});
+            }),
+            "Impossible de créer le fichier \"" + base + ".mud\". Le nom du fichier est trop long");
+  EXPECT_THROW(WriteLines(base + ".coef", TextList{"1"}), FamilyLockError);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);
 }
 
 // The lines a plain loop reads from the bytes, and the bytes it writes for them.

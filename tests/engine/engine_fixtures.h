@@ -29,6 +29,15 @@ inline const std::vector<std::vector<double>> kCement = {
     {2, 54, 18, 22, 93.1}, {21, 47, 4, 26, 115.9}, {1, 40, 23, 34, 83.8},  {11, 66, 9, 12, 113.3},
     {10, 68, 8, 12, 109.4}};
 
+// R's stackloss data set (21 series: air flow, water temperature, acid concentration, stack
+// loss).
+inline const std::vector<std::vector<double>> kStackloss = {
+    {80, 27, 89, 42}, {80, 27, 88, 37}, {75, 25, 90, 37}, {62, 24, 87, 28}, {62, 22, 87, 18},
+    {62, 23, 87, 18}, {62, 24, 93, 19}, {62, 24, 93, 20}, {58, 23, 87, 15}, {58, 18, 80, 14},
+    {58, 18, 89, 14}, {58, 17, 88, 13}, {58, 18, 82, 11}, {58, 19, 93, 12}, {50, 18, 89, 8},
+    {50, 18, 86, 7},  {50, 19, 72, 8},  {50, 19, 79, 8},  {50, 20, 80, 9},  {56, 20, 82, 15},
+    {70, 20, 91, 15}};
+
 // Rows of pseudo-random values: (LCG % range) / divisor, the same rows for the same seed.
 inline std::vector<std::vector<double>> PseudoRandomRows(int series, int width, unsigned seed,
                                                          unsigned range, double divisor) {

@@ -198,6 +198,50 @@ INSTANTIATE_TEST_SUITE_P(
                                 2}),
     [](const testing::TestParamInfo<CyclingCase>& info) { return std::string(info.param.Name); });
 
+// The variable of each step of a report ("Introduct. de la variable"), entered or removed.
+std::vector<int> StepVariables(const TReportLines& report) {
+  const std::string_view label = " Introduct. de la variable : ";
+  std::vector<int> variables;
+  for (std::string_view line : report)
+    if (line.starts_with(label))
+      variables.push_back(std::stoi(std::string(line.substr(label.size()))));
+  return variables;
+}
+
+struct PathCase {
+  const char* Name;
+  const std::vector<std::vector<double>>& Rows;
+  float F1, F2;
+  std::vector<int> Variables;  // of each step
+  std::vector<int> LastMembers;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.Name; }
+
+class SelectionPath : public testing::TestWithParam<PathCase> {};
+
+TEST_P(SelectionPath, EntersAboveF1AndRemovesBelowF2) {
+  const PathCase& c = GetParam();
+  Selection run;
+  run.State.F1 = c.F1;
+  run.State.F2 = c.F2;
+  run.Run(MultipleData(c.Rows), false);
+  EXPECT_TRUE(run.Recorder.Informations.empty());
+  EXPECT_EQ(StepVariables(run.Report), c.Variables);
+  EXPECT_EQ(LastStepMembers(run.Report), c.LastMembers);
+}
+
+// The paths of an independent stepwise selection on the residual sums of squares of each subset,
+// in exact fractions. With F1 above F2 a variable whose level lies between them stays in: X(4)
+// of cement at 4 / 1, X(3) of stackloss at 1 / 0.5. At 1 / 1 stackloss enters all three, then
+// X(3) leaves; once every variable has been in, that removal is no cycle.
+INSTANTIATE_TEST_SUITE_P(
+    Optimisation, SelectionPath,
+    testing::Values(PathCase{"CementAtLevels4And1", kCement, 4, 1, {4, 1, 2}, {1, 2, 4}},
+                    PathCase{"StacklossAtLevels1And0_5", kStackloss, 1, 0.5f, {1, 2, 3}, {1, 2, 3}},
+                    PathCase{"StacklossAtLevels1And1", kStackloss, 1, 1, {1, 2, 3, 3}, {1, 2}}),
+    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.Name); });
+
 TEST(SelectionTest, MessageOfACyclingSelectionNamesItsVariable) {
   EXPECT_EQ(MessageSelectionBoucle(3),
             " La sélection boucle : la variable X(3) entre puis sort de l'équation.\r\n"

@@ -28,6 +28,11 @@ class QtBackend : public ui::Backend {
   void InWindows(const std::function<void()>& action) override;
   std::optional<std::string> AskOpenFileName(ui::Form* owner,
                                              const ui::OpenFileDialog& dialog) override;
+  int TextWidth(const ui::Font& font, const std::string& text) override;
+  void CopyPicture(const ui::Picture& picture) override;
+  void SavePicture(const ui::Picture& picture, const std::string& path) override;
+  std::optional<std::string> AskSaveFileName(ui::Form* owner,
+                                             const ui::SaveFileDialog& dialog) override;
 };
 
 // The window of a form shown under the Qt backend, and the widget of one of its controls;

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/family_lock.h"
+#include "data/series_data.h"
+
+// The files of one action are replaced as one transaction: every target or none, whichever
+// system call fails and at whatever instant the program is killed.
+//
+// Each new file is written under a temporary name beside the file it replaces,
+// ".NAME.nouveau-XXXXXX", and synced. One file alone is then renamed over its target: that
+// rename is the commit. Several files are committed through an undo journal:
+//   1. every target that exists gets a second name, ".NAME.ancien-XXXXXX" (a hard link);
+//   2. the journal ".BASE.journal", naming each (new file, target, old name), is written under
+//      a temporary name, synced, renamed into place, and the folder synced;
+//   3. the new files are renamed over their targets, and their folders synced;
+//   4. the journal is removed: that is the commit. The old names go after it.
+// A fault before the commit undoes what was done (the old names renamed back, the targets
+// that did not exist removed) and is reported; nothing has changed then. A kill leaves the
+// journal: the next holder of the family's lock undoes it before anything is read, and
+// removes the temporary files and old names that any interrupted action left. A fault after
+// the commit (syncing the folder, removing the old names) is not reported: the files are
+// written, only their durability across a power cut is in doubt.
+//
+// The files of a family are written under its lock (data/family_lock.h), taken here for the
+// action when this process does not hold it. A file outside any family (a PDF, a picture) is
+// written alone; its own stale temporary files are removed when it is next written.
+
+// A temporary file that will replace a target.
+class NewFile {
+ public:
+  explicit NewFile(const std::string& target);
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  ~NewFile();
+
+  const std::string& Target() const { return target_; }
+  // The temporary name, which another writer may write through.
+  const std::string& Path() const { return path_; }
+  // Throws FileCreateError naming the target.
+  void WriteAt(std::string_view bytes, off_t at) const;
+
+ private:
+  friend class FileTransaction;
+  [[noreturn]] void Fail(int error) const;
+
+  std::string target_;
+  std::string replaced_;  // the file the target names through its symbolic links
+  std::string path_;
+  std::string oldName_;  // the second name of the replaced file, while the action keeps one
+  int descriptor_ = -1;
+  bool renamed_ = false;
+  bool existed_ = false;
+};
+
+class FileTransaction {
+ public:
+  FileTransaction();
+  FileTransaction(const FileTransaction&) = delete;
+  FileTransaction& operator=(const FileTransaction&) = delete;
+  // Without Commit, the temporary files are removed and no target has changed.
+  ~FileTransaction();
+
+  // The file that will replace target. Throws FileCreateError when target may not be
+  // replaced (a folder, no write permission, not a regular file) or when its temporary file
+  // cannot be made.
+  NewFile& Add(const std::string& target);
+  // Replaces every target, or none: throws FileCreateError naming the file whose fault
+  // stopped it, every target as it was.
+  void Commit();
+
+ private:
+  void CommitOne(NewFile& file);
+  void CommitAll();
+  void KeepOldNames();
+  void WriteJournal();
+  void Undo();
+
+  std::optional<FamilyLock> lock_;
+  std::vector<std::unique_ptr<NewFile>> files_;
+  std::string journal_;
+  bool journalWritten_ = false;
+  bool keptForRecovery_ = false;
+};
+
+// Undoes the action of the family of baseName that a kill interrupted, and removes the
+// temporary files and old names left in its folder. Called with the family's lock held.
+// Throws FileCreateError when a target cannot be put back.
+void RecoverFamily(const std::string& baseName);
+
+// Throws FileCreateError "Le nom du fichier est trop long" naming the family's data file
+// when a file the family needs (its lock, journal or temporary files) could not be named
+// beside it. Lets a window or a command refuse the name before anything is written.
+void CheckFamilyName(const TFamily& family);
+// Whether every file the family of baseName needs can be named.
+bool IsFamilyNameShortEnough(const std::string& baseName);
+
+// The calls that order a transaction, told to an observer as they are made: "fsync" of a
+// file, "rename", "fsyncdir" of a folder, "link", "unlink". The observer returns 0 to make
+// the call, or the error it fails with. Lets a test check their order and fail each.
+struct FileSystemCall {
+  std::string Name;
+  std::string Path;
+  std::string To;
+};
+void ObserveFileSystemCalls(std::function<int(const FileSystemCall&)> observer);

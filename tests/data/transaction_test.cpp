@@ -1,0 +1,186 @@
+#include "data/transaction.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "data/errors.h"
+#include "data/family_lock.h"
+#include "data/line_file.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Folder = std::map<std::string, std::string>;
+
+// Every entry of the current folder with its bytes.
+Folder Snapshot() {
+  Folder folder;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    folder[entry.path().filename().string()] =
+        entry.is_directory() ? "<dossier>" : FileBytes(entry.path().string());
+  return folder;
+}
+
+bool IsNewFile(const std::string& path) { return path.find(".nouveau-") != std::string::npos; }
+bool IsJournal(const std::string& path) {
+  return std::filesystem::path(path).filename() == ".f.journal";
+}
+
+// A family of two files replaced and one created, by one action.
+class TransactionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes("f.pyd", "ancien d\r\n");
+    WriteBytes("f.pya", "ancien a\r\n");
+    old_ = Snapshot();
+  }
+  void TearDown() override { ObserveFileSystemCalls(nullptr); }
+
+  static void WriteFamily() {
+    WriteFilesTogether({{"f.pyd", TextList{"nouveau d"}},
+                        {"f.pya", TextList{"nouveau a"}},
+                        {"f.pyr", TextList{"nouveau r"}}});
+  }
+  static const Folder& New() {
+    static const Folder folder = {
+        {"f.pyd", "nouveau d\r\n"}, {"f.pya", "nouveau a\r\n"}, {"f.pyr", "nouveau r\r\n"}};
+    return folder;
+  }
+  // The calls a fault-free write makes.
+  std::vector<FileSystemCall> CallsOfAWrite() {
+    std::vector<FileSystemCall> calls;
+    ObserveFileSystemCalls([&](const FileSystemCall& call) {
+      calls.push_back(call);
+      return 0;
+    });
+    WriteFamily();
+    ObserveFileSystemCalls(nullptr);
+    Reset();
+    return calls;
+  }
+  void Reset() {
+    for (const auto& [name, bytes] : old_) WriteBytes(name, bytes);
+    std::filesystem::remove("f.pyr");
+  }
+  // What the next holder of the family's lock finds.
+  static Folder Recovered() {
+    { const FamilyLock lock("f"); }
+    return Snapshot();
+  }
+
+  TempFolder folder_;
+  Folder old_;
+};
+
+// Each new file is durable before it replaces its target, the journal before the first
+// target is replaced, and the renames before the journal goes.
+TEST_F(TransactionTest, EveryFileIsSyncedBeforeTheRenameThatDependsOnIt) {
+  const std::vector<FileSystemCall> calls = CallsOfAWrite();
+  const auto index = [&](auto&& match) {
+    return std::find_if(calls.begin(), calls.end(), match) - calls.begin();
+  };
+  const auto last = [&](auto&& match) {
+    return calls.rend() - std::find_if(calls.rbegin(), calls.rend(), match) - 1;
+  };
+  const long journalRenamed =
+      index([](const FileSystemCall& c) { return c.Name == "rename" && IsJournal(c.To); });
+  const long firstReplaced = index([](const FileSystemCall& c) {
+    return c.Name == "rename" && IsNewFile(c.Path) && !IsJournal(c.To);
+  });
+  const long lastReplaced =
+      last([](const FileSystemCall& c) { return c.Name == "rename" && !IsJournal(c.To); });
+  const long journalRemoved =
+      index([](const FileSystemCall& c) { return c.Name == "unlink" && IsJournal(c.Path); });
+  ASSERT_LT(journalRenamed, firstReplaced);
+  ASSERT_LT(lastReplaced, journalRemoved);
+  ASSERT_LT(journalRemoved, static_cast<long>(calls.size()));
+
+  for (long i = 0; i < static_cast<long>(calls.size()); ++i) {
+    if (calls[i].Name != "rename") continue;
+    const long synced = index(
+        [&](const FileSystemCall& c) { return c.Name == "fsync" && c.Path == calls[i].Path; });
+    EXPECT_LT(synced, i) << calls[i].Path << " renamed before it was synced";
+  }
+  const auto folderSyncBetween = [&](long from, long to) {
+    for (long i = from + 1; i < to; ++i)
+      if (calls[i].Name == "fsyncdir") return true;
+    return false;
+  };
+  EXPECT_TRUE(folderSyncBetween(journalRenamed, firstReplaced));
+  EXPECT_TRUE(folderSyncBetween(lastReplaced, journalRemoved));
+}
+
+// Whichever call fails, the action is reported failed with every file old, or it succeeds
+// with every file new; the next holder of the lock finds the same and nothing else.
+TEST_F(TransactionTest, AFailedCallAnywhereLeavesEveryFileOldOrEveryFileNew) {
+  const std::size_t count = CallsOfAWrite().size();
+  for (std::size_t failing = 0; failing < count; ++failing) {
+    SCOPED_TRACE("call " + std::to_string(failing));
+    Reset();
+    std::size_t call = 0;
+    ObserveFileSystemCalls([&](const FileSystemCall&) { return call++ == failing ? EIO : 0; });
+    bool failed = false;
+    try {
+      WriteFamily();
+    } catch (const FileCreateError& error) {
+      failed = true;
+      EXPECT_NE(std::string(error.what()).find("Erreur d'entrée/sortie"), std::string::npos);
+    }
+    ObserveFileSystemCalls(nullptr);
+    EXPECT_EQ(Recovered(), failed ? old_ : New());
+  }
+}
+
+// A kill at any call leaves a family that the next holder of the lock finds all old or all
+// new, with no file left over.
+TEST_F(TransactionTest, AKillAtAnyCallLeavesEveryFileOldOrEveryFileNew) {
+  const std::size_t count = CallsOfAWrite().size();
+  int olds = 0, news = 0;
+  for (std::size_t killed = 0; killed <= count; ++killed) {
+    SCOPED_TRACE("call " + std::to_string(killed));
+    Reset();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::size_t call = 0;
+      ObserveFileSystemCalls([&](const FileSystemCall&) {
+        if (call++ == killed) _exit(0);
+        return 0;
+      });
+      WriteFamily();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const Folder found = Recovered();
+    if (found == old_)
+      ++olds;
+    else
+      EXPECT_EQ(found, New());
+    news += found == New();
+  }
+  EXPECT_GT(olds, 0);
+  EXPECT_GT(news, 0);
+}
+
+// The lock is never skipped: where it cannot be taken, nothing is written.
+TEST_F(TransactionTest, AFamilyWhoseLockCannotBeTakenIsNotWritten) {
+  std::filesystem::create_directory(".f.lck");
+  old_ = Snapshot();
+  try {
+    WriteFamily();
+    ADD_FAILURE() << "written";
+  } catch (const FamilyLockError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Impossible de verrouiller les fichiers \"f\" (verrou \".f.lck\"). Le nom désigne "
+              "un dossier");
+  }
+  EXPECT_EQ(Snapshot(), old_);
+}
+
+}  // namespace
