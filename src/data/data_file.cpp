@@ -292,27 +292,53 @@ void ReadPart(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t firs
   }
 }
 
-// Reads the first and the last value of each series of one part, as ReadPart reads them; the
-// first of them that does not read is kept.
+// Reads the first and the last value of each series of one part, as ReadPart reads them, and
+// steps over the others; the first of them that does not read is kept.
 void ReadPartXY(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
                 const Counts& counts, TSeriesXY& xy, std::optional<TBadValue>& bad) {
   const std::size_t values = counts.Values();
   const auto columns = static_cast<std::size_t>(counts.Variables);
+  const char separator = DecimalSeparator();
+  std::vector<char> buffer(kBlockBytes);
   std::size_t index = first;
-  ForEachLine(file, begin, end, [&](std::string_view line) {
-    if (index >= values) return false;
-    const std::size_t column = index % columns;
-    if (column == 0 || column == columns - 1) {
-      line = WithoutCarriageReturn(line);
-      double& number = column == 0 ? xy.X[index / columns] : xy.Y[index / columns];
-      const NumberReading reading =
-          HoldsControlByte(line) ? NumberReading::NotANumber : ReadNumberText(line, number);
-      if (reading != NumberReading::Read && !bad)
-        bad = TBadValue{index, BadValueError(file.Path(), index, line, reading)};
+  for (off_t at = begin; at < end && index < values;) {
+    const std::size_t count = file.ReadAt(
+        buffer.data(), static_cast<std::size_t>(std::min<off_t>(buffer.size(), end - at)), at);
+    if (count == 0) return;
+    const char* const start = buffer.data();
+    const char* const stop = start + count;
+    const char* line = start;
+    for (; index < values; ++index) {
+      const std::size_t column = index % columns;
+      const char* next = nullptr;
+      double* number = nullptr;
+      if (column == 0 || column == columns - 1) {
+        number = column == 0 ? &xy.X[index / columns] : &xy.Y[index / columns];
+        next = QuickValue(line, stop, separator, *number);
+      }
+      if (!next) {
+        const char* newline = static_cast<const char*>(std::memchr(line, '\n', stop - line));
+        if (!newline) break;
+        next = newline + 1;
+        if (number != nullptr) {
+          const std::string_view text =
+              WithoutCarriageReturn(std::string_view(line, newline - line));
+          const NumberReading reading =
+              HoldsControlByte(text) ? NumberReading::NotANumber : ReadNumberText(text, *number);
+          if (reading != NumberReading::Read && !bad)
+            bad = TBadValue{index, BadValueError(file.Path(), index, text, reading)};
+        }
+      }
+      line = next;
     }
-    ++index;
-    return true;
-  });
+    if (line == start) {
+      if (at + off_t(count) >= end) return;
+      // A line longer than the buffer: a larger one reads it whole.
+      if (buffer.size() > TextList::kMaxItem) RefuseLongLine(file.Path());
+      buffer.resize(buffer.size() * 2);
+    }
+    at += line - start;
+  }
 }
 
 // Of the bad values of the parts, in order, the first of each column.
