@@ -216,7 +216,7 @@ void TFCalculPoly::CalculRegression() {
 void TFCalculPoly::MontreStatistiques(const std::string& nonCalculables) {
   if (!Statistiques()) {
     BtStats.Hide();
-    ui::Information(" Statistiques non calculables :\r\n" + ErrorBoxText(nonCalculables));
+    ui::Information(kStatistiquesNonCalculables + ErrorBoxText(nonCalculables));
     return;
   }
   BtStats.Show();
