@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           .Family = {InScratch("calcul"), kind},
                           .F1Text = f1,
                           .F2Text = f2};
-    CalculRegression(request);
+    CalculeEtSauve(request);
     FUZZ_CHECK(coefficients.size() == static_cast<std::size_t>(loaded.VariableCount));
     for (int i = 0; i < loaded.VariableCount; ++i) FUZZ_CHECK(std::isfinite(state.Coef[i]));
   } catch (const RegressionsError&) {

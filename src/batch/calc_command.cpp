@@ -2,7 +2,6 @@
 
 #include "batch/commands.h"
 #include "data/errors.h"
-#include "data/family_lock.h"
 #include "data/number_text.h"
 #include "data/text_list.h"
 #include "engine/calcul.h"
@@ -46,11 +45,10 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
     throw UsageError{"--f1 et --f2 vont avec --optimise"};
   if (!brute && line.Option("--degree")) throw UsageError{"--degree va avec --brute"};
 
-  CalcSettings settings{FamilyOfDataFile(line.Arguments().front()),
-                        line.Option("--f1").value_or("2"),
-                        line.Option("--f2").value_or("2"),
-                        {}};
-  TEtatCalcul& state = settings.State;
+  CalcSettings settings{TWorkspace(FamilyOfDataFile(line.Arguments().front())),
+                        line.Option("--f1").value_or(TexteNiveauFParDefaut()),
+                        line.Option("--f2").value_or(TexteNiveauFParDefaut())};
+  TEtatCalcul& state = settings.Workspace.Etat();
   state.ModeBrut = brute;
   // Where the window shows a box and keeps its settings, a script is refused.
   if (brute && line.Option("--degree") && !LimiteDegre(state, *line.Option("--degree")))
@@ -73,23 +71,9 @@ SelectionHooks BatchHooks(std::ostream& err) {
 
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "calc");
-  const TFamily& family = settings.Family;
-  const FamilyLock lock(family.BaseName);
-  CheckResultFilesReplaceable(family);
-  const TSeriesData data = LoadDataFile(family.FileName(FileRole::Data), family.Kind);
-  CheckReportReadable(family);
-  TReportLines report;
-  TCoefVector coefficients;
-  CalculRequest request{.Data = data,
-                        .State = settings.State,
-                        .Report = report,
-                        .ReportInFile = true,
-                        .Coefficients = coefficients,
-                        .Family = family,
-                        .F1Text = settings.F1,
-                        .F2Text = settings.F2,
-                        .Hooks = BatchHooks(err)};
-  CalculRegression(request);
-  PrintItems(report, out);
+  TWorkspace& workspace = settings.Workspace;
+  workspace.OpenForOneCalculation();
+  workspace.Calculate({settings.F1, settings.F2, BatchHooks(err)});
+  PrintItems(workspace.Rapport(), out);
   return 0;
 }

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "batch/command_line.h"
-#include "data/series_data.h"
-#include "engine/etat_calcul.h"
 #include "engine/selection.h"
+#include "workspace/workspace.h"
 
 // Each command returns the process exit code; errors of the system escape as exceptions.
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
@@ -15,13 +14,12 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 
-// What calc and stats read from their command line: the family of the data file, the F
-// texts, and the state with ModeBrut, the degree limit and the F levels set as the window
-// sets them.
+// What calc and stats read from their command line: a workspace on the family of the data
+// file, its state with ModeBrut, the degree limit and the F levels set as the window sets
+// them, and the F texts.
 struct CalcSettings {
-  TFamily Family;
+  TWorkspace Workspace;
   std::string F1, F2;
-  TEtatCalcul State;
 };
 CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& command);
 

@@ -2,30 +2,12 @@
 #include <ostream>
 
 #include "batch/commands.h"
-#include "engine/calcul.h"
 #include "stats/texte_statistiques.h"
 
 namespace {
 
 // Keys in the order a reader expects them.
 using json = nlohmann::ordered_json;
-
-// The calculation of calc, up to the end of the selection, on a report of its own that is
-// thrown away: no file is written.
-// The selection the calculation would make; its report and coefficients are not kept.
-void Selection(const TSeriesData& data, CalcSettings& settings, std::ostream& err) {
-  TReportLines report;
-  TCoefVector coefficients;
-  CalculRequest request{.Data = data,
-                        .State = settings.State,
-                        .Report = report,
-                        .Coefficients = coefficients,
-                        .Family = settings.Family,
-                        .F1Text = settings.F1,
-                        .F2Text = settings.F2,
-                        .Hooks = BatchHooks(err)};
-  Selectionne(request);
-}
 
 json Number(Extended value) { return static_cast<double>(value); }
 
@@ -81,12 +63,14 @@ json Document(const TStatistiques& stats, RegressionKind kind) {
 
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "stats");
-  const TSeriesData data =
-      LoadDataFile(settings.Family.FileName(FileRole::Data), settings.Family.Kind);
-  Selection(data, settings, err);
-  const TStatistiques stats = CalculStatistiques(data, settings.State);
+  TWorkspace& workspace = settings.Workspace;
+  // The selection the calculation would make, on a report thrown away: no file is written.
+  workspace.ReadDataFile();
+  workspace.SelectOnly({settings.F1, settings.F2, BatchHooks(err)});
+  workspace.CalculateStatistics();
+  const TStatistiques& stats = *workspace.Statistiques();
   if (line.Flag("--json")) {
-    out << Document(stats, settings.Family.Kind).dump(2) << '\n';
+    out << Document(stats, workspace.Family().Kind).dump(2) << '\n';
   } else {
     for (const std::string& ligne : TexteStatistiques(stats)) out << ligne << '\n';
   }

@@ -2,7 +2,7 @@
 
 #include "data/number_text.h"
 
-TFCalculMultiple::TFCalculMultiple() {
+TFCalculMultiple::TFCalculMultiple() : TFCalculPoly(rkMultiple) {
   SetCaption("FDonMultiple - R E G R E S S I O N   M U L T I P L E            ");
   SetClientSize(546, 614);
   SetFont(ui::Font::Points("MS Sans Serif", 8));
@@ -25,10 +25,7 @@ TFCalculMultiple::TFCalculMultiple() {
   BtGraphe.OnClick = nullptr;
 }
 
-void TFCalculMultiple::FormActivate() {
-  ExtAffichage = DisplayExtension(rkMultiple);
-  ActiveSelonOrigine();
-}
+void TFCalculMultiple::FormActivate() { ActiveSelonOrigine(); }
 
 void TFCalculMultiple::FlbListDonClick() {
   TFCalculPoly::FlbListDonClick();
@@ -37,7 +34,7 @@ void TFCalculMultiple::FlbListDonClick() {
 
 void TFCalculMultiple::ChargeDonnees() {
   TFCalculPoly::ChargeDonnees();
-  EdDegre.SetText(IntegerText(Donnees.VariableCount - 1));
+  EdDegre.SetText(IntegerText(Donnees().VariableCount - 1));
   BtGraphe.Hide();
 }
 
@@ -46,9 +43,10 @@ void TFCalculMultiple::CalculRegression() {
   BtGraphe.Hide();
 }
 
-void TFCalculMultiple::OuvreAvecDonnees(const std::string& titre) {
-  MontreDonneesSaisies(titre);
-  EdDegre.SetText(IntegerText(NbVariables));
+void TFCalculMultiple::OuvreAvecDonnees(ui::Form& saisie, const TSaisie& donnees,
+                                        const std::string& titre) {
+  MontreDonneesSaisies(saisie, donnees, titre);
+  EdDegre.SetText(IntegerText(Donnees().VariableCount - 1));
   SetPrompt("   ");
   ShowModal();
 }

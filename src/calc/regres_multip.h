@@ -9,15 +9,10 @@ class TFCalculMultiple : public TFCalculPoly {
  public:
   TFCalculMultiple();
 
-  // The number of independent variables of a data set being entered.
-  std::int32_t NbVariables = 0;
-
   void FormActivate() override;
   void FlbListDonClick() override;
   void CalculRegression() override;
   void ChargeDonnees() override;
-  void OuvreAvecDonnees(const std::string& titre) override;
-
- protected:
-  RegressionKind Kind() const override { return rkMultiple; }
+  void OuvreAvecDonnees(ui::Form& saisie, const TSaisie& donnees,
+                        const std::string& titre) override;
 };

@@ -14,7 +14,7 @@
 #include "stats/texte_statistiques.h"
 #include "ui/scope_exit.h"
 
-TFCalculPoly::TFCalculPoly() {
+TFCalculPoly::TFCalculPoly(RegressionKind kind) : Espace({kDefaultBaseName, kind}) {
   SetCaption("FDonPoly -  R E G R E S S I O N   P O L Y N O M I A L E   ");
   SetClientSize(524, 597);
   SetFont(ui::Font::Points("Tahoma", 8));
@@ -53,7 +53,6 @@ TFCalculPoly::TFCalculPoly() {
   MemDon.SetLines({""});
   StBFDon.SetBounds(0, 578, 524, 19);
 
-  OnCreate = [this] { FormCreate(); };
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
@@ -68,16 +67,9 @@ TFCalculPoly::TFCalculPoly() {
   BtTest.OnClick = [this] { BtTestClick(); };
 }
 
-void TFCalculPoly::FormCreate() {
-  Etat.F1 = 2.0f;
-  Etat.F2 = 2.0f;
-  BaseName = kDefaultBaseName;
-}
-
 void TFCalculPoly::FormActivate() {
-  EdF1.SetText(NumberText(2.0));
-  EdF2.SetText(NumberText(2.0));
-  ExtAffichage = DisplayExtension(rkPolynomial);
+  EdF1.SetText(TexteNiveauFParDefaut());
+  EdF2.SetText(TexteNiveauFParDefaut());
   ActiveSelonOrigine();
 }
 
@@ -110,49 +102,34 @@ void TFCalculPoly::FlbListDonClick() {
   SetPrompt(" CHOISIR une méthode de calcul ou MODIFIER le DEGRE et exécuter ANAL.BRUTE");
   BtModDeg.Show();
   EdDegre.SetFocus();
-  Etat.DegreLimite = false;
+  Etat().DegreLimite = false;
 }
 
 void TFCalculPoly::ChargeDonnees() {
-  // All or nothing: the data set, its report, BaseName and the family's lock change
-  // together once both files have been read; a choice that fails leaves no data set.
+  // A choice that fails leaves no data set (see ChooseDataFile).
   MemDon.Clear();
-  Donnees = TSeriesData();
-  Rapport.clear();
-  Verrou.reset();
   EdTitre.Clear();
   EdNbS.Clear();
   EdNomFic.Clear();
-  OublieStatistiques();
+  BtStats.Hide();
   const std::string chosen = FlbListDon.FileName();
-  const TFamily family = FamilyOfDataFile(chosen, Kind());
-  auto verrou = std::make_unique<FamilyLock>(family.BaseName);
-  TSeriesData donnees;
-  TReportLines rapport;
   App().Work(StBFDon, [&](ui::WorkProgress& progress) {
-    progress.Set(kLectureDonnees);
-    donnees = LoadDataFile(chosen, Kind());
-    progress.Set(kLectureRapport);
-    rapport = LoadReport(family);
+    Espace.ChooseDataFile(chosen, [&](const std::string& etape) { progress.Set(etape); });
   });
-  Donnees = std::move(donnees);
-  Rapport = std::move(rapport);
-  BaseName = family.BaseName;
-  Verrou = std::move(verrou);
 
-  EdTitre.SetText(Donnees.Title);
-  EdNbS.SetText(IntegerText(Donnees.SeriesCount));
-  EdDegre.SetText(IntegerText(Donnees.VariableCount - 2));
+  EdTitre.SetText(Donnees().Title);
+  EdNbS.SetText(IntegerText(Donnees().SeriesCount));
+  EdDegre.SetText(IntegerText(Donnees().VariableCount - 2));
   AfficheRapport();
   if (BtCalcul.Visible()) BtCalcul.SetFocus();
   FlbListDon.Hide();
-  EdNomFic.SetText(std::filesystem::path(BaseName).filename().string());
+  EdNomFic.SetText(std::filesystem::path(BaseName()).filename().string());
 }
 
-void TFCalculPoly::AfficheRapport() { MemDon.ShowList(Rapport); }
+void TFCalculPoly::AfficheRapport() { MemDon.ShowList(Rapport()); }
 
 void TFCalculPoly::BtModDegClick() {
-  if (LimiteDegre(Etat, EdDegre.Text())) {
+  if (LimiteDegre(Etat(), EdDegre.Text())) {
     BtCalBrut.SetFocus();
   } else {
     EdDegre.SetFocus();
@@ -163,26 +140,26 @@ void TFCalculPoly::BtModDegClick() {
 void TFCalculPoly::BtCalBrutClick() {
   if (!DonneesChargees()) return;
   PanTest.Hide();
-  Etat.ModeBrut = true;
+  Etat().ModeBrut = true;
   SetPrompt("   ");
   CalculRegression();
-  if (Etat.DegreLimite) {
+  if (Etat().DegreLimite) {
     BtModDeg.Hide();
     EdDegre.SetText("9");
-    Etat.DegreLimite = false;
+    Etat().DegreLimite = false;
   }
 }
 
 void TFCalculPoly::BtCalculClick() {
   PanTest.Show();
   BtTest.SetFocus();
-  Etat.ModeBrut = false;
+  Etat().ModeBrut = false;
   SetPrompt(" Affecter à F une valeur, critère de choix d'une variable (F1 >= F2)");
 }
 
 void TFCalculPoly::BtTestClick() {
   if (!DonneesChargees()) return;
-  if (LitNiveauxF(Etat, EdF1.Text(), EdF2.Text())) {
+  if (LitNiveauxF(Etat(), EdF1.Text(), EdF2.Text())) {
     SetPrompt("  ");
     CalculRegression();
     PanTest.Hide();
@@ -193,32 +170,23 @@ void TFCalculPoly::BtTestClick() {
 }
 
 bool TFCalculPoly::DonneesChargees() {
-  if (Donnees.IsComplete()) return true;
+  if (Donnees().IsComplete()) return true;
   ui::Information(kMessageAucuneDonnee);
   return false;
 }
 
 void TFCalculPoly::CalculRegression() {
   std::optional<std::string> prompt;
-  CalculRequest request{.Data = Donnees,
-                        .State = Etat,
-                        .Report = Rapport,
-                        .Coefficients = Coefficients,
-                        .Family = {BaseName, Kind()},
-                        .F1Text = EdF1.Text(),
-                        .F2Text = EdF2.Text(),
-                        .Hooks = {.SetPrompt = [&](const std::string& text) { prompt = text; },
-                                  .Information =
-                                      [this](const std::string& text) {
-                                        App().InWindows([&] { ui::Information(text); });
-                                      }}};
-  std::optional<TStatistiques> statistiques;
+  const CalculOptions options{
+      .F1Text = EdF1.Text(),
+      .F2Text = EdF2.Text(),
+      .Hooks = {.SetPrompt = [&](const std::string& text) { prompt = text; },
+                .Information =
+                    [this](const std::string& text) {
+                      App().InWindows([&] { ui::Information(text); });
+                    }}};
   std::string nonCalculables;
-  // A data set handed over by an entry window holds its family for the calculation only.
-  std::optional<FamilyLock> pendantLeCalcul;
-  if (!Verrou || Verrou->BaseName() != BaseName) pendantLeCalcul.emplace(BaseName);
-  CheckResultFilesReplaceable({BaseName, Kind()});
-  const std::size_t debutBloc = Rapport.size();
+  const std::size_t debutBloc = Rapport().size();
   {
     // What the calculation appended and told stays shown, also when it fails.
     const ui::ScopeExit montre([&] {
@@ -226,11 +194,12 @@ void TFCalculPoly::CalculRegression() {
       if (prompt) SetPrompt(*prompt);
     });
     App().Work(StBFDon, [&](ui::WorkProgress& progress) {
-      request.Progress = [&](const std::string& etape) { progress.Set(etape); };
-      ::CalculRegression(request);
+      CalculOptions calcul = options;
+      calcul.Progress = [&](const std::string& etape) { progress.Set(etape); };
+      Espace.Calculate(calcul);
       progress.Set(kEtapeStatistiques);
       try {
-        statistiques = CalculStatistiques(Donnees, Etat);
+        Espace.CalculateStatistics();
       } catch (const RegressionsError& error) {
         // The calculation and its files stand; only the statistics are missing.
         nonCalculables = error.what();
@@ -241,31 +210,29 @@ void TFCalculPoly::CalculRegression() {
   MemDon.ScrollToLine(debutBloc);
   BtImprim.Show();
   BtGraphe.Show();
-  MontreStatistiques(std::move(statistiques), nonCalculables);
+  MontreStatistiques(nonCalculables);
 }
 
-void TFCalculPoly::MontreStatistiques(std::optional<TStatistiques> statistiques,
-                                      const std::string& nonCalculables) {
-  if (!statistiques) {
-    OublieStatistiques();
+void TFCalculPoly::MontreStatistiques(const std::string& nonCalculables) {
+  if (!Statistiques()) {
+    BtStats.Hide();
     ui::Information(" Statistiques non calculables :\r\n" + ErrorBoxText(nonCalculables));
     return;
   }
-  Statistiques = std::move(statistiques);
   BtStats.Show();
-  if (const auto avertissement = AvertissementPrecision(*Statistiques))
+  if (const auto avertissement = AvertissementPrecision(*Statistiques()))
     ui::Information(*avertissement);
 }
 
 void TFCalculPoly::OublieStatistiques() {
-  Statistiques.reset();
+  Espace.ForgetStatistics();
   BtStats.Hide();
 }
 
 void TFCalculPoly::BtStatsClick() {
-  if (!Statistiques) return;
+  if (!Statistiques()) return;
   const auto fenetre = ui::MakeForm<TFStatistiques>();
-  fenetre->Montre(EdTitre.Text(), TexteStatistiques(*Statistiques));
+  fenetre->Montre(EdTitre.Text(), TexteStatistiques(*Statistiques()));
 }
 
 void TFCalculPoly::BtImprimClick() {
@@ -274,47 +241,46 @@ void TFCalculPoly::BtImprimClick() {
     OublieStatistiques();
     MemDon.Clear();
   });
-  PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage), EdTitre.Text(), Rapport);
+  PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage()), EdTitre.Text(), Rapport());
 }
 
-void TFCalculPoly::OuvreAvecDonnees(const std::string& titre) {
-  MontreDonneesSaisies(titre);
-  EdDegre.SetText(IntegerText(Donnees.VariableCount - 2));
-  Etat.F1 = Etat.F2 = 2.0f;
+void TFCalculPoly::OuvreAvecDonnees(ui::Form& saisie, const TSaisie& donnees,
+                                    const std::string& titre) {
+  MontreDonneesSaisies(saisie, donnees, titre);
+  EdDegre.SetText(IntegerText(Donnees().VariableCount - 2));
+  RemetNiveauxF(Etat());
   ShowModal();
 }
 
-void TFCalculPoly::MontreDonneesSaisies(const std::string& titre) {
+void TFCalculPoly::MontreDonneesSaisies(ui::Form& saisie, const TSaisie& donnees,
+                                        const std::string& titre) {
+  Espace.TakeDataSet(donnees);
+  FenetreSaisie = &saisie;
   EdTitre.SetText(titre);
-  EdNbS.SetText(IntegerText(Donnees.SeriesCount));
-  EdNomFic.SetText(BaseName);
+  EdNbS.SetText(IntegerText(Donnees().SeriesCount));
+  EdNomFic.SetText(BaseName());
   AfficheRapport();
-  OublieStatistiques();
+  BtStats.Hide();
   DepuisFichier = false;
 }
 
 void TFCalculPoly::ChargeCoefficients() {
-  if (!FileExists(TFamily{BaseName, Kind()}.FileName(FileRole::Coefficients))) {
+  if (!Espace.LoadCoefficients()) {
     ui::Information(kMessageCoefficientsAbsents);
     throw EAnnuler();
   }
-  Coefficients = LoadCoefficientFile({BaseName, Kind()});
-  LitCoefficients(Etat, Donnees.VariableCount, Coefficients);
 }
 
 void TFCalculPoly::FormClose() {
   FlbListDon.Hide();
-  Donnees = TSeriesData();
   MemDon.Clear();
-  Rapport.clear();
-  Coefficients.clear();
+  Espace.Forget();
   EdTitre.Clear();
   EdNomFic.Clear();
   EdNbS.Clear();
   EdDegre.Clear();
   BtChargeDon.Show();
   BtGraphe.Hide();
-  OublieStatistiques();
+  BtStats.Hide();
   FenetreSaisie = nullptr;
-  Verrou.reset();
 }

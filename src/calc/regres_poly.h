@@ -1,15 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "data/family_lock.h"
-#include "data/result_files.h"
-#include "data/series_data.h"
-#include "engine/etat_calcul.h"
-#include "stats/statistiques.h"
 #include "ui/ui.h"
+#include "workspace/workspace.h"
 
 // The graph display window, as the GRAPHE buttons see it; it is built in the graph room.
 class TAffichageGraphe {
@@ -26,19 +21,20 @@ class TAffichageGraphe {
 // entered, runs brute or optimised calculations on it, shows and prints the report.
 class TFCalculPoly : public ui::Form {
  public:
-  TFCalculPoly();
+  TFCalculPoly() : TFCalculPoly(rkPolynomial) {}
 
-  // The data set, its report, coefficients and engine state.
-  TSeriesData Donnees;
-  TReportLines Rapport;
-  TCoefVector Coefficients;
-  TEtatCalcul Etat;
-  std::string BaseName;
-  std::string ExtAffichage;
+  // The data set, its report, coefficients, engine state and statistics, as the window's
+  // workspace holds them. A chosen data file's family stays locked until another is chosen
+  // or the window closes.
+  const TSeriesData& Donnees() const { return Espace.Donnees(); }
+  const TReportLines& Rapport() const { return Espace.Rapport(); }
+  const TCoefVector& Coefficients() const { return Espace.Coefficients(); }
+  TEtatCalcul& Etat() { return Espace.Etat(); }
+  const std::string& BaseName() const { return Espace.Family().BaseName; }
+  // The statistics of the last calculation on the data set shown; none before.
+  const std::optional<TStatistiques>& Statistiques() const { return Espace.Statistiques(); }
+  std::string ExtAffichage() const { return DisplayExtension(Kind()); }
   bool DepuisFichier = false;
-  // The lock on the family of the chosen data file, held until another is chosen or the
-  // window closes.
-  std::unique_ptr<FamilyLock> Verrou;
   // The entry window that handed its data set over; hidden and closed on activation.
   ui::Form* FenetreSaisie = nullptr;
   // The graph display window, while it exists.
@@ -79,7 +75,6 @@ class TFCalculPoly : public ui::Form {
   virtual void CalculRegression();
   virtual void ChargeDonnees();
 
-  void FormCreate();
   void FormClose();
   void BtModDegClick();
   void BtCalBrutClick();
@@ -88,37 +83,35 @@ class TFCalculPoly : public ui::Form {
   void BtImprimClick();
   void BtStatsClick();
 
-  // Shows the window modally on the data set an entry window has put in it.
-  virtual void OuvreAvecDonnees(const std::string& titre);
+  // Shows the window modally on a data set the entry window saisie has just saved, under the
+  // title typed there.
+  virtual void OuvreAvecDonnees(ui::Form& saisie, const TSaisie& donnees, const std::string& titre);
   // Reads the coefficient file of BaseName back; tells the user and raises EAnnuler when
   // there is none.
   void ChargeCoefficients();
-
-  // The statistics of the last calculation on the data set shown; none before.
-  std::optional<TStatistiques> Statistiques;
 
   void SetPrompt(const std::string& text) { StBFDon.SetSimpleText(text); }
   void AfficheRapport();
 
  protected:
-  virtual RegressionKind Kind() const { return rkPolynomial; }
-  // The part of activation both kinds share, once ExtAffichage is set.
+  explicit TFCalculPoly(RegressionKind kind);
+  RegressionKind Kind() const { return Espace.Family().Kind; }
+  // The part of activation both kinds share.
   void ActiveSelonOrigine();
-  // The fields both kinds set before showing a data set just entered.
-  void MontreDonneesSaisies(const std::string& titre);
+  // What both kinds do with a data set just entered before showing it.
+  void MontreDonneesSaisies(ui::Form& saisie, const TSaisie& donnees, const std::string& titre);
 
  private:
   // A calculation needs a data set; says so when there is none.
   bool DonneesChargees();
   // The statistics of the calculation just ended, and the warning they may call for; the
   // reason they could not be calculated when there are none.
-  void MontreStatistiques(std::optional<TStatistiques> statistiques,
-                          const std::string& nonCalculables);
+  void MontreStatistiques(const std::string& nonCalculables);
   void OublieStatistiques();
+
+  TWorkspace Espace;
 };
 
-inline const std::string kLectureDonnees = " Lecture du fichier données...";
-inline const std::string kLectureRapport = " Lecture du fichier affichage ou résultats...";
 inline const std::string kEtapeStatistiques = " Calcul des statistiques...";
 inline const std::string kMessageAucuneDonnee =
     " Aucune donnée à traiter.\r\nCharger un fichier données avec \" Chargement des Données \"";

@@ -21,6 +21,10 @@ bool FileExists(const std::string& path);
 // list holds.
 TextList ReadLines(const std::string& path);
 
+// Gives each line of the file to line, in order, without holding the file: only one line
+// is held at a time. Throws as ReadLines does.
+void ForEachLine(const std::string& path, const std::function<void(std::string_view line)>& line);
+
 // Throws FileCreateError; a character that Windows-1252 cannot hold is refused before
 // anything is written. An item holding "\r\n" gives two lines.
 void WriteLines(const std::string& path, const TextList& lines);
@@ -57,7 +61,9 @@ void AddLinesAfter(FileTransaction& transaction, const std::string& path,
 
 // Writes several files of one family all or nothing, as one transaction.
 // Throws FileCreateError naming the file that failed; no target has changed then.
-void WriteFilesTogether(const std::vector<FileLines>& files);
+// The files removed go with the others; one that does not exist is no fault.
+void WriteFilesTogether(const std::vector<FileLines>& files,
+                        const std::vector<std::string>& removed = {});
 void WriteFilesTogether(const std::vector<FileMadeLines>& files);
 
 // Writes a file that another writer creates: write(temporary) creates it under the

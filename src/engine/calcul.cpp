@@ -52,7 +52,7 @@ void Selectionne(CalculRequest& request) {
   }
 }
 
-void CalculRegression(CalculRequest& request) {
+void CalculeEtSauve(CalculRequest& request) {
   Selectionne(request);
   const std::int32_t n = request.Data.VariableCount;
   request.Coefficients = CoefficientTexts(request.State, n);

@@ -3,13 +3,16 @@
 #include <functional>
 #include <string>
 
+#include "data/number_text.h"
 #include "data/result_files.h"
 #include "data/series_data.h"
 #include "engine/etat_calcul.h"
 #include "engine/selection.h"
 
-// Everything one calculation works on, and what it needs from the window that runs it.
-// The calculation windows and the command line run the same sequence through it; the
+// The default F level as the F boxes and the command line show it.
+inline std::string TexteNiveauFParDefaut() { return NumberText(kNiveauFParDefaut); }
+
+// Everything one calculation works on, and what it needs from the window that runs it; the
 // degrees of freedom, the results file and the report head follow from the data set.
 struct CalculRequest {
   const TSeriesData& Data;
@@ -19,8 +22,9 @@ struct CalculRequest {
   // calculation appends: the results file is that file followed by Report.
   bool ReportInFile = false;
   TCoefVector& Coefficients;
-  TFamily Family;                          // whose files the calculation writes
-  std::string F1Text = "2", F2Text = "2";  // the F boxes as typed, for the F levels line
+  TFamily Family;  // whose files the calculation writes
+  // The F boxes as typed, for the F levels line.
+  std::string F1Text = TexteNiveauFParDefaut(), F2Text = TexteNiveauFParDefaut();
   // EnteteRapport is the head of the data set's kind, and SetPrompt and Information do
   // nothing, unless set.
   SelectionHooks Hooks = {};
@@ -32,7 +36,7 @@ struct CalculRequest {
 // then the coefficient file and the results file, both or neither. A fault abandons it with
 // the system's error; the lines already appended stay in the report, and no file is written
 // by the abandoned calculation.
-void CalculRegression(CalculRequest& request);
+void CalculeEtSauve(CalculRequest& request);
 // Its first half alone: the sums and the selection with their report lines, no file written.
 void Selectionne(CalculRequest& request);
 

@@ -6,6 +6,9 @@
 // variables are numbered 1 to n (Y being n); Coef also holds B0 at index 0.
 constexpr int kSize = 12;
 
+// The F levels for entering and for rejecting a variable that a new calculation starts from.
+constexpr float kNiveauFParDefaut = 2.0f;
+
 struct TEtatCalcul {
   double Mat[kSize][kSize] = {};
   double Moy[kSize] = {};
@@ -20,7 +23,9 @@ struct TEtatCalcul {
   double VMax = 0;
   std::int32_t DegreMax = 0;
   bool DegreLimite = false;
-  float F1 = 2.0f;
-  float F2 = 2.0f;
+  float F1 = kNiveauFParDefaut;
+  float F2 = kNiveauFParDefaut;
   bool ModeBrut = false;
 };
+
+inline void RemetNiveauxF(TEtatCalcul& state) { state.F1 = state.F2 = kNiveauFParDefaut; }

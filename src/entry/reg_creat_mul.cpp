@@ -10,7 +10,7 @@ constexpr std::size_t kLargeurColonne = 10;
 
 }  // namespace
 
-TFRegCreatMul::TFRegCreatMul(TFCalculMultiple& calcul) : TFRegCreatPol(calcul), CalculMul(calcul) {
+TFRegCreatMul::TFRegCreatMul(TFCalculMultiple& calcul) : TFRegCreatPol(calcul) {
   SetCaption("FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
   ui::LayOut({
       {LaEquation, "Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1"},
@@ -31,7 +31,6 @@ void TFRegCreatMul::FormActivate() { Ouverture(rkMultiple); }
 
 void TFRegCreatMul::BtNouvSeriesClick() {
   RemiseAZero(kInviteOuverture);
-  Calcul.ExtAffichage = DisplayExtension(rkMultiple);
   IndiceVariable = 1;
   BtOK.Show();
 }
@@ -53,9 +52,9 @@ void TFRegCreatMul::BtOKClick() {
     EdNbSeries.SetFocus();
     Refuse(TooFewSeriesMessage(rkMultiple));
   }
-  Calcul.Donnees.SeriesCount = series;
-  CalculMul.NbVariables = variables;
-  Calcul.Donnees.VariableCount = variables + 1;
+  Saisie.Donnees.SeriesCount = series;
+  NbVariables = variables;
+  Saisie.Donnees.VariableCount = variables + 1;
   RecommenceSeries();
   StbCreat.SetSimpleText(
       "  Rentrer Xi puis \"Enregistrer ou Corriger\" n fois, puis Enregistrer Y");
@@ -68,32 +67,27 @@ void TFRegCreatMul::BtOKClick() {
 
 void TFRegCreatMul::BtEnregSerieClick() {
   ExigeNombreDeSeries("Donner d'abord le NOMBRE de SERIES et de VAR. INDEPENDANTES puis O K");
-  if (NumSerie <= Calcul.Donnees.SeriesCount) {
-    if (IndiceVariable <= CalculMul.NbVariables) {
+  if (NumSerie <= Saisie.Donnees.SeriesCount) {
+    if (IndiceVariable <= NbVariables) {
       EnregistreX();
     } else {
       EnregistreY();
     }
   }
-  if (NumSerie > Calcul.Donnees.SeriesCount) {
-    ToutEntre("  ENREGISTRER les données puis EXECUTER");
-    CalculMul.BtCalcul.Show();
-    CalculMul.FlbListDon.SetMask("*.mud");
-  }
+  if (NumSerie > Saisie.Donnees.SeriesCount) ToutEntre("  ENREGISTRER les données puis EXECUTER");
 }
 
 void TFRegCreatMul::EnregistreX() {
   TexteX = EdY.Text();
-  Calcul.Donnees.Values.push_back(TexteX);
+  Saisie.Donnees.Values.push_back(TexteX);
   ++IndiceVariable;
-  EdX.SetText(IndiceVariable > CalculMul.NbVariables ? "     Y"
-                                                     : "   X" + IntegerText(IndiceVariable));
+  EdX.SetText(IndiceVariable > NbVariables ? "     Y" : "   X" + IntegerText(IndiceVariable));
   EdY.SetFocus();
 }
 
 void TFRegCreatMul::EnregistreY() {
   TexteY = EdY.Text();
-  Calcul.Donnees.Values.push_back(TexteY);
+  Saisie.Donnees.Values.push_back(TexteY);
   AjouteLigneSerie(FormatSeriesLine(NumSerie, ValeursDerniereSerie(), kLargeurColonne));
   ++NumSerie;
   EdN.SetText(IntegerText(NumSerie));
@@ -103,9 +97,9 @@ void TFRegCreatMul::EnregistreY() {
 }
 
 std::vector<std::string> TFRegCreatMul::ValeursDerniereSerie() const {
-  const TextList& values = Calcul.Donnees.Values.Texts();
+  const TextList& values = Saisie.Donnees.Values.Texts();
   std::vector<std::string> serie;
-  for (std::size_t i = values.size() - Calcul.Donnees.VariableCount; i < values.size(); ++i)
+  for (std::size_t i = values.size() - Saisie.Donnees.VariableCount; i < values.size(); ++i)
     serie.emplace_back(values[i]);
   return serie;
 }

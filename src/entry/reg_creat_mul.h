@@ -30,7 +30,8 @@ class TFRegCreatMul : public TFRegCreatPol {
   // The values of the series just completed, as typed.
   std::vector<std::string> ValeursDerniereSerie() const;
 
-  TFCalculMultiple& CalculMul;
+  // The number of independent variables of the data set.
+  std::int32_t NbVariables = 0;
   // Which value is awaited next: 1 to n for X1 to Xn, n + 1 for Y.
   std::int32_t IndiceVariable = 1;
 };

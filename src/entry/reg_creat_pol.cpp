@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
+#include "data/transaction.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ void TFRegCreatPol::FormActivate() { Ouverture(rkPolynomial); }
 
 void TFRegCreatPol::Ouverture(RegressionKind kind) {
   LegendeFenetre = Caption();
-  Calcul.Donnees = TSeriesData();
-  Calcul.Donnees.Kind = kind;
+  Saisie = TSaisie();
+  Saisie.Famille.Kind = Saisie.Donnees.Kind = kind;
   BtNouvSeries.Hide();
   BtNouvSeriesClick();
 }
@@ -84,7 +85,6 @@ void TFRegCreatPol::BtNouvSeriesClick() {
   LaTitDon.SetCaption(" Entrer les DONNEES  :          X                                       Y");
   LaDegre.SetCaption(" Degré max. du polynome ");
   SetCaption(LegendeFenetre + kSuffixeLegende);
-  Calcul.ExtAffichage = DisplayExtension(rkPolynomial);
 }
 
 void TFRegCreatPol::RemiseAZero(const std::string& invite) {
@@ -97,8 +97,8 @@ void TFRegCreatPol::RemiseAZero(const std::string& invite) {
 }
 
 void TFRegCreatPol::OublieSeries() {
-  Calcul.Donnees.Values.clear();
-  Calcul.Rapport.clear();
+  Saisie.Donnees.Values.clear();
+  Saisie.Rapport.clear();
   if (!LignesSeriesMemo.empty()) {
     std::vector<std::string> lines = MemCreat.Lines().ToVector();
     for (auto line = LignesSeriesMemo.rbegin(); line != LignesSeriesMemo.rend(); ++line)
@@ -126,8 +126,8 @@ void TFRegCreatPol::EdNbSeriesExit() {
   const std::int32_t nombre = ReadInteger(EdNbSeries.Text());
   if (nombre < MinimumSeriesCount(rkPolynomial, kPolynomialVariableCount))
     Refuse(TooFewSeriesMessage(rkPolynomial));
-  Calcul.Donnees.SeriesCount = nombre;
-  Calcul.Donnees.VariableCount = kPolynomialVariableCount;
+  Saisie.Donnees.SeriesCount = nombre;
+  Saisie.Donnees.VariableCount = kPolynomialVariableCount;
   EdDeg.SetText(IntegerText(kPolynomialVariableCount - 2));
   EdX.SetFocus();
   RecommenceSeries();
@@ -158,14 +158,14 @@ void TFRegCreatPol::BtCorrigerExit() {
 
 void TFRegCreatPol::BtEnregSerieClick() {
   ExigeNombreDeSeries("Donner d'abord le NOMBRE de SERIES");
-  if (NumSerie <= Calcul.Donnees.SeriesCount) {
+  if (NumSerie <= Saisie.Donnees.SeriesCount) {
     TexteX = EdX.Text();
     TexteY = EdY.Text();
     const PolynomialSeries series = BuildPolynomialSeries(NumSerie, TexteX, TexteY);
-    for (const std::string& value : series.Values) Calcul.Donnees.Values.push_back(value);
+    for (const std::string& value : series.Values) Saisie.Donnees.Values.push_back(value);
     AjouteLigneSerie(series.Line);
     ++NumSerie;
-    if (NumSerie <= Calcul.Donnees.SeriesCount) {
+    if (NumSerie <= Saisie.Donnees.SeriesCount) {
       EdX.SetFocus();
       EdN.SetText(IntegerText(NumSerie));
       return;
@@ -175,13 +175,13 @@ void TFRegCreatPol::BtEnregSerieClick() {
 }
 
 void TFRegCreatPol::ExigeNombreDeSeries(const std::string& message) {
-  if (Calcul.Donnees.SeriesCount <= 0) Refuse(message);
+  if (Saisie.Donnees.SeriesCount <= 0) Refuse(message);
 }
 
 void TFRegCreatPol::AjouteLigneSerie(const std::string& line) {
   LignesSeriesMemo.push_back(MemCreat.Lines().size());
   MemCreat.AddLine(line);
-  Calcul.Rapport.push_back(line);
+  Saisie.Rapport.push_back(line);
 }
 
 void TFRegCreatPol::ToutEntre(const std::string& invite) {
@@ -192,8 +192,9 @@ void TFRegCreatPol::ToutEntre(const std::string& invite) {
 }
 
 void TFRegCreatPol::BtSauveDonClick() {
-  Calcul.BaseName = Trimmed(EdNomFcr.Text());
-  const std::string fichier = FamilyFileName(Calcul.BaseName, Calcul.Donnees.Kind, FileRole::Data);
+  Saisie.Famille.BaseName = Trimmed(EdNomFcr.Text());
+  CheckFamilyName(Saisie.Famille);
+  const std::string fichier = Saisie.Famille.FileName(FileRole::Data);
   if (FileExists(fichier) &&
       !ui::Confirm("Le fichier " + fichier + " existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)",
                    ui::BoxIcon::Information)) {
@@ -207,10 +208,10 @@ void TFRegCreatPol::BtSauveDonClick() {
 
 void TFRegCreatPol::EnregistrerFichiers() {
   // Saving again puts the display header in front of the series lines only once.
-  Calcul.Rapport.clear();
-  for (std::size_t line : LignesSeriesMemo) Calcul.Rapport.push_back(MemCreat.Lines()[line]);
-  Calcul.Donnees.Title = TitreSaisi;
-  SaveNewDataSet(Calcul.Donnees, Calcul.Rapport, Calcul.BaseName, Calcul.EdTitre.Text());
+  Saisie.Rapport.clear();
+  for (std::size_t line : LignesSeriesMemo) Saisie.Rapport.push_back(MemCreat.Lines()[line]);
+  Saisie.Donnees.Title = TitreSaisi;
+  SaveNewDataSet(Saisie.Donnees, Saisie.Rapport, Saisie.Famille.BaseName, Calcul.EdTitre.Text());
 }
 
 void TFRegCreatPol::BtExecCalculClick() {
@@ -218,14 +219,10 @@ void TFRegCreatPol::BtExecCalculClick() {
   RemetAuCalcul();
 }
 
-void TFRegCreatPol::RemetAuCalcul() {
-  Calcul.FenetreSaisie = this;
-  Calcul.OuvreAvecDonnees(TitreSaisi);
-}
+void TFRegCreatPol::RemetAuCalcul() { Calcul.OuvreAvecDonnees(*this, Saisie, TitreSaisi); }
 
 void TFRegCreatPol::FormClose() {
   SetCaption(LegendeFenetre);
-  Calcul.BaseName = kDefaultBaseName;
   BtExecCalcul.Hide();
   EdDeg.Clear();
   EdN.SetText("1");

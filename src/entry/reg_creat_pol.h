@@ -10,11 +10,15 @@
 #include "ui/ui.h"
 
 // The polynomial data entry window: a title, a number of series, then X and Y series by
-// series. The data set is built directly in the calculation window of its kind, saved as a
-// data file and a display file, and handed over to that window with "EXECUTER CALCUL".
+// series. The data set is saved as a data file and a display file, and handed over to the
+// calculation window of its kind with "EXECUTER CALCUL".
 class TFRegCreatPol : public ui::Form {
  public:
   explicit TFRegCreatPol(TFCalculPoly& calcul);
+
+  // The data set being entered, the display lines of its series, and the family it is saved
+  // under.
+  TSaisie Saisie;
 
   ui::Label LaEquation{*this, "LaEquation"};
   ui::Label LaTitre{*this, "LaTitre"};

@@ -187,7 +187,7 @@ TEST_F(CalcWindowTest, ModifierDegreLimitsOneBruteAnalysisAndRefusesTenOrMore) {
     EXPECT_TRUE(Contains(w->MemDon.Lines(), "               ANALYSE BRUTE (Degré max. 3)"));
     EXPECT_FALSE(w->BtModDeg.Showing());
     EXPECT_EQ(w->EdDegre.Text(), "9");
-    EXPECT_FALSE(w->Etat.DegreLimite);
+    EXPECT_FALSE(w->Etat().DegreLimite);
     EXPECT_EQ(ReadLines("essai.coef")[4], "0");
   });
   Close(*w);
@@ -355,7 +355,7 @@ TEST_F(CalcWindowTest, ImprimerPrintsTheReportThenClearsTheMemo) {
     EXPECT_TRUE(Contains(texts, "                ANALYSE BRUTE "));
     EXPECT_TRUE(w->MemDon.Lines().empty());
     EXPECT_FALSE(w->BtImprim.Showing());
-    EXPECT_FALSE(w->Rapport.empty());
+    EXPECT_FALSE(w->Rapport().empty());
   });
   Close(*w);
   w->ShowModal();

@@ -26,7 +26,7 @@ class CalculTest : public ::testing::Test {
         .Family = {"essai", data.Kind},
         .Hooks = hooks ? recorder_.Hooks(data.Kind) : SelectionHooks{},
         .Progress = [this](const std::string& stage) { Stages.push_back(stage); }};
-    CalculRegression(request);
+    CalculeEtSauve(request);
   }
 
   TempFolder folder_;

@@ -107,7 +107,7 @@ TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
     EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
     EXPECT_FALSE(w->BtNouvSeries.Showing());
     EXPECT_FALSE(w->PanSauvecr.Showing());
-    EXPECT_EQ(calcul->ExtAffichage, ".pya");
+    EXPECT_EQ(calcul->ExtAffichage(), ".pya");
 
     Compte(*w, "essai été", "3");
     EXPECT_EQ(w->EdTitReg.Text(), "ESSAI éTé");
@@ -222,7 +222,7 @@ TEST_F(EntryWindowTest, APolynomialDataSetSavedGoesToTheCalculationWindow) {
   w->ShowModal();
 
   EXPECT_EQ(w->Caption(), kLegendePol);
-  EXPECT_EQ(calcul->BaseName, "WEssai");
+  EXPECT_EQ(calcul->BaseName(), "WEssai");
   EXPECT_FALSE(w->BtExecCalcul.Visible());
   EXPECT_EQ(w->EdN.Text(), "1");
 }
@@ -244,12 +244,12 @@ TEST_P(BadSeriesTest, NothingOfTheSeriesIsRecordedAndACorrectionRecordsItOnce) {
   });
   backend.ExpectError(GetParam().message);
   backend.Then([&] {
-    EXPECT_EQ(calcul->Donnees.Values.size(), 11u);
-    EXPECT_EQ(calcul->Rapport.size(), 1u);
+    EXPECT_EQ(w->Saisie.Donnees.Values.size(), 11u);
+    EXPECT_EQ(w->Saisie.Rapport.size(), 1u);
     EXPECT_EQ(w->EdN.Text(), "2");
     Serie(*w, "3", "4");
-    EXPECT_EQ(calcul->Donnees.Values.size(), 22u);
-    EXPECT_EQ(calcul->Rapport.size(), 2u);
+    EXPECT_EQ(w->Saisie.Donnees.Values.size(), 22u);
+    EXPECT_EQ(w->Saisie.Rapport.size(), 2u);
     EXPECT_EQ(w->EdN.Text(), "3");
   });
   Close(*w);
@@ -275,14 +275,14 @@ TEST_F(EntryWindowTest, NumberOfSeriesIsRefusedWhenItIsTakenAndSaveNeedsOne) {
   backend.Then([&] { user.Click(w->BtEnregSerie); });
   backend.ExpectError("Donner d'abord le NOMBRE de SERIES");
   backend.Then([&] {
-    EXPECT_TRUE(calcul->Donnees.Values.empty());
+    EXPECT_TRUE(w->Saisie.Donnees.Values.empty());
     EXPECT_FALSE(w->PanSauvecr.Showing());
     Compte(*w, "essai", "2");
   });
   backend.ExpectError("Le nbre de SERIES est INSUFFISANT : 3 au minimum");
   backend.Then([&] {
     EXPECT_EQ(w->ActiveControl(), &w->EdNbSeries) << "the focus stays on the refused count";
-    EXPECT_EQ(calcul->Donnees.SeriesCount, 0);
+    EXPECT_EQ(w->Saisie.Donnees.SeriesCount, 0);
     EXPECT_EQ(w->EdDeg.Text(), "");
     user.Type(w->EdNbSeries, "trois");
     user.Focus(w->EdX);
@@ -293,7 +293,7 @@ TEST_F(EntryWindowTest, NumberOfSeriesIsRefusedWhenItIsTakenAndSaveNeedsOne) {
     EXPECT_EQ(w->StbCreat.SimpleText(), kOuverturePol);
     user.Type(w->EdNbSeries, "3");
     user.Focus(w->EdX);
-    EXPECT_EQ(calcul->Donnees.SeriesCount, 3);
+    EXPECT_EQ(w->Saisie.Donnees.SeriesCount, 3);
   });
   Close(*w);
   w->ShowModal();
@@ -305,8 +305,8 @@ TEST_F(EntryWindowTest, EnregistrerAfterTheLastSeriesOnlyShowsTheSavePanelAgain)
     TroisSeries(*w);
     user.Focus(w->EdY);
     user.Click(w->BtEnregSerie);
-    EXPECT_EQ(calcul->Donnees.Values.size(), 33u);
-    EXPECT_EQ(calcul->Rapport.size(), 3u);
+    EXPECT_EQ(w->Saisie.Donnees.Values.size(), 33u);
+    EXPECT_EQ(w->Saisie.Rapport.size(), 3u);
     EXPECT_EQ(w->MemCreat.Lines().size(), 6u);
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
     EXPECT_TRUE(w->PanSauvecr.Showing());
@@ -326,8 +326,8 @@ TEST_F(EntryWindowTest, TakingTheCountAgainForgetsTheSeriesLinesButKeepsTheTitle
     user.Focus(w->EdX);
     EXPECT_EQ(w->MemCreat.Lines().ToVector(),
               (std::vector<std::string>{"ESSAI", kEntetePol, "   ", "AUTRE", kEntetePol, "   "}));
-    EXPECT_TRUE(calcul->Rapport.empty());
-    EXPECT_TRUE(calcul->Donnees.Values.empty());
+    EXPECT_TRUE(w->Saisie.Rapport.empty());
+    EXPECT_TRUE(w->Saisie.Donnees.Values.empty());
     EXPECT_EQ(w->EdN.Text(), "1");
     Serie(*w, "4", "5");
     Serie(*w, "5", "6");
@@ -376,7 +376,7 @@ TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
   w->ShowModal();
 
   EXPECT_TRUE(FileExists("essai.pyd")) << "closing before EXECUTER CALCUL keeps the files";
-  EXPECT_EQ(calcul->BaseName, "WEssai");
+  EXPECT_EQ(calcul->BaseName(), "WEssai");
 }
 
 TEST_F(EntryWindowTest, AFileThatCannotBeWrittenLeavesExecuterHidden) {
@@ -407,8 +407,8 @@ TEST_F(EntryWindowTest, CreerNouvSerieStartsAgainWithTheSavePanelHidden) {
     EXPECT_EQ(w->EdTitReg.Text(), "");
     EXPECT_EQ(w->EdNbSeries.Text(), "");
     EXPECT_TRUE(w->MemCreat.Lines().empty());
-    EXPECT_TRUE(calcul->Donnees.Values.empty());
-    EXPECT_TRUE(calcul->Rapport.empty());
+    EXPECT_TRUE(w->Saisie.Donnees.Values.empty());
+    EXPECT_TRUE(w->Saisie.Rapport.empty());
     EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
     EXPECT_EQ(w->StbCreat.SimpleText(), kOuverturePol);
     EXPECT_EQ(w->LaTitDon.Caption(),
@@ -438,7 +438,7 @@ TEST_F(EntryWindowTest, CorrigerSendsTheUserBackToX) {
     user.Focus(w->EdY);
     EXPECT_EQ(w->ActiveControl(), &w->EdX);
     EXPECT_EQ(w->StbCreat.SimpleText(), " CORRIGER la/les VALEUR(S) et continuer");
-    EXPECT_TRUE(calcul->Donnees.Values.empty());
+    EXPECT_TRUE(w->Saisie.Donnees.Values.empty());
   });
   Close(*w);
   w->ShowModal();
@@ -477,7 +477,7 @@ TEST_F(EntryWindowTest, EachValueOfAMultipleDataSetIsEnteredAndShown) {
     EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
     EXPECT_TRUE(w->BtOK.Showing());
     EXPECT_FALSE(w->BtCorriger.Showing());
-    EXPECT_EQ(calculMul->ExtAffichage, ".mua");
+    EXPECT_EQ(calculMul->ExtAffichage(), ".mua");
 
     user.Type(w->EdTitReg, "multi");
     user.Tab();
@@ -512,7 +512,7 @@ TEST_F(EntryWindowTest, EachValueOfAMultipleDataSetIsEnteredAndShown) {
     EXPECT_EQ(calculMul->FlbListDon.Mask(), "*.mud");
 
     user.Click(w->BtEnregSerie);
-    EXPECT_EQ(calculMul->Donnees.Values.size(), 15u) << "nothing more is recorded";
+    EXPECT_EQ(w->Saisie.Donnees.Values.size(), 15u) << "nothing more is recorded";
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
   });
   Close(*w);
@@ -580,7 +580,7 @@ TEST_P(BadCountsTest, OkRefusesAndKeepsTheWindowAsItWas) {
   backend.Then([&] {
     EXPECT_TRUE(w->BtOK.Showing());
     EXPECT_EQ(w->StbCreat.SimpleText(), kOuvertureMul);
-    EXPECT_EQ(calculMul->Donnees.SeriesCount, 0);
+    EXPECT_EQ(w->Saisie.Donnees.SeriesCount, 0);
     if (GetParam().focusOnSeries) {
       EXPECT_EQ(w->ActiveControl(), &w->EdNbSeries);
     }
@@ -621,9 +621,9 @@ TEST_F(EntryWindowTest, MultipleAcceptsTenVariablesAndRestartsOnOkAgain) {
     Compte(*w, "autre", "12", "10");
     EXPECT_EQ(w->MemCreat.Lines().ToVector(),
               (std::vector<std::string>{"MULTI", kEnteteMul, "   ", "AUTRE", kEnteteMul, "   "}));
-    EXPECT_TRUE(calculMul->Donnees.Values.empty());
-    EXPECT_TRUE(calculMul->Rapport.empty());
-    EXPECT_EQ(calculMul->Donnees.VariableCount, 11);
+    EXPECT_TRUE(w->Saisie.Donnees.Values.empty());
+    EXPECT_TRUE(w->Saisie.Rapport.empty());
+    EXPECT_EQ(w->Saisie.Donnees.VariableCount, 11);
     EXPECT_EQ(w->EdX.Text(), "   X1");
     for (int i = 1; i <= 10; ++i) Valeur(*w, std::to_string(i));
     EXPECT_EQ(w->EdX.Text(), "     Y");
@@ -646,7 +646,7 @@ TEST_F(EntryWindowTest, MultipleCreerNouvSerieHidesTheSavePanelAndShowsOk) {
     EXPECT_FALSE(w->BtExecCalcul.Showing());
     EXPECT_TRUE(w->BtOK.Showing());
     EXPECT_TRUE(w->MemCreat.Lines().empty());
-    EXPECT_TRUE(calculMul->Donnees.Values.empty());
+    EXPECT_TRUE(w->Saisie.Donnees.Values.empty());
     EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
     EXPECT_EQ(w->StbCreat.SimpleText(), kOuvertureMul);
     EXPECT_EQ(w->Caption(), "FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");

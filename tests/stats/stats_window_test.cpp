@@ -8,11 +8,11 @@
 #include "calc/regres_poly.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
-#include "engine/calcul.h"
 #include "engine/report.h"
 #include "stats/texte_statistiques.h"
 #include "support/saved_data.h"
 #include "support/window_test.h"
+#include "workspace/workspace.h"
 
 namespace {
 
@@ -129,9 +129,9 @@ TEST_F(StatsWindowTest, StatistiquesComesWithImprimerAndShowsAndPrintsTheTable) 
   BruteDegreeOne(*w);
   OpenStatistics(*w, " Equation finale : ANALYSE BRUTE", kDroite);
   backend.Then([&] {
-    ASSERT_TRUE(w->Statistiques);
-    EXPECT_EQ(w->Statistiques->DansEquation.size(), 1u);
-    EXPECT_GE(w->Statistiques->ChiffresAccord, kChiffresSuffisants);
+    ASSERT_TRUE(w->Statistiques());
+    EXPECT_EQ(w->Statistiques()->DansEquation.size(), 1u);
+    EXPECT_GE(w->Statistiques()->ChiffresAccord, kChiffresSuffisants);
     user.Click(w->BtImprim);
   });
   backend.Then([&] {
@@ -144,7 +144,7 @@ TEST_F(StatsWindowTest, StatistiquesComesWithImprimerAndShowsAndPrintsTheTable) 
   backend.Then([&] { user.Close(*w); });
   w->ShowModal();
   EXPECT_FALSE(w->BtStats.Visible()) << "the statistics of a closed data set are gone";
-  EXPECT_FALSE(w->Statistiques);
+  EXPECT_FALSE(w->Statistiques());
 }
 
 TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
@@ -154,7 +154,7 @@ TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
   backend.Then([&] { user.Click(w->BtCalBrut); });
   OpenStatistics(*w, " Equation finale : ANALYSE BRUTE", kMulti);
   backend.Then([&] {
-    EXPECT_EQ(w->Statistiques->DansEquation.size(), 2u);
+    EXPECT_EQ(w->Statistiques()->DansEquation.size(), 2u);
     // Choosing the file again forgets the statistics with the report they belong to.
     user.Click(w->BtChargeDon);
     user.ClickItem(w->FlbListDon, "multi.mud");
@@ -185,7 +185,7 @@ TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) 
       lines.push_back(text.substr(start, end - start));
     }
     ASSERT_EQ(lines.size(), fenetre.MemStats.Lines().size());
-    const TStatistiques& stats = *w->Statistiques;
+    const TStatistiques& stats = *w->Statistiques();
     const TCoefficientStat& x1 = stats.DansEquation.at(0);
     for (const std::string& expected :
          std::vector<std::string>{"Equation finale\tANALYSE BRUTE", "Nombre de séries N\t21", "",
@@ -212,7 +212,7 @@ TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThe
   BruteDegreeOne(*w);
   backend.ExpectInformation(kAvertissementMillion);
   backend.Then([&] {
-    EXPECT_LT(w->Statistiques->ChiffresAccord, kChiffresSuffisants);
+    EXPECT_LT(w->Statistiques()->ChiffresAccord, kChiffresSuffisants);
     user.Close(*w);
   });
   w->ShowModal();
@@ -220,21 +220,15 @@ TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThe
                           [](const ui::Box& box) { return box.text == kAvertissementMillion; }),
             1);
 
-  // The same calculation without any window writes the same bytes.
+  // The same calculation without any window, its report left in its file, writes the same
+  // bytes.
+  WriteBytes("moteur.pyd", FileBytes("million.pyd"));
   WriteBytes("moteur.pya", FileBytes("million.pya"));
-  TSeriesData data = LoadDataFile("million.pyd", rkPolynomial);
-  TEtatCalcul state;
-  state.ModeBrut = true;
-  LimiteDegre(state, "1");
-  const TFamily moteur{"moteur", rkPolynomial};
-  TReportLines report = LoadReport(moteur);
-  TCoefVector coefficients;
-  CalculRequest request{.Data = data,
-                        .State = state,
-                        .Report = report,
-                        .Coefficients = coefficients,
-                        .Family = moteur};
-  CalculRegression(request);
+  TWorkspace moteur({"moteur", rkPolynomial});
+  moteur.Etat().ModeBrut = true;
+  LimiteDegre(moteur.Etat(), "1");
+  moteur.OpenForOneCalculation();
+  moteur.Calculate({});
   EXPECT_EQ(FileBytes("million.coef"), FileBytes("moteur.coef"));
   EXPECT_EQ(FileBytes("million.pyr"), FileBytes("moteur.pyr"));
 }

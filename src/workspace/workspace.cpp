@@ -1,0 +1,97 @@
+#include "workspace/workspace.h"
+
+TWorkspace::TWorkspace(TFamily family) : family_(std::move(family)) {}
+
+void TWorkspace::Forget() {
+  lock_.reset();
+  family_ = {kDefaultBaseName, family_.Kind};
+  donnees_ = TSeriesData();
+  rapport_.clear();
+  rapportDansFichier_ = false;
+  coefficients_.clear();
+  statistiques_.reset();
+}
+
+void TWorkspace::ChooseDataFile(const std::string& path, const Progress& progress) {
+  lock_.reset();
+  donnees_ = TSeriesData();
+  rapport_.clear();
+  statistiques_.reset();
+  const TFamily family = FamilyOfDataFile(path, family_.Kind);
+  auto lock = std::make_unique<FamilyLock>(family.BaseName);
+  progress(kLectureDonnees);
+  TSeriesData donnees = LoadDataFile(path, family.Kind);
+  progress(kLectureRapport);
+  TReportLines rapport = LoadReport(family);
+  family_ = family;
+  lock_ = std::move(lock);
+  donnees_ = std::move(donnees);
+  rapport_ = std::move(rapport);
+  rapportDansFichier_ = false;
+}
+
+void TWorkspace::TakeDataSet(const TSaisie& saisie) {
+  lock_.reset();
+  family_ = saisie.Famille;
+  donnees_ = saisie.Donnees;
+  rapport_ = saisie.Rapport;
+  rapportDansFichier_ = false;
+  statistiques_.reset();
+}
+
+void TWorkspace::OpenForOneCalculation() {
+  lock_ = std::make_unique<FamilyLock>(family_.BaseName);
+  CheckResultFilesReplaceable(family_);
+  ReadDataFile();
+  CheckReportReadable(family_);
+  rapport_.clear();
+  rapportDansFichier_ = true;
+}
+
+void TWorkspace::ReadDataFile() {
+  donnees_ = LoadDataFile(family_.FileName(FileRole::Data), family_.Kind);
+}
+
+void TWorkspace::Calculate(const CalculOptions& options) {
+  std::optional<FamilyLock> pendantLeCalcul;
+  if (!lock_) pendantLeCalcul.emplace(family_.BaseName);
+  CheckResultFilesReplaceable(family_);
+  CalculRequest request{.Data = donnees_,
+                        .State = etat_,
+                        .Report = rapport_,
+                        .ReportInFile = rapportDansFichier_,
+                        .Coefficients = coefficients_,
+                        .Family = family_,
+                        .F1Text = options.F1Text,
+                        .F2Text = options.F2Text,
+                        .Hooks = options.Hooks,
+                        .Progress = options.Progress};
+  CalculeEtSauve(request);
+}
+
+void TWorkspace::SelectOnly(const CalculOptions& options) {
+  TReportLines report;
+  TCoefVector coefficients;
+  CalculRequest request{.Data = donnees_,
+                        .State = etat_,
+                        .Report = report,
+                        .Coefficients = coefficients,
+                        .Family = family_,
+                        .F1Text = options.F1Text,
+                        .F2Text = options.F2Text,
+                        .Hooks = options.Hooks,
+                        .Progress = options.Progress};
+  Selectionne(request);
+}
+
+void TWorkspace::CalculateStatistics() {
+  statistiques_.reset();
+  statistiques_ = CalculStatistiques(donnees_, etat_);
+}
+
+bool TWorkspace::LoadCoefficients() {
+  if (!FileExists(family_.FileName(FileRole::Coefficients))) return false;
+  coefficients_ = LoadCoefficientFile(family_);
+  LitCoefficients(etat_, donnees_.VariableCount, coefficients_);
+  return true;
+}
