@@ -232,7 +232,7 @@ void TFCalculPoly::OublieStatistiques() {
 void TFCalculPoly::BtStatsClick() {
   if (!Statistiques()) return;
   const auto fenetre = ui::MakeForm<TFStatistiques>();
-  fenetre->Montre(EdTitre.Text(), TexteStatistiques(*Statistiques()));
+  fenetre->Montre(EdTitre.Text(), *Statistiques());
 }
 
 void TFCalculPoly::BtImprimClick() {
