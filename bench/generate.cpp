@@ -2,7 +2,7 @@
 //   generate polynomial|multiple COUNT BASE
 // or, with "rows" after BASE, the same series as regressions-batch import reads them, one a
 // line (X Y, or X1 ... X10 Y), in BASE.txt.
-// Polynomial: X in [1, 10] typed with three decimals, its powers up to X^10 as the entry window
+// Polynomial: X in [0, 50] typed with three decimals, its powers up to X^10 as the entry window
 // writes them, Y a cubic of X plus noise, typed with four decimals. Multiple: ten variables in [0,
 // 100] and Y linear in them plus noise. The decimal separator is the point.
 #include <cstdio>
@@ -40,7 +40,7 @@ struct Output {
 
 void Polynomial(long count, const Output& out) {
   std::mt19937_64 random(1);
-  std::uniform_int_distribution<int> thousandths(1000, 10000);
+  std::uniform_int_distribution<int> thousandths(0, 50000);
   std::normal_distribution<double> noise(0.0, 1.0);
   for (long s = 1; s <= count; ++s) {
     char x[16];

@@ -30,6 +30,7 @@ class NullCanvas : public ui::Canvas {
   void LineTo(int, int) override { ++ops; }
   void TextOut(int, int, const std::string&) override { ++ops; }
   int TextWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
+  void DrawGreyImage(int, int, const ui::GreyImage&) override { ++ops; }
   int Width() const override { return kLargeur; }
   int Height() const override { return kHauteur; }
   long ops = 0;

@@ -1,6 +1,7 @@
 // Regressions: the application's start-up.
 #include <iostream>
 
+#include "app/exemples.h"
 #include "app/reg_menu.h"
 #include "data/errors.h"
 #include "data/number_text.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     return ui::qt::RunApplication(argc, argv, [](ui::Application& app) {
       app.SetTitle("Regressions");
       auto FRegMenu = ui::MakeForm<TFRegMenu>();
+      FRegMenu->DossierExemples = DossierExemplesInstalles();
       app.Run(*FRegMenu);
     });
   } catch (const std::exception& error) {

@@ -1,5 +1,7 @@
 #include "app/reg_menu.h"
 
+#include "app/exemples.h"
+
 namespace {
 
 // Shows a window created on demand modally, then frees it, also when an error ends its showing.
@@ -46,10 +48,16 @@ TFRegMenu::TFRegMenu() {
   Affichage.OnClick = [this] { AffichageClick(); };
   SupFichier.OnClick = [this] { SupFichierClick(); };
   ModifTitre.OnClick = [this] { ModifTitreClick(); };
+  Guide.OnClick = [this] { GuideClick(); };
+  APropos.OnClick = [this] { AProposClick(); };
+  OnShow = [this] { FormShow(); };
+  App().SetShortcut(ui::kF1Key, [this] { GuideClick(); });
 
   FRegAff = ui::MakeForm<TFRegAff>();
   FCalculPoly = ui::MakeForm<TFCalculPoly>();
 }
+
+TFRegMenu::~TFRegMenu() { App().SetShortcut(ui::kF1Key, nullptr); }
 
 void TFRegMenu::RegressionPolyClick() {
   if (!FAffGraph) FAffGraph = ui::MakeForm<TFAffGraph>(*FCalculPoly);
@@ -93,6 +101,38 @@ void TFRegMenu::ExecCalculMulClick() {
 }
 
 void TFRegMenu::QuitterClick() { App().Terminate(); }
+
+void TFRegMenu::GuideClick() {
+  if (FGuide) return;
+  FGuide = ui::MakeForm<TFGuide>();
+  ShowAndFree(FGuide);
+}
+
+void TFRegMenu::AProposClick() { ui::Information(TexteAPropos()); }
+
+namespace {
+
+std::string Noms(const std::vector<std::string>& noms) {
+  std::string texte;
+  for (const std::string& nom : noms) texte += (texte.empty() ? "" : ", ") + nom;
+  return texte;
+}
+
+}  // namespace
+
+void TFRegMenu::FormShow() {
+  if (DossierExemples.empty() || !SansFichierDeDonnees(".")) return;
+  const std::vector<std::filesystem::path> fichiers = FichiersExemples(DossierExemples);
+  if (fichiers.empty()) return;
+  if (!ui::Confirm("Le dossier de travail ne contient aucun fichier de données.\r\n"
+                   "Y copier les exemples, pour les essayer ?"))
+    return;
+  const TCopieExemples copie = CopieExemples(fichiers, ".");
+  std::string texte = "Exemples copiés : " + (copie.Copies.empty() ? "aucun" : Noms(copie.Copies));
+  if (!copie.Presents.empty())
+    texte += "\r\nDéjà présents, laissés tels quels : " + Noms(copie.Presents);
+  ui::Information(texte);
+}
 
 void TFRegMenu::ModeAffichage() {
   FRegAff->Mode = amDisplay;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+
+#include "app/guide.h"
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
 #include "entry/reg_creat_mul.h"
@@ -14,6 +17,7 @@
 class TFRegMenu : public ui::Form {
  public:
   TFRegMenu();
+  ~TFRegMenu() override;
 
   ui::MainMenu MmRegmenu{*this, "MmRegmenu"};
   ui::MenuItem RegressionPoly{MmRegmenu, "RegressionPoly", "Regression POLYNOMIALE"};
@@ -43,6 +47,12 @@ class TFRegMenu : public ui::Form {
   ui::MenuItem SupFichier{GestionDonnees, "SupFichier", "Suppression Fichier(s)"};
   ui::MenuItem ModifTitre{GestionDonnees, "ModifTitre", "Modfification du Titre"};
   ui::MenuItem Quitter{MmRegmenu, "Quitter", "    Quitter"};
+  ui::MenuItem Aide{MmRegmenu, "Aide", "Aide"};
+  ui::MenuItem Guide{Aide, "Guide", "Guide\tF1"};
+  ui::MenuItem APropos{Aide, "APropos", "À propos"};
+
+  // Where the examples offered at the first start come from; empty, none are offered.
+  std::filesystem::path DossierExemples;
 
   // The windows of the application; a freed window's reference is empty.
   ui::FormPtr<TFRegAff> FRegAff;
@@ -53,6 +63,7 @@ class TFRegMenu : public ui::Form {
   // After FCalculPoly, which the graph display reads, and before FGraphPoly, which uses it.
   ui::FormPtr<TFAffGraph> FAffGraph;
   ui::FormPtr<TFGraphPoly> FGraphPoly;
+  ui::FormPtr<TFGuide> FGuide;
 
   void RegressionPolyClick();
   void GrapheFonctionPolyClick();
@@ -63,6 +74,11 @@ class TFRegMenu : public ui::Form {
   void CreationSeriesMULClick();
   void ExecCalculMulClick();
   void QuitterClick();
+  // The guide, over whatever window is open (F1 anywhere); and the version and licence.
+  void GuideClick();
+  void AProposClick();
+  // At the first start in a folder without a data file, offers to copy the examples there.
+  void FormShow();
 
   // The data management commands: each prepares FRegAff, then shows it.
   void AffichageResulPOLClick();

@@ -45,35 +45,42 @@ TFamily FamillePolynomiale(const std::string& file) {
   return family->Family;
 }
 
-// The client area of the graph display window opened on the family, its paint box of this size.
-ui::qt::ClientPicture Image(const TFamily& famille, Taille taille) {
-  using namespace disposition;
-  const TSeriesData donnees = LoadDataFile(famille.FileName(FileRole::Data), rkPolynomial);
+// The graph display window opened on the family, with a paint box of this size: its points,
+// then its picture. The data set is let go once its points are taken.
+struct Graphe {
   TGraphe graphe;
-  graphe.PointsGraphe(donnees);
-  graphe.PrepareGraphe(taille.Largeur, taille.Hauteur);
-  const TCoefVector coefficients = LoadCoefficientFile(famille);
+  std::string titre;
+  std::int32_t points = 0;
+};
 
-  ui::qt::ClientPicture image;
-  image.width = kBoiteX + taille.Largeur + kBoiteDroite;
-  image.height = kBoiteY + taille.Hauteur + kBoiteBas;
-  image.boxLeft = kBoiteX;
-  image.boxTop = kBoiteY;
-  image.boxWidth = taille.Largeur;
-  image.boxHeight = taille.Hauteur;
-  const ui::Font etiquettes{image.boxFont.name, kHauteurEtiquettes};
-  image.labels = {{kEtiquettesX, kTitreY, etiquettes, "  "},
-                  {kEtiquettesX, kFonctionY, etiquettes, "    "}};
+void ChargePoints(Graphe& g, const TFamily& famille, Taille taille) {
+  {
+    const TSeriesData donnees = LoadDataFile(famille.FileName(FileRole::Data), rkPolynomial);
+    g.graphe.PointsGraphe(donnees);
+    g.titre = donnees.Title;
+    g.points = donnees.SeriesCount;
+  }
+  g.graphe.PrepareGraphe(taille.Largeur, taille.Hauteur);
+}
+
+ui::Picture Image(Graphe& g, const TFamily& famille, const TCoefVector& coefficients) {
+  using namespace disposition;
   const std::string texte = TexteFonction(coefficients);
-  ui::qt::PictureCanvas canvas(image.boxWidth, image.boxHeight, image.boxFont);
-  graphe.TraceCourbe(
-      canvas, texte, donnees.SeriesCount, TFonction(coefficients), [&](const std::string& laffGr) {
-        image.labels[0].text =
-            TexteTitre(donnees.Title, std::filesystem::path(famille.BaseName).filename().string());
-        image.labels[1].text = laffGr;
+  const ui::Font etiquettes{ui::Font{}.name, kHauteurEtiquettes};
+  const int largeur = LargeurLaffGr(kBoiteX + g.graphe.Largeur + kBoiteDroite);
+  std::string laffGr;
+  for (const std::string& ligne :
+       LignesLaffGr(g.graphe.TexteLaffGr(texte), largeur,
+                    [&](const std::string& text) { return ui::qt::TextWidth(etiquettes, text); })) {
+    if (!laffGr.empty()) laffGr += "\r\n";
+    laffGr += ligne;
+  }
+  return ImageGraphe(
+      TexteTitre(g.titre, std::filesystem::path(famille.BaseName).filename().string()), laffGr,
+      g.graphe.Largeur, g.graphe.Hauteur,
+      [&g, texte, f = TFonction(coefficients)](ui::Canvas& canvas) {
+        g.graphe.TraceCourbe(canvas, texte, g.points, f, [](const std::string&) {});
       });
-  image.steps = canvas.Ops();
-  return image;
 }
 
 }  // namespace
@@ -91,9 +98,11 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
     PrintBoxText(kMessageCoefficientsAbsents, err);
     return 1;
   }
-  ui::qt::ClientPicture image;
   try {
-    image = Image(famille, taille);
+    Graphe g;
+    ChargePoints(g, famille, taille);
+    const ui::Picture image = Image(g, famille, LoadCoefficientFile(famille));
+    ui::qt::SavePicture(image, *output);
   } catch (const EGrapheImpossible& impossible) {
     PrintBoxText(impossible.what(), err);
     return 1;
@@ -101,13 +110,6 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
     PrintBoxText(undefined.what(), err);
     return 1;
   }
-  ReplaceFileWith(*output, [&](const std::string& temporary) {
-    if (format == ".svg") {
-      ui::qt::WriteSvg(image, temporary);
-    } else {
-      ui::qt::WritePng(image, temporary);
-    }
-  });
   out << *output << '\n';
   return 0;
 }

@@ -1,6 +1,9 @@
 // regressions-batch: the calculation, import and printing of the windows, without a window.
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/commands.h"
@@ -48,8 +51,35 @@ const std::vector<Command>& Commands() {
 void SetSeparator(const CommandLine& line) {
   const std::optional<std::string> separator = line.Option("--decimal-separator");
   if (!separator) return UseRegionalDecimalSeparator();
-  if (separator->size() != 1) throw UsageError{"--decimal-separator attend un seul caractère"};
+  // A character that can be part of a number would make the numbers written unreadable.
+  const std::string_view numberCharacters = "0123456789+-eE";
+  if (separator->size() != 1 || numberCharacters.find(separator->front()) != std::string::npos ||
+      static_cast<unsigned char>(separator->front()) <= ' ' || separator->front() == '\x7F')
+    throw UsageError{
+        "--decimal-separator attend un seul caractère qui ne peut pas faire partie d'un nombre "
+        "(ni chiffre, ni signe, ni e, ni blanc)"};
   SetDecimalSeparator(separator->front());
+}
+
+// What a command prints must reach standard output (a full disk, a closed file): the first
+// write that fails stops the command.
+[[noreturn]] void OutputFailed(int error) {
+  std::cout.exceptions(std::ios::goodbit);
+  throw RegressionsError("Impossible d'écrire sur la sortie standard. " +
+                         SystemReason(error != 0 ? error : EIO));
+}
+
+int RunPrinting(const Command& command, const CommandLine& line) {
+  std::cout.exceptions(std::ios::badbit);
+  try {
+    errno = 0;
+    const int status = command.Run(line, std::cout, std::cerr);
+    std::cout.flush();
+    if (std::fflush(stdout) != 0) OutputFailed(errno);
+    return status;
+  } catch (const std::ios_base::failure&) {
+    OutputFailed(errno);
+  }
 }
 
 int Run(const std::vector<std::string>& words) {
@@ -63,7 +93,7 @@ int Run(const std::vector<std::string>& words) {
     if (auto unknown = line.Unknown(known); !unknown.empty())
       throw UsageError{"option inconnue : " + unknown.front()};
     SetSeparator(line);
-    return command.Run(line, std::cout, std::cerr);
+    return RunPrinting(command, line);
   }
   throw UsageError{"commande inconnue : " + words.front()};
 }

@@ -10,6 +10,9 @@ int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::optional<std::string> pdf = line.Option("-o");
   if (line.Arguments().size() != 1 || !pdf) throw UsageError{"print attend FICHIER -o SORTIE.pdf"};
   const std::filesystem::path file = line.Arguments().front();
+  // A file too long to print is refused before it is read whole.
+  ListingPages pages(file.filename().string());
+  ForEachLine(file.string(), [&](std::string_view item) { pages.Add(item); });
   const TextList lines = ReadLines(file.string());
   const std::string subheading = std::filesystem::absolute(file).lexically_normal().string();
   const ui::PageDocument document = ListingDocument(

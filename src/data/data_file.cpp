@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -155,33 +156,6 @@ std::vector<off_t> PartBounds(const ReadOnlyFile& file, off_t end) {
   return bounds;
 }
 
-// Calls line(text) for each line of the bytes [begin, end) of the file, which start at a
-// line start, read a block at a time; stops when line returns false. Bytes after the last
-// line end are no line.
-template <typename Line>
-void ForEachLine(const ReadOnlyFile& file, off_t begin, off_t end, Line&& line) {
-  std::vector<char> buffer(kBlockBytes);
-  for (off_t at = begin; at < end;) {
-    const std::size_t count = file.ReadAt(
-        buffer.data(), static_cast<std::size_t>(std::min<off_t>(buffer.size(), end - at)), at);
-    if (count == 0) return;
-    const char* const first = buffer.data();
-    const char* const stop = first + count;
-    const char* start = first;
-    for (const char* newline;
-         (newline = static_cast<const char*>(std::memchr(start, '\n', stop - start)));
-         start = newline + 1)
-      if (!line(std::string_view(start, newline - start))) return;
-    if (start == first) {
-      if (at + off_t(count) >= end) return;
-      // A line longer than the buffer: a larger one reads it whole.
-      if (buffer.size() > TextList::kMaxItem) RefuseLongLine(file.Path());
-      buffer.resize(buffer.size() * 2);
-    }
-    at += start - first;
-  }
-}
-
 // What counting the lines of each part gives: the first value index of each part.
 std::vector<std::size_t> LineCounts(const ReadOnlyFile& file, const std::vector<off_t>& bounds) {
   std::vector<std::size_t> counts(bounds.size() - 1);
@@ -226,28 +200,96 @@ std::exception_ptr BadValueError(const std::string& path, std::size_t index, std
   return std::make_exception_ptr(ConversionError(message));
 }
 
-// Reads the values [first, first + count of the part) of one part into numbers, keeping the
-// first bad value of each column.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the value line at at the quick way, when it is blanks, a number of plain form and
+// blanks, then its line end: returns where the next line starts. Nothing when the line is of
+// any other form or lies beyond stop, for the careful way to read it.
+const char* QuickValue(const char* at, const char* stop, char separator, double& value) {
+  while (at < stop && *at == ' ') ++at;
+  const char* const start = at;
+  if (at < stop && (*at == '-' || *at == '+')) ++at;
+  const char* digits = at;
+  while (at < stop && IsDigit(*at)) ++at;
+  std::ptrdiff_t count = at - digits;
+  const char* point = nullptr;
+  if (at < stop && *at == separator) {
+    point = at++;
+    digits = at;
+    while (at < stop && IsDigit(*at)) ++at;
+    count += at - digits;
+  }
+  if (count == 0) return nullptr;
+  if (at < stop && (*at == 'E' || *at == 'e')) {
+    ++at;
+    if (at < stop && (*at == '-' || *at == '+')) ++at;
+    digits = at;
+    while (at < stop && IsDigit(*at)) ++at;
+    if (at == digits) return nullptr;
+  }
+  const char* const numberEnd = at;
+  while (at < stop && *at == ' ') ++at;
+  if (at < stop && *at == '\r') ++at;
+  if (at == stop || *at != '\n') return nullptr;
+
+  const char* number = *start == '+' ? start + 1 : start;
+  char copy[64];
+  if (point && separator != '.') {
+    if (numberEnd - number > std::ptrdiff_t(sizeof copy)) return nullptr;
+    std::copy(number, numberEnd, copy);
+    copy[point - number] = '.';
+    if (std::from_chars(copy, copy + (numberEnd - number), value).ec != std::errc()) return nullptr;
+  } else if (std::from_chars(number, numberEnd, value).ec != std::errc()) {
+    return nullptr;
+  }
+  return at + 1;
+}
+
+// Reads the values of one part, from value first on, keeping the first bad value of each
+// column.
 void ReadPart(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
               const Counts& counts, double* numbers, std::vector<TBadValue>& bad) {
   const std::size_t values = counts.Values();
   const auto columns = static_cast<std::size_t>(counts.Variables);
+  const char separator = DecimalSeparator();
   std::array<bool, kMaxVariableCount> columnBad{};
-  std::size_t index = first;
-  ForEachLine(file, begin, end, [&](std::string_view line) {
-    if (index >= values) return false;
+  const auto careful = [&](std::string_view line, std::size_t index) {
     line = WithoutCarriageReturn(line);
     double& number = numbers[index];
     const NumberReading reading =
         HoldsControlByte(line) ? NumberReading::NotANumber : ReadNumberText(line, number);
-    if (reading != NumberReading::Read) {
-      number = std::numeric_limits<double>::quiet_NaN();
-      if (!std::exchange(columnBad[index % columns], true))
-        bad.push_back({index, BadValueError(file.Path(), index, line, reading)});
+    if (reading == NumberReading::Read) return;
+    number = std::numeric_limits<double>::quiet_NaN();
+    if (!std::exchange(columnBad[index % columns], true))
+      bad.push_back({index, BadValueError(file.Path(), index, line, reading)});
+  };
+  std::vector<char> buffer(kBlockBytes);
+  std::size_t index = first;
+  for (off_t at = begin; at < end && index < values;) {
+    const std::size_t count = file.ReadAt(
+        buffer.data(), static_cast<std::size_t>(std::min<off_t>(buffer.size(), end - at)), at);
+    if (count == 0) return;
+    const char* const start = buffer.data();
+    const char* const stop = start + count;
+    const char* line = start;
+    for (; index < values; ++index) {
+      const char* next = QuickValue(line, stop, separator, numbers[index]);
+      if (!next) {
+        const char* newline = static_cast<const char*>(std::memchr(line, '\n', stop - line));
+        if (!newline) break;
+        careful(std::string_view(line, newline - line), index);
+        next = newline + 1;
+      }
+      line = next;
     }
-    ++index;
-    return true;
-  });
+    if (line == start) {
+      if (at + off_t(count) >= end) return;
+      // A line longer than the buffer: a larger one reads it whole.
+      if (buffer.size() > TextList::kMaxItem) RefuseLongLine(file.Path());
+      buffer.resize(buffer.size() * 2);
+    }
+    at += line - start;
+  }
 }
 
 // Of the bad values of the parts, in order, the first of each column.

@@ -212,6 +212,42 @@ void WriteOne(const std::string& path, const Lines& lines, const std::string& ea
 
 }  // namespace
 
+void ForEachLine(const std::string& path, const std::function<void(std::string_view line)>& line) {
+  const RegularFile file(path);
+  std::vector<char> chunk(1 << 20);
+  std::string pending, scratch;
+  const auto give = [&](std::string_view raw) {
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (IsAscii(raw)) return line(raw);
+    scratch.clear();
+    AppendCp1252AsUtf8(raw, scratch);
+    line(scratch);
+  };
+  for (;;) {
+    const ssize_t count = read(file.Descriptor(), chunk.data(), chunk.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) throw FileOpenError(path, errno);
+    if (count == 0) break;
+    std::string_view data(chunk.data(), static_cast<std::size_t>(count));
+    for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;
+         data.remove_prefix(newline + 1)) {
+      if (pending.empty()) {
+        give(data.substr(0, newline));
+      } else {
+        pending.append(data.substr(0, newline));
+        give(pending);
+        pending.clear();
+      }
+    }
+    pending.append(data);
+    if (pending.size() > TextList::kMaxItem + 1)
+      throw DataFileError("Le fichier \"" + path +
+                          "\" n'est pas un fichier de données valide : ligne trop longue (32 Mio "
+                          "au plus)");
+  }
+  if (!pending.empty()) give(pending);
+}
+
 void WriteLines(const std::string& path, const TextList& lines) { WriteOne(path, lines); }
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {

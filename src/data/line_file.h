@@ -21,6 +21,10 @@ bool FileExists(const std::string& path);
 // list holds.
 TextList ReadLines(const std::string& path);
 
+// Gives each line of the file to line, in order, without holding the file: only one line
+// is held at a time. Throws as ReadLines does.
+void ForEachLine(const std::string& path, const std::function<void(std::string_view line)>& line);
+
 // Throws FileCreateError; a character that Windows-1252 cannot hold is refused before
 // anything is written. An item holding "\r\n" gives two lines.
 void WriteLines(const std::string& path, const TextList& lines);

@@ -1,6 +1,8 @@
 #include "engine/sums.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -9,10 +11,8 @@
 
 namespace {
 
-// Each core takes some of the sums and runs them over the series a block at a time, so that
-// a block stays in its cache while each of its sums takes it; every sum is accumulated in the
-// data set's order, exactly as one loop over the series would.
-constexpr std::size_t kSeriesPerBlock = 2048;
+// Each core takes some of the sums and runs them all over the series, in the data set's
+// order, exactly as one loop over the series would.
 constexpr std::size_t kSeriesPerSlice = 2048;
 
 struct Element {
@@ -27,51 +27,52 @@ std::vector<Element> Elements(int n) {
   return elements;
 }
 
-// An overflow met by one sum: the series it was met at, and the error. A loop over the
-// series meets first the fault of the lowest series.
-struct Fault {
-  std::size_t Series;
-  std::exception_ptr Error;
-};
-
-// Adds series [begin, end) to one sum; on an overflow, keeps its series and stops.
-void AddSeries(double& sum, const Element& element, int n, const double* values, std::size_t begin,
-               std::size_t end, Fault& fault) {
-  const std::size_t i = element.i - 1, j = element.j - 1;
-  std::size_t s = begin;
-  try {
-    if (element.i == 0)
-      for (; s < end; ++s) sum = Store(static_cast<Extended>(sum) + values[s * n + j]);
+// Adds the first count series to the sums of elements [begin, end). Every step is rounded
+// as Store rounds it; the values are finite, so that the one fault a step can meet is a sum
+// beyond the range of a double, told once the series are all added.
+void AddSeries(TEtatCalcul& state, const Element* begin, const Element* end, int n,
+               const double* values, std::size_t count) {
+  struct Sum {
+    double Value;
+    int Left, Right;  // the columns multiplied; a mean has Left -1
+  };
+  Sum means[kSize], products[kSize * kSize];
+  std::size_t meanCount = 0, productCount = 0;
+  for (const Element* e = begin; e != end; ++e) {
+    if (e->i == 0)
+      means[meanCount++] = {0, -1, e->j - 1};
     else
-      for (; s < end; ++s)
-        sum = Store(static_cast<Extended>(sum) +
-                    static_cast<Extended>(values[s * n + i]) * values[s * n + j]);
-  } catch (...) {
-    fault = {s, std::current_exception()};
+      products[productCount++] = {0, e->i - 1, e->j - 1};
   }
+  bool beyond = false;
+  for (std::size_t s = 0; s < count; ++s) {
+    const double* row = values + s * n;
+    for (std::size_t k = 0; k < meanCount; ++k) {
+      const Extended total = static_cast<Extended>(means[k].Value) + row[means[k].Right];
+      beyond |= std::fabs(total) > DBL_MAX;
+      means[k].Value = static_cast<double>(total);
+    }
+    for (std::size_t k = 0; k < productCount; ++k) {
+      Sum& sum = products[k];
+      const Extended total =
+          static_cast<Extended>(sum.Value) + static_cast<Extended>(row[sum.Left]) * row[sum.Right];
+      beyond |= std::fabs(total) > DBL_MAX;
+      sum.Value = static_cast<double>(total);
+    }
+  }
+  if (beyond) throw OverflowError();
+  for (std::size_t k = 0; k < meanCount; ++k) state.Moy[means[k].Right + 1] = means[k].Value;
+  for (std::size_t k = 0; k < productCount; ++k)
+    state.Mat[products[k].Left + 1][products[k].Right + 1] = products[k].Value;
 }
 
-// Adds the first count series to every sum. When sums overflow at different series, the
-// error is that of the first series, where one loop would have stopped.
+// Adds the first count series to every sum.
 void Accumulate(TEtatCalcul& state, const std::vector<Element>& elements, int n,
                 const double* values, std::size_t count) {
   const std::size_t perSlice = count >= kSeriesPerSlice ? 1 : elements.size();
-  std::vector<Fault> faults(elements.size(), Fault{count, nullptr});
   ParallelSlices(elements.size(), perSlice, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t first = 0; first < count; first += kSeriesPerBlock) {
-      const std::size_t last = std::min(count, first + kSeriesPerBlock);
-      for (std::size_t e = begin; e < end; ++e) {
-        if (faults[e].Error) continue;
-        const auto [i, j] = elements[e];
-        AddSeries(i == 0 ? state.Moy[j] : state.Mat[i][j], elements[e], n, values, first, last,
-                  faults[e]);
-      }
-    }
+    AddSeries(state, elements.data() + begin, elements.data() + end, n, values, count);
   });
-  const Fault* first = nullptr;
-  for (const Fault& fault : faults)
-    if (fault.Error && (!first || fault.Series < first->Series)) first = &fault;
-  if (first) std::rethrow_exception(first->Error);
 }
 
 }  // namespace

@@ -1,14 +1,22 @@
 #include "graph/courb_aff.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "graph/fonction.h"
 
+namespace {
+
+constexpr int kLargeurClient = 528;
+constexpr int kHauteurClient = 375;
+
+}  // namespace
+
 TFAffGraph::TFAffGraph(TFCalculPoly& calculPoly) : FCalculPoly(calculPoly) {
   SetCaption("Affichage du Graphique");
   SetPosition(566, 450);
-  SetClientSize(528, 375);
+  SetClientSize(kLargeurClient, kHauteurClient);
   using namespace disposition;
   const ui::Font titres{"MS Sans Serif", kHauteurEtiquettes};
   ui::LayOut({
@@ -20,6 +28,8 @@ TFAffGraph::TFAffGraph(TFCalculPoly& calculPoly) : FCalculPoly(calculPoly) {
   LaffGr.SetFont(titres);
 
   PBGraph.OnPaint = [this](ui::Canvas& canvas) { PBGraphPaint(canvas); };
+  PBGraph.PopupMenu = {{"Copier l'image", "Ctrl+C", [this] { CopieImage(); }},
+                       {"Enregistrer l'image…", "", [this] { EnregistreImage(); }}};
   OnResize = [this] { FormResize(); };
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
   FCalculPoly.AffGraph = this;
@@ -43,12 +53,14 @@ void TFAffGraph::AfficheGraphe(bool depuisCalcul) {
 
 void TFAffGraph::PrepareGraphe() {
   signale_ = false;
+  SetClientSize(kLargeurClient, kHauteurClient);
   try {
     Graphe.PrepareGraphe(PBGraph.Width(), PBGraph.Height());
   } catch (const EGrapheImpossible& impossible) {
     ui::Information(impossible.what());
     return;
   }
+  PlaceBoite();
   ShowModal();
 }
 
@@ -60,7 +72,9 @@ void TFAffGraph::PBGraphPaint(ui::Canvas& canvas) {
     Graphe.TraceCourbe(
         canvas, texte, source.Donnees().SeriesCount, f, [&](const std::string& laffGr) {
           LaTitre.SetCaption(TexteTitre(source.EdTitre.Text(), source.EdNomFic.Text()));
-          LaffGr.SetCaption(laffGr);
+          const std::string lignes = LaffGrEnLignes(laffGr);
+          LaffGr.SetCaption(lignes);
+          LaffGr.SetHint(lignes == laffGr ? std::string() : laffGr);
         });
   } catch (const EValeurNonDefinie& undefined) {
     Signale([text = std::string(undefined.what())] { ui::Warning(text); });
@@ -75,9 +89,55 @@ void TFAffGraph::Signale(std::function<void()> box) {
   App().AfterPaint(std::move(box));
 }
 
-void TFAffGraph::FormResize() {
+std::string TFAffGraph::LaffGrEnLignes(const std::string& laffGr) const {
+  std::string texte;
+  for (const std::string& ligne : LignesLaffGr(
+           laffGr, LargeurLaffGr(ClientWidth()),
+           [this](const std::string& text) { return ui::TextWidth(LaffGr.Font(), text); })) {
+    if (!texte.empty()) texte += "\r\n";
+    texte += ligne;
+  }
+  return texte;
+}
+
+void TFAffGraph::FormResize() { PlaceBoite(); }
+
+// A function label that does not fit on one line takes two, and the box starts lower. A
+// function that has no text yet is drawn on one line; its painting says why.
+void TFAffGraph::PlaceBoite() {
   using namespace disposition;
-  PBGraph.SetWidth(std::max(0, ClientWidth() - PBGraph.Left() - kBoiteDroite));
-  PBGraph.SetHeight(std::max(0, ClientHeight() - PBGraph.Top() - kBoiteBas));
+  std::size_t lignes = 1;
+  try {
+    const std::string laffGr =
+        LaffGrEnLignes(Graphe.TexteLaffGr(TexteFonction(Source().Coefficients())));
+    lignes += std::count(laffGr.begin(), laffGr.end(), '\n');
+  } catch (const std::exception&) {
+  }
+  const int haut = HautBoite(lignes);
+  PBGraph.SetBounds(PBGraph.Left(), haut,
+                    std::max(0, ClientWidth() - PBGraph.Left() - kBoiteDroite),
+                    std::max(0, ClientHeight() - haut - kBoiteBas));
   Graphe.Redimensionne(PBGraph.Width(), PBGraph.Height());
+}
+
+ui::Picture TFAffGraph::Image() {
+  const TFCalculPoly& source = Source();
+  const std::string texte = TexteFonction(source.Coefficients());
+  return ImageGraphe(TexteTitre(source.EdTitre.Text(), source.EdNomFic.Text()),
+                     LaffGrEnLignes(Graphe.TexteLaffGr(texte)), PBGraph.Width(), PBGraph.Height(),
+                     [&graphe = Graphe, texte, f = TFonction(source.Coefficients()),
+                      n = source.Donnees().SeriesCount](ui::Canvas& canvas) {
+                       graphe.TraceCourbe(canvas, texte, n, f, [](const std::string&) {});
+                     });
+}
+
+void TFAffGraph::CopieImage() { ui::CopyPicture(Image()); }
+
+void TFAffGraph::EnregistreImage() {
+  const ui::Picture image = Image();
+  const std::optional<std::string> chemin =
+      ui::AskSaveFileName({"Enregistrer l'image",
+                           Source().EdNomFic.Text() + ".png",
+                           {"Image PNG (*.png)", "Image SVG (*.svg)"}});
+  if (chemin) ui::SavePicture(image, *chemin);
 }

@@ -25,13 +25,22 @@ class TFAffGraph : public ui::Form, public TAffichageGraphe {
   TGraphe Graphe;
 
   void AfficheGraphe(bool depuisCalcul) override;
-  // Computes the interval, the ranges and the scales, then shows the window modally.
+  // Computes the interval, the ranges and the scales, then shows the window modally at its
+  // designed size.
   void PrepareGraphe();
   void PBGraphPaint(ui::Canvas& canvas);
   void FormResize();
+  // The picture of the client area, as regressions-batch graph draws it.
+  ui::Picture Image();
+  void CopieImage();
+  void EnregistreImage();
 
  private:
   TFCalculPoly& Source() const;
+  // The function label in the lines that fit the window.
+  std::string LaffGrEnLignes(const std::string& laffGr) const;
+  // The paint box below the labels, to the window's edges, and the scales on it.
+  void PlaceBoite();
   // The box of a failed picture, shown once per opening once the painting has ended.
   void Signale(std::function<void()> box);
 

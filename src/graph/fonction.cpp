@@ -98,6 +98,15 @@ std::string TexteFixe(double value, int precision, int decimals) {
   return sign + TexteDecimal(chiffres, decimals);
 }
 
+std::string TexteCoefficient(double value) {
+  constexpr int kChiffres = 5;
+  constexpr int kDecimales = 4;
+  const std::string text = TexteFixe(value, kChiffres, kDecimales);
+  if (value == 0 || text.find_first_of("123456789") != std::string::npos) return text;
+  const std::string sign = value < 0 ? "-" : "";
+  return sign + TexteExposant(Arrondi(ChiffresExacts(std::fabs(value)), kChiffres), kDecimales);
+}
+
 std::string TexteFonction(const std::vector<std::string>& lignes) {
   if (lignes.empty()) throw ListIndexError(0);
   std::string text = TexteCoefficient(ReadNumber(lignes[0]));

@@ -12,7 +12,10 @@
 // `decimals` decimals, written with exactly `decimals` decimals; in exponent form (1,2346E0005)
 // when more than `precision` digits stand before the decimal separator.
 std::string TexteFixe(double value, int precision, int decimals);
-inline std::string TexteCoefficient(double value) { return TexteFixe(value, 5, 4); }
+// The fixed text with 5 significant digits and 4 decimals; a value that is not zero but would
+// read 0,0000 there is written in the exponent form of its 5 digits (3,1498E-0010), so that
+// a small coefficient of a high power is not shown as nothing.
+std::string TexteCoefficient(double value);
 inline std::string TexteEtiquetteY(double value) { return TexteFixe(value, 7, 3); }
 
 // "B0 + (B1) * X + (B2)* X^2 ...", the terms of zero coefficients left out, B0 always written.

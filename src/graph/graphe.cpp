@@ -17,6 +17,15 @@ constexpr std::int32_t kMargeHautNegatifs = 10;
 constexpr Extended kEcartGraduations = 10;
 // Far beyond any box: positions are held there, so that pixel arithmetic cannot overflow.
 constexpr Extended kPixelLimite = 1e9L;
+// A cross reaches this far from its point: 4 pixels left and up, 3 right and down.
+constexpr int kBras = 4;
+// The ink of a pixel of the cloud, by the crosses over it: the lightest grey for one, the
+// darkest for the most, on a logarithmic scale between them. The darkest stays light enough
+// for the black curve to show over it.
+constexpr int kEncreMin = 80;
+constexpr int kEncreMax = 170;
+// An end of the Y axis is labelled only that far from the origin's label.
+constexpr int kEcartEtiquettes = 14;
 
 double PartieEntiere(Extended value) { return Store(std::trunc(value)); }
 
@@ -37,6 +46,36 @@ float Simple(Extended value) {
 
 std::string TexteTitre(const std::string& titre, const std::string& nomFichier) {
   return "Reg. Polynomiale - " + titre + " ( Fichier : " + nomFichier + ")";
+}
+
+int LargeurLaffGr(int largeurClient) {
+  return largeurClient - disposition::kEtiquettesX - disposition::kBoiteDroite;
+}
+
+int HautBoite(std::size_t lignesLaffGr) {
+  using namespace disposition;
+  return kBoiteY + static_cast<int>(std::max<std::size_t>(lignesLaffGr, 1) - 1) * kInterligne;
+}
+
+ui::Picture ImageGraphe(const std::string& laTitre, const std::string& laffGr, int largeur,
+                        int hauteur, std::function<void(ui::Canvas&)> paint) {
+  using namespace disposition;
+  std::size_t lignes = 1;
+  for (std::size_t at = laffGr.find("\r\n"); at != std::string::npos;
+       at = laffGr.find("\r\n", at + 2))
+    ++lignes;
+  ui::Picture image;
+  image.boxLeft = kBoiteX;
+  image.boxTop = HautBoite(lignes);
+  image.boxWidth = largeur;
+  image.boxHeight = hauteur;
+  image.width = kBoiteX + largeur + kBoiteDroite;
+  image.height = image.boxTop + hauteur + kBoiteBas;
+  const ui::Font etiquettes{image.boxFont.name, kHauteurEtiquettes};
+  image.labels = {{kEtiquettesX, kTitreY, etiquettes, laTitre},
+                  {kEtiquettesX, kFonctionY, etiquettes, laffGr}};
+  image.paint = std::move(paint);
+  return image;
 }
 
 std::string TexteEtiquetteX(double x) {
@@ -138,14 +177,20 @@ double TGraphe::ValeurGardee(const Fonction& f, double x) const {
   }
 }
 
+std::string TGraphe::TexteLaffGr(const std::string& texte) const {
+  return "Fonction f(x) = " + texte + " - Intervalle (" + NumberText(XMin) + " .. " +
+         NumberText(XMax) + ")";
+}
+
 void TGraphe::TraceCourbe(ui::Canvas& canvas, const std::string& texte, std::int32_t n,
                           const Fonction& f, const Etiquettes& etiquettes) {
-  const std::string laffGr = "Fonction f(x) = " + texte + " - Intervalle (" + NumberText(XMin) +
-                             " .. " + NumberText(XMax) + ")";
+  const std::string laffGr = TexteLaffGr(texte);
   if (BoiteTropPetite()) {
     etiquettes(laffGr);
     return;
   }
+  const bool nuage = n > kSeuilNuage;
+  if (nuage) TraceNuage(canvas, n);
   bool plumeBaissee = false;
   const double dx = Store((static_cast<Extended>(XFin) - XDebut) / 2 / Largeur);
   XCourant = XDebut;
@@ -163,7 +208,7 @@ void TGraphe::TraceCourbe(ui::Canvas& canvas, const std::string& texte, std::int
     XCourant = Store(static_cast<Extended>(XCourant) + dx);
   }
   etiquettes(laffGr);
-  if (n > 0) TracePoints(canvas, n);
+  if (n > 0 && !nuage) TracePoints(canvas, n);
   TraceAxes(canvas, OrigX, OrigY);
   TraceGraduations(canvas, f);
 }
@@ -179,6 +224,52 @@ void TGraphe::TracePoints(ui::Canvas& canvas, std::int32_t n) {
     canvas.MoveTo(PixX, PixY - 4);
     canvas.LineTo(PixX, PixY + 4);
   }
+}
+
+void TGraphe::TraceNuage(ui::Canvas& canvas, std::int32_t n) {
+  if (static_cast<std::size_t>(n) > std::min(DonX.size(), DonY.size()))
+    throw ListIndexError(static_cast<std::int32_t>(std::min(DonX.size(), DonY.size())));
+  // The points of each pixel of the box and of the band around it from which a cross
+  // reaches into the box.
+  const int large = Largeur + 2 * kBras;
+  const int haut = Hauteur + 2 * kBras;
+  std::vector<std::uint32_t> points(static_cast<std::size_t>(large) * haut);
+  const auto at = [&](int colonne, int ligne) -> std::uint32_t& {
+    return points[static_cast<std::size_t>(ligne + kBras) * large + colonne + kBras];
+  };
+  for (std::int32_t i = 0; i < n; ++i) {
+    PointEcran(DonX[i], DonY[i]);
+    if (PixX >= -kBras && PixX < Largeur + kBras && PixY >= -kBras && PixY < Hauteur + kBras)
+      ++at(PixX, PixY);
+  }
+  // A cross covers the pixels from 4 left of its point to 3 right of it on its row, and as
+  // much of its column: the pixel (x, y) lies on the crosses of the points from x - 3 to
+  // x + 4 on its row and from y - 3 to y + 4 on its column, its own counted once.
+  std::vector<std::uint32_t> croix(static_cast<std::size_t>(Largeur) * Hauteur);
+  for (int y = 0; y < Hauteur; ++y) {
+    std::uint32_t somme = 0;
+    for (int c = -3; c <= 4; ++c) somme += at(c, y);
+    for (int x = 0; x < Largeur; ++x) {
+      croix[static_cast<std::size_t>(y) * Largeur + x] = somme - at(x, y);
+      if (x + 1 < Largeur) somme += at(x + 5, y) - at(x - 3, y);
+    }
+  }
+  for (int x = 0; x < Largeur; ++x) {
+    std::uint32_t somme = 0;
+    for (int l = -3; l <= 4; ++l) somme += at(x, l);
+    for (int y = 0; y < Hauteur; ++y) {
+      croix[static_cast<std::size_t>(y) * Largeur + x] += somme;
+      if (y + 1 < Hauteur) somme += at(x, y + 5) - at(x, y - 3);
+    }
+  }
+  const std::uint32_t plus = croix.empty() ? 0 : *std::max_element(croix.begin(), croix.end());
+  const double echelle = plus > 1 ? (kEncreMax - kEncreMin) / std::log(plus) : 0;
+  ui::GreyImage image{Largeur, Hauteur, std::vector<std::uint8_t>(croix.size())};
+  for (std::size_t p = 0; p < croix.size(); ++p) {
+    if (croix[p] != 0)
+      image.levels[p] = static_cast<std::uint8_t>(kEncreMin + echelle * std::log(croix[p]));
+  }
+  canvas.DrawGreyImage(0, 0, image);
 }
 
 void TGraphe::TraceAxes(ui::Canvas& canvas, std::int32_t colonne, std::int32_t ligne) {
@@ -247,13 +338,17 @@ void TGraphe::EtiquetteX(ui::Canvas& canvas, double x, double y, const Fonction&
   if (x != 0) canvas.TextOut(PixX, PixY + h, s);
 }
 
-// A step too small for single precision would never leave the range: no tick then.
+// A step too small for single precision would never leave the range: no tick then. A side
+// of 0 with fewer than 5 ticks has no labelled tick: its end is labelled instead.
 void TGraphe::GraduationsY(ui::Canvas& canvas, double a, double b, float pas) {
+  int dessous = 0;
+  int dessus = 0;
   if (a < 0 && pas > 0) {
     double y = 0;
     do {
       y = Store(static_cast<Extended>(y) - pas);
       if (y <= b) GraduationY(canvas, y, pas);
+      if (y >= a) ++dessous;
     } while (!(y < a));
   }
   if (b > 0 && pas > 0) {
@@ -261,9 +356,19 @@ void TGraphe::GraduationsY(ui::Canvas& canvas, double a, double b, float pas) {
     do {
       y = Store(static_cast<Extended>(y) + pas);
       if (y >= a) GraduationY(canvas, y, pas);
+      if (y <= b) ++dessus;
     } while (!(y > b));
   }
+  if (a < 0) EtiquetteBout(canvas, a, dessous);
+  if (b > 0) EtiquetteBout(canvas, b, dessus);
   EtiquetteY(canvas, XAxe, 0);
+}
+
+void TGraphe::EtiquetteBout(ui::Canvas& canvas, double y, int graduations) {
+  if (graduations >= 5) return;
+  PointEcran(XAxe, y);
+  if (std::abs(PixY - OrigY) < kEcartEtiquettes) return;
+  EtiquetteY(canvas, XAxe, y);
 }
 
 void TGraphe::GraduationY(ui::Canvas& canvas, double y, float pas) {
@@ -298,4 +403,33 @@ void TGraphe::EtiquetteY(ui::Canvas& canvas, double x, double y) {
   } else {
     canvas.TextOut(PixX + 8, PixY + h, TexteEtiquetteY(y));
   }
+}
+
+std::vector<std::string> LignesLaffGr(const std::string& laffGr, int largeur,
+                                      const std::function<int(const std::string&)>& mesure) {
+  const auto tient = [&](const std::string& ligne) { return mesure(ligne) <= largeur; };
+  const auto coupee = [&](std::string ligne) {
+    static const std::string points = "…";
+    while (!ligne.empty() && !tient(ligne + points)) {
+      // One whole character: its continuation bytes, then its first one.
+      while (!ligne.empty()) {
+        const unsigned char octet = static_cast<unsigned char>(ligne.back());
+        ligne.pop_back();
+        if ((octet & 0xC0) != 0x80) break;
+      }
+    }
+    return ligne + points;
+  };
+  if (tient(laffGr)) return {laffGr};
+  // The last place to cut that leaves a first line that fits.
+  std::size_t coupe = std::string::npos;
+  for (const std::string marque : {" + (", " - Intervalle ("}) {
+    for (std::size_t at = laffGr.find(marque); at != std::string::npos;
+         at = laffGr.find(marque, at + 1)) {
+      if (tient(laffGr.substr(0, at)) && (coupe == std::string::npos || at > coupe)) coupe = at;
+    }
+  }
+  if (coupe == std::string::npos) return {coupee(laffGr)};
+  const std::string suite = laffGr.substr(coupe + 1);
+  return {laffGr.substr(0, coupe), tient(suite) ? suite : coupee(suite)};
 }

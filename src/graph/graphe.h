@@ -8,6 +8,7 @@
 #include "data/errors.h"
 #include "data/series_data.h"
 #include "ui/canvas.h"
+#include "ui/picture.h"
 
 // A graph that cannot be drawn from its data: the text of the information box.
 class EGrapheImpossible : public RegressionsError {
@@ -33,10 +34,25 @@ inline constexpr int kBoiteX = 15;
 inline constexpr int kBoiteY = 39;
 inline constexpr int kBoiteDroite = 5;
 inline constexpr int kBoiteBas = 10;
+// A function label on two lines lowers the paint box by one line.
+inline constexpr int kInterligne = 16;
 }  // namespace disposition
+
+// Above this many points the crosses would hide one another and the curve: the points are
+// shown as a cloud, grey by how many crosses cover each pixel.
+inline constexpr std::int32_t kSeuilNuage = 5000;
 
 // "Reg. Polynomiale - TITRE ( Fichier : NOM)", the title over a graph.
 std::string TexteTitre(const std::string& titre, const std::string& nomFichier);
+
+// How wide the function label may be in a client area of this width.
+int LargeurLaffGr(int largeurClient);
+// The top of the paint box under a function label of this many lines.
+int HautBoite(std::size_t lignesLaffGr);
+// The client area of the graph display window around a paint box of largeur × hauteur: the
+// title and the function label (lines joined by "\r\n") over the box, which paint draws.
+ui::Picture ImageGraphe(const std::string& laTitre, const std::string& laffGr, int largeur,
+                        int hauteur, std::function<void(ui::Canvas&)> paint);
 
 // The graph of a polynomial over its data points: the interval and the ranges taken from the
 // points, their scales on a paint box, and the drawing of one whole picture on its canvas.
@@ -82,9 +98,15 @@ class TGraphe {
   // One picture: the curve of f over the interval, then the labels, the crosses of the
   // first n points, the axes, the ticks and their labels. The undefined value of f on the
   // curve ends it with EValeurNonDefinie; every other error of f goes through.
+  // Above kSeuilNuage points, the cloud comes first, then the curve, then the rest.
   void TraceCourbe(ui::Canvas& canvas, const std::string& texte, std::int32_t n, const Fonction& f,
                    const Etiquettes& etiquettes);
+  // "Fonction f(x) = TEXTE - Intervalle (XMin .. XMax)".
+  std::string TexteLaffGr(const std::string& texte) const;
   void TracePoints(ui::Canvas& canvas, std::int32_t n);
+  // The first n points as grey levels over the box: at each pixel, the number of the
+  // crosses that TracePoints would draw through it.
+  void TraceNuage(ui::Canvas& canvas, std::int32_t n);
   void TraceAxes(ui::Canvas& canvas, std::int32_t colonne, std::int32_t ligne);
   void TraceGraduations(ui::Canvas& canvas, const Fonction& f);
 
@@ -97,8 +119,15 @@ class TGraphe {
   void EtiquetteX(ui::Canvas& canvas, double x, double y, const Fonction& f);
   void GraduationsY(ui::Canvas& canvas, double a, double b, float pas);
   void GraduationY(ui::Canvas& canvas, double y, float pas);
+  void EtiquetteBout(ui::Canvas& canvas, double y, int graduations);
   void EtiquetteY(ui::Canvas& canvas, double x, double y);
 };
+
+// The function label cut into lines of at most `largeur` pixels as `mesure` measures them:
+// one line when it fits, else two, cut before a term of the function or before the interval;
+// a line that still does not fit ends in "…".
+std::vector<std::string> LignesLaffGr(const std::string& laffGr, int largeur,
+                                      const std::function<int(const std::string&)>& mesure);
 
 // The text of an X tick label: NumberText for a whole X, else X to two decimals with a point,
 // right-aligned in 5 characters below 10 and in 7 from 10 on.

@@ -32,13 +32,13 @@ std::string TFRegAff::NomFamille() const {
   return std::filesystem::path(BaseName).filename().string();
 }
 
-void TFRegAff::SaveEdits() {
+bool TFRegAff::SaveEdits() {
   const std::string base = NomFamille();
   const std::string extension = DisplayFileName.substr(BaseName.size());
   SetStatus(" Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
   if (ui::Confirm("Modifier le NOM du FICHIER ?\r\n : " + base)) {
     const std::optional<std::string> nom = NouveauNom(base, extension);
-    if (!nom) return;
+    if (!nom) return false;
     const FamilyLock lock(*nom);
     WriteFilesTogether({{*nom + extension, TextList(DisplayLines)},
                         {*nom + extension.substr(0, 3) + "d", TextList(DataLines)}});
@@ -51,6 +51,7 @@ void TFRegAff::SaveEdits() {
     Supprime(TFamily{BaseName, Kind}.FileName(FileRole::Coefficients));
   }
   SetStatus(" Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
+  return true;
 }
 
 std::optional<std::string> TFRegAff::NouveauNom(std::string nom, const std::string& extension) {

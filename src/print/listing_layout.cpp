@@ -108,12 +108,33 @@ ui::PageText MemoLine(double topMm, std::string text) {
 
 }  // namespace
 
+ListingTooLong::ListingTooLong(const std::string& name)
+    : RegressionsError("La liste de \"" + name + "\" ferait plus de " +
+                       std::to_string(kMaxListingPages) + " pages : elle n'est pas imprimée") {}
+
+ListingPages::ListingPages(const std::string& name)
+    : name_(name), top_(kMarginMm + kPageHeaderHeightMm + kTitleHeightMm + kMemoTopMm) {}
+
+bool ListingPages::NextLine() {
+  const bool newPage = top_ + kCourierLineMm > kBottomLimitMm;
+  if (newPage) {
+    if (++pages_ > kMaxListingPages) throw ListingTooLong(name_);
+    top_ = kMarginMm + kPageHeaderHeightMm + kMemoTopMm;
+  }
+  lineTop_ = top_;
+  top_ += kCourierLineMm;
+  return newPage;
+}
+
+void ListingPages::Add(std::string_view item) {
+  scratch_.clear();
+  AppendItem(scratch_, item);
+  for (std::size_t i = 0; i < scratch_.size(); ++i) NextLine();
+}
+
 ui::PageDocument ListingDocument(const std::string& header, const std::string& heading,
                                  const std::string& subheading, const TextList& lines,
                                  const std::string& date) {
-  std::vector<std::string> printed;
-  for (std::string_view item : lines) AppendItem(printed, item);
-
   ui::PageDocument document;
   document.widthMm = kPaperWidthMm;
   document.heightMm = kPaperHeightMm;
@@ -121,15 +142,18 @@ ui::PageDocument ListingDocument(const std::string& header, const std::string& h
   AddPageHeader(document.pages.back(), header, 1);
   AddTitle(document.pages.back(), heading, subheading, date);
 
-  double top = kMarginMm + kPageHeaderHeightMm + kTitleHeightMm + kMemoTopMm;
-  for (std::string& line : printed) {
-    if (top + kCourierLineMm > kBottomLimitMm) {
-      document.pages.emplace_back();
-      AddPageHeader(document.pages.back(), header, static_cast<int>(document.pages.size()));
-      top = kMarginMm + kPageHeaderHeightMm + kMemoTopMm;
+  ListingPages pages(header);
+  std::vector<std::string> printed;
+  for (std::string_view item : lines) {
+    printed.clear();
+    AppendItem(printed, item);
+    for (std::string& line : printed) {
+      if (pages.NextLine()) {
+        document.pages.emplace_back();
+        AddPageHeader(document.pages.back(), header, static_cast<int>(document.pages.size()));
+      }
+      document.pages.back().texts.push_back(MemoLine(pages.LineTop(), std::move(line)));
     }
-    document.pages.back().texts.push_back(MemoLine(top, std::move(line)));
-    top += kCourierLineMm;
   }
   return document;
 }

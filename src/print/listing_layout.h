@@ -1,15 +1,48 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "data/errors.h"
 #include "data/series_data.h"
 #include "data/text_list.h"
 #include "ui/page_document.h"
 
+// A listing is laid out whole before it is printed, so its length is bounded: beyond
+// kMaxListingPages pages it is refused with ListingTooLong.
+constexpr std::size_t kMaxListingPages = 5000;
+
+class ListingTooLong : public RegressionsError {
+ public:
+  explicit ListingTooLong(const std::string& name);
+};
+
+// The pages the lines of a listing flow over, told line by line. Lets a caller refuse a
+// file that would print too long before it reads it whole.
+class ListingPages {
+ public:
+  // name: the file listed, for the refusal.
+  explicit ListingPages(const std::string& name);
+  // Counts an item's printed lines; throws ListingTooLong past the last page allowed.
+  void Add(std::string_view item);
+  // Places one printed line: true when it starts a new page.
+  bool NextLine();
+  // The top of the line placed last, in millimetres.
+  double LineTop() const { return lineTop_; }
+  std::size_t Count() const { return pages_; }
+
+ private:
+  std::string name_;
+  std::size_t pages_ = 1;
+  double top_;
+  double lineTop_ = 0;
+  std::vector<std::string> scratch_;
+};
+
 // The one printed layout: a header and page number on every page, the date and two centred
 // headings on the first page, then the lines in Courier 10 pt, wrapped and flowing over as
-// many pages as they need.
+// many pages as they need, kMaxListingPages at most.
 ui::PageDocument ListingDocument(const std::string& header, const std::string& heading,
                                  const std::string& subheading, const TextList& lines,
                                  const std::string& date);

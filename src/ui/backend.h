@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/control.h"
 #include "ui/page_document.h"
+#include "ui/picture.h"
 
 namespace ui {
 
@@ -31,6 +34,14 @@ struct Box {
 struct BoxAnswer {
   bool accepted = true;  // "OK" or "Oui"
   std::string text;      // input box: the text of the field
+};
+
+// A save-file dialog: its caption, the file name it proposes, and the kinds of file it
+// offers, such as "Image PNG (*.png)", the first chosen at first.
+struct SaveFileDialog {
+  std::string caption;
+  std::string fileName;
+  std::vector<std::string> filters;
 };
 
 enum class FormProperty { Caption, ClientSize, Position, Font };
@@ -75,6 +86,15 @@ class Backend {
                        const std::function<void()>& showProgress) = 0;
   // Runs action among the windows and waits for it, from within work; raises what it raised.
   virtual void InWindows(const std::function<void()>& action) = 0;
+
+  // Pictures of windows: the width of a text in a font as the windows write it; the picture
+  // put on the clipboard as an image; the picture written as SVG (a path ending in .svg) or
+  // PNG, replaced whole; a save-file dialog over owner, giving the path chosen, with the
+  // extension of the kind chosen when none was typed, or nothing when it was cancelled.
+  virtual int TextWidth(const Font& font, const std::string& text) = 0;
+  virtual void CopyPicture(const Picture& picture) = 0;
+  virtual void SavePicture(const Picture& picture, const std::string& path) = 0;
+  virtual std::optional<std::string> AskSaveFileName(Form* owner, const SaveFileDialog& dialog) = 0;
 };
 
 }  // namespace ui

@@ -166,6 +166,14 @@ class StatusBar : public Control {
   std::string simpleText_;
 };
 
+// A command of a control's context menu: its caption, the shortcut that also runs it while
+// the control's window is active ("Ctrl+C"; empty for none), and what it does.
+struct PopupCommand {
+  std::string caption;
+  std::string shortCut;
+  std::function<void()> onClick;
+};
+
 // A surface the window draws on in OnPaint. The backend clears it to the window's colour
 // before each painting and paints again when its size changes or Invalidate() is called.
 class PaintBox : public Control {
@@ -175,6 +183,8 @@ class PaintBox : public Control {
   void Invalidate() { Changed(Property::Picture); }
 
   std::function<void(Canvas&)> OnPaint;
+  // Opened by a right click on the box; set before the window is first shown.
+  std::vector<PopupCommand> PopupMenu;
 };
 
 }  // namespace ui

@@ -7,4 +7,5 @@
 #include "ui/form.h"
 #include "ui/layout.h"
 #include "ui/menu.h"
+#include "ui/picture.h"
 #include "ui/scope_exit.h"

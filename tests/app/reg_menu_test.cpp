@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "app/exemples.h"
 #include "support/window_test.h"
 
 namespace {
@@ -26,7 +30,7 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
   EXPECT_EQ(menu->Caption(), "FRegMenu -  R E G R E S S I O N S      2011    ORVANDE");
   EXPECT_EQ(Captions(menu->MmRegmenu.Items()),
             (std::vector<std::string>{"Regression POLYNOMIALE", "Régression MULTIPLE",
-                                      "Gestion des Données", "    Quitter"}));
+                                      "Gestion des Données", "    Quitter", "Aide"}));
   EXPECT_EQ(Captions(menu->RegressionPoly.Items()),
             (std::vector<std::string>{" Création d'une nouvelle Série",
                                       " Exécution Calcul Regression", "Graphe de la Fonction Poly",
@@ -39,6 +43,7 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
   EXPECT_EQ(
       Captions(menu->GestionDonnees.Items()),
       (std::vector<std::string>{"Affichage", "Suppression Fichier(s)", "Modfification du Titre"}));
+  EXPECT_EQ(Captions(menu->Aide.Items()), (std::vector<std::string>{"Guide\tF1", "À propos"}));
   EXPECT_TRUE(menu->CreationSeriePOL.Enabled());
   EXPECT_TRUE(menu->CreationSeriesMUL.Enabled());
   EXPECT_TRUE(menu->GrapheFonctionPoly.Enabled());
@@ -148,6 +153,90 @@ TEST_F(MenuTest, DataManagementCommandsPrepareTheWindowForTheirMode) {
   }
   Quit();
   EXPECT_EQ(menu->FRegAff->StbAff.SimpleText(), "");
+}
+
+TEST_F(MenuTest, TheGuideOpensFromTheMenuOrByF1OverAnyWindowAndClosesByEscape) {
+  backend.Then([this] { user.Choose(menu->Guide); });
+  backend.Then([this] {
+    ASSERT_TRUE(menu->FGuide);
+    const TFGuide& guide = *menu->FGuide;
+    EXPECT_TRUE(guide.Visible());
+    EXPECT_EQ(guide.Caption(), "Guide de Régressions");
+    for (const char* part : {"LES FICHIERS", "IMPORTER UN TABLEAU", "CALCULER", "LES STATISTIQUES",
+                             "LE GRAPHE", "GÉRER LES DONNÉES", "LE CLAVIER"}) {
+      const auto& lines = guide.MemGuide.Lines();
+      EXPECT_NE(std::find(lines.begin(), lines.end(), part), lines.end()) << part;
+    }
+    user.PressKey(menu->FGuide->MemGuide, ui::kEscapeKey);
+  });
+  backend.Then([this] {
+    EXPECT_FALSE(menu->FGuide);
+    user.Choose(menu->ExecutionCalculPOL);
+  });
+  backend.Then([this] { user.PressKey(menu->FCalculPoly->BtChargeDon, ui::kF1Key); });
+  backend.Then([this] {
+    ASSERT_TRUE(menu->FGuide);
+    EXPECT_EQ(app.ActiveForm(), menu->FGuide.get()) << "over the calculation window";
+    user.PressKey(*menu->FGuide, ui::kF1Key);
+    EXPECT_EQ(app.ActiveForm(), menu->FGuide.get()) << "one guide at a time";
+    user.Click(menu->FGuide->BtFermer);
+  });
+  backend.Then([this] {
+    EXPECT_EQ(app.ActiveForm(), menu->FCalculPoly.get());
+    user.PressKey(menu->FCalculPoly->BtChargeDon, ui::kEscapeKey);
+  });
+  backend.Then([this] { user.Choose(menu->APropos); });
+  backend.ExpectInformation(TexteAPropos());
+  Quit();
+  const std::string about = backend.Boxes().back().text;
+  EXPECT_TRUE(about.starts_with("Régressions 1.")) << about;
+  EXPECT_NE(about.find("licence MIT"), std::string::npos) << about;
+}
+
+// The first start in a folder: the examples offered only where no data file is, and copied
+// over no file.
+class FirstStartTest : public MenuTest {
+ protected:
+  FirstStartTest() {
+    std::filesystem::create_directory("exemples");
+    for (const char* name : {"cars.pyd", "cars.pya", "stackloss.mud", "stackloss.mua"})
+      WriteBytes(std::string("exemples/") + name, std::string("exemple ") + name);
+    WriteBytes("exemples/README.md", "notes");
+    menu->DossierExemples = "exemples";
+  }
+  static constexpr const char* kQuestion =
+      "Le dossier de travail ne contient aucun fichier de données.\r\n"
+      "Y copier les exemples, pour les essayer ?";
+};
+
+TEST_F(FirstStartTest, OuiCopiesTheExamplesAndLeavesAFileOfTheSameNameAsItWas) {
+  WriteBytes("cars.pya", "mes données");
+  WriteBytes("notes.txt", "");
+  backend.ExpectConfirm(kQuestion, true);
+  backend.ExpectInformation(
+      "Exemples copiés : cars.pyd, stackloss.mua, stackloss.mud\r\n"
+      "Déjà présents, laissés tels quels : cars.pya");
+  Quit();
+  EXPECT_EQ(FileBytes("cars.pya"), "mes données");
+  EXPECT_EQ(FileBytes("cars.pyd"), "exemple cars.pyd");
+  EXPECT_EQ(FileBytes("stackloss.mud"), "exemple stackloss.mud");
+  EXPECT_FALSE(std::filesystem::exists("README.md"));
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 5u) << "no temporary copy is left";
+}
+
+TEST_F(FirstStartTest, NonCopiesNothing) {
+  backend.ExpectConfirm(kQuestion, false);
+  Quit();
+  EXPECT_FALSE(std::filesystem::exists("cars.pyd"));
+}
+
+TEST_F(FirstStartTest, AFolderWithADataFileIsAskedNothing) {
+  WriteBytes("MESURES.MUD", "1\r\n");
+  Quit();
+  EXPECT_FALSE(std::filesystem::exists("cars.pyd"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -270,6 +271,46 @@ TEST_F(BatchTest, PrintWritesTheListingAsAPdf) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(FileBytes("v.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(Batch("print absent.pya -o x.pdf").code, 1);
+}
+
+// Neither a listing too long nor a FIFO is printed; nothing waits for a writer.
+TEST_F(BatchTest, PrintRefusesAListingTooLongAndWhatIsNoRegularFile) {
+  std::string lines;
+  for (int i = 0; i < 5000 * 80; ++i) lines += "ligne\r\n";  // 5000 pages at most
+  WriteBytes("long.pyr", lines);
+  Result r = Batch("print long.pyr -o long.pdf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, std::string("La liste de \"long.pyr\" ferait plus de 5000") +
+                       " pages : elle n'est pas imprimée.\n");
+  EXPECT_FALSE(std::filesystem::exists("long.pdf"));
+
+  ASSERT_EQ(mkfifo("tube.pyr", 0600), 0);
+  r = Batch("print tube.pyr -o tube.pdf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "Impossible d'ouvrir le fichier \"tube.pyr\". \"tube.pyr\" n'est pas un "
+            "fichier ordinaire.\n");
+}
+
+TEST_F(BatchTest, OutputThatCannotBeWrittenFailsTheCommand) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  const std::string command =
+      std::string("'") + REGRESSIONS_BATCH + "' calc v.pyd --brute > /dev/full 2> err.txt";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+  EXPECT_EQ(FileBytes("err.txt"),
+            "Impossible d'écrire sur la sortie standard. Espace insuffisant sur le disque.\n");
+}
+
+// A separator that can be part of a number would write numbers that read back otherwise.
+TEST_F(BatchTest, TheDecimalSeparatorCannotBePartOfANumber) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  for (const std::string separator : {"0", "9", "+", "-", "e", "E", "' '", "'\t'", "..", "''"}) {
+    const Result r = Batch("calc v.pyd --brute --decimal-separator " + separator);
+    EXPECT_EQ(r.code, 2) << separator;
+    EXPECT_NE(r.err.find("usage :"), std::string::npos) << separator;
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"v.pya", "v.pyd"}));
+  EXPECT_EQ(Batch("calc v.pyd --brute --decimal-separator ';'").code, 0);
 }
 
 // A multiple data file of the given rows of values (X then Y), written as a script might.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -46,19 +47,24 @@ TEST_F(DataFileTest, NumbersReadInAnyNumberOfPartsAreThoseOfTheTextsReadOneByOne
     bytes += value + (i % 3 ? "\r\n" : "\n");
   }
   bytes += "9\r\nnon lu\r\n" + std::to_string(series) + "\r\n3\r\nTitre \xe9t\xe9";  // no last end
-  WriteBytes("p.mud", bytes);
-  const TDataFileLines texts = LoadDataFileLines("p.mud");
-  for (std::size_t parts : {1, 2, 3, 7, 16}) {
-    SetSliceCountForTesting(parts);
-    const TSeriesData data = LoadDataFile("p.mud", rkMultiple);
-    EXPECT_EQ(data.Title, "Titre été");
-    EXPECT_EQ(data.SeriesCount, series);
-    EXPECT_EQ(data.VariableCount, variables);
-    ASSERT_EQ(data.Values.size(), texts.Values.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < texts.Values.size(); ++i)
-      differing += data.Values.data()[i] != ReadNumber(texts.Values[i]);
-    EXPECT_EQ(differing, 0u) << parts << " parts";
+  for (char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    std::string written = bytes;
+    std::replace(written.begin(), written.end(), '.', separator);
+    WriteBytes("p.mud", written);
+    const TDataFileLines texts = LoadDataFileLines("p.mud");
+    for (std::size_t parts : {1, 2, 3, 7, 16}) {
+      SetSliceCountForTesting(parts);
+      const TSeriesData data = LoadDataFile("p.mud", rkMultiple);
+      EXPECT_EQ(data.Title, "Titre été");
+      EXPECT_EQ(data.SeriesCount, series);
+      EXPECT_EQ(data.VariableCount, variables);
+      ASSERT_EQ(data.Values.size(), texts.Values.size());
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < texts.Values.size(); ++i)
+        differing += data.Values.data()[i] != ReadNumber(texts.Values[i]);
+      EXPECT_EQ(differing, 0u) << parts << " parts, separator " << separator;
+    }
   }
 }
 

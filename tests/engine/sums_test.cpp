@@ -59,6 +59,13 @@ TEST(SumsTest, FaultsAbandonWithTheSystemsErrors) {
     values.push_back(value == "3" ? "trois" : value);
   text.Values = values;
   EXPECT_THROW(Correlated(text), ConversionError);
+
+  // The sums themselves stop at an overflow met before a value that does not read.
+  TEtatCalcul state;
+  text.Values = TextList{"1e200", "2", "2", "3", "trois", "5"};
+  EXPECT_THROW(CumulSommes(text, state), OverflowError);
+  text.Values = TextList{"trois", "2", "1e200", "3", "3", "5"};
+  EXPECT_THROW(CumulSommes(text, state), ConversionError);
 }
 
 TEST(SumsTest, LargeDataSetsSumInTheDataSetsOrderAndReportTheFirstBadValue) {

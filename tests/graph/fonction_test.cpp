@@ -58,11 +58,28 @@ TEST_F(FonctionTest, FixedTextRoundsHalfAwayFromZeroThenChoosesItsForm) {
   EXPECT_EQ(TexteEtiquetteY(50), "50,000");
 }
 
+// A coefficient that is not zero never reads 0,0000: a term of 3E-10·X^8 is worth 45 at X = 25.
+TEST_F(FonctionTest, ACoefficientTooSmallForFourDecimalsKeepsItsFiveDigits) {
+  SetDecimalSeparator(',');
+  const std::pair<double, const char*> cases[] = {
+      {3.14976e-10, "3,1498E-0010"},
+      {1e-5, "1E-0005"},
+      {-0.00003, "-3E-0005"},
+      {0.0000499996, "5E-0005"},
+      {-0.00006, "-0,0001"},
+      {0.00005, "0,0001"},
+      {0, "0,0000"},
+      {-1e-300, "-1E-0300"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(TexteCoefficient(value), text) << value;
+  EXPECT_EQ(TexteEtiquetteY(-0.0003), "0,000") << "only the coefficients";
+}
+
 TEST_F(FonctionTest, FunctionTextLeavesOutZeroTermsAndNumbersThePowersByLine) {
   EXPECT_EQ(TexteFonction({"2.5", "0", "-1.25", "3"}), "2.5000 + (-1.2500)* X^2 + (3.0000)* X^3");
   EXPECT_EQ(TexteFonction({"1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}), "1.0000");
   EXPECT_EQ(TexteFonction({"0", "-0.00003", "150000", "0", "0", "0", "0", "0", "0", "0", "7"}),
-            "0.0000 + (0.0000) * X + (1.5E0005)* X^2 + (7.0000)* X^10");
+            "0.0000 + (-3E-0005) * X + (1.5E0005)* X^2 + (7.0000)* X^10");
   EXPECT_EQ(TexteFonction({"4"}), "4.0000");
   SetDecimalSeparator(',');
   EXPECT_EQ(TexteFonction({"2,5", "1"}), "2,5000 + (1,0000) * X");

@@ -97,7 +97,9 @@ TEST_F(GraphWindowTest, GrapheAfterACalculationShowsItsWindowsDataAndIsReused) {
     EXPECT_EQ(menu->FAffGraph.get(), graph);
     EXPECT_TRUE(graph->Visible());
     EXPECT_EQ(graph->Graphe.XDebut, -8);
-    EXPECT_EQ(graph->PBGraph.Width(), 708) << "the window keeps its size";
+    EXPECT_EQ(graph->ClientWidth(), 528) << "opened again at its designed size";
+    EXPECT_EQ(graph->PBGraph.Width(), 508);
+    EXPECT_EQ(graph->PBGraph.Height(), 326);
     user.Paint(graph->PBGraph);
     EXPECT_EQ(graph->LaTitre.Caption(), "Reg. Polynomiale - ESSAI ( Fichier : autre)");
     user.Close(*graph);
@@ -204,6 +206,71 @@ TEST_F(GraphWindowTest, AGraphThatCannotBeDrawnSaysWhyOnce) {
       user.Close(*menu->FAffGraph);
     });
   }
+  backend.Then([this] { user.Close(*menu->FGraphPoly); });
+  Quit();
+}
+
+TEST_F(GraphWindowTest, TheImageIsSavedAndCopiedAsTheWindowDrawsIt) {
+  SaveCoefficientFile({"essai"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+  backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
+  ChooseInGraphWindow("essai.pyd");
+  backend.Then([this] { user.Click(menu->FGraphPoly->BtGraphe); });
+  backend.Then([this] {
+    graph = menu->FAffGraph.get();
+    user.ChooseInPopup(graph->PBGraph, "Enregistrer l'image…");
+  });
+  backend.ExpectSaveFile("graphe.svg");
+  backend.Then([this] { user.ChooseInPopup(graph->PBGraph, "Enregistrer l'image…"); });
+  backend.ExpectSaveFile(std::nullopt);
+  backend.Then([this] {
+    user.PressShortcut(graph->PBGraph, "Ctrl+C");
+    ASSERT_EQ(backend.Saved().size(), 1u) << "nothing for a cancelled dialog";
+    ASSERT_EQ(backend.Copied().size(), 1u);
+    EXPECT_EQ(backend.SaveDialogs().front().fileName, "essai.png");
+    EXPECT_EQ(backend.Saved().front().path, "graphe.svg");
+    const std::vector<CanvasOp> shown = user.Paint(graph->PBGraph);
+    for (const ui::Picture& picture : {backend.Saved().front().picture, backend.Copied().front()}) {
+      EXPECT_EQ(picture.width, 528);
+      EXPECT_EQ(picture.height, 375);
+      EXPECT_EQ(picture.boxTop, graph->PBGraph.Top());
+      ASSERT_EQ(picture.labels.size(), 2u);
+      EXPECT_EQ(picture.labels[0].text, graph->LaTitre.Caption());
+      EXPECT_EQ(picture.labels[1].text, graph->LaffGr.Caption());
+      ui::test::RecordingCanvas canvas(picture.boxWidth, picture.boxHeight);
+      picture.paint(canvas);
+      EXPECT_EQ(canvas.Ops(), shown);
+    }
+    user.Close(*graph);
+  });
+  backend.Then([this] { user.Close(*menu->FGraphPoly); });
+  Quit();
+}
+
+// 6 pixels a character: the label fits 505 pixels, 84 characters.
+TEST_F(GraphWindowTest, AFunctionLabelTooLongForTheWindowTakesTwoLines) {
+  SaveCoefficientFile({"essai"}, {"2.5", "1", "-1.25", "3", "4", "5", "6", "0", "0", "0", "0"});
+  backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
+  ChooseInGraphWindow("essai.pyd");
+  backend.Then([this] { user.Click(menu->FGraphPoly->BtGraphe); });
+  backend.Then([this] {
+    graph = menu->FAffGraph.get();
+    user.Paint(graph->PBGraph);
+    EXPECT_EQ(graph->LaffGr.Caption(),
+              "Fonction f(x) = 2.5000 + (1.0000) * X + (-1.2500)* X^2 + (3.0000)* X^3\r\n"
+              "+ (4.0000)* X^4 + (5.0000)* X^5 + (6.0000)* X^6 - Intervalle (0 .. 12)");
+    EXPECT_EQ(graph->LaffGr.Hint(),
+              "Fonction f(x) = 2.5000 + (1.0000) * X + (-1.2500)* X^2 + (3.0000)* X^3 + "
+              "(4.0000)* X^4 + (5.0000)* X^5 + (6.0000)* X^6 - Intervalle (0 .. 12)");
+    EXPECT_EQ(graph->PBGraph.Top(), 55);
+    EXPECT_EQ(graph->PBGraph.Height(), 310);
+    // Wider, the label fits on one line again and the box goes back up.
+    user.Resize(*graph, 1000, 375);
+    user.Paint(graph->PBGraph);
+    EXPECT_EQ(graph->LaffGr.Hint(), "");
+    EXPECT_EQ(graph->PBGraph.Top(), 39);
+    EXPECT_EQ(graph->PBGraph.Height(), 326);
+    user.Close(*graph);
+  });
   backend.Then([this] { user.Close(*menu->FGraphPoly); });
   Quit();
 }

@@ -356,4 +356,94 @@ TEST_F(GrapheTest, ANarrowerBoxDoublesTheXStep) {
   EXPECT_EQ(ticks(), 7u);
 }
 
+TEST_F(GrapheTest, ManyPointsAreACloudUnderTheCurveAndTheAxes) {
+  // Every point but one on one pixel, the last one alone elsewhere.
+  std::vector<double> x(kSeuilNuage, 4);
+  std::vector<double> y(kSeuilNuage, 20);
+  x.push_back(8);
+  y.push_back(40);
+  Prepare(x, y);
+  const Picture picture = Draw([](double) { return 1; });
+  ASSERT_FALSE(picture.ops.empty());
+  ASSERT_EQ(picture.ops.front().kind, Kind::GreyImage) << "the cloud first, under the rest";
+  EXPECT_EQ(picture.ops.front().x, 0);
+  EXPECT_EQ(picture.ops.front().y, 0);
+  const ui::GreyImage& image = *picture.ops.front().image;
+  ASSERT_EQ(image.width, 508);
+  ASSERT_EQ(image.height, 326);
+  // Each point's cross, as TracePoints draws it, once; the crowded one darker.
+  const auto level = [&](int column, int row) { return image.levels[row * 508 + column]; };
+  const auto cross = [](int column, int row) {
+    std::vector<std::pair<int, int>> pixels;
+    for (int d = -4; d < 4; ++d) pixels.push_back({column + d, row});
+    for (int d = -4; d < 4; ++d)
+      if (d != 0) pixels.push_back({column, row + d});
+    return pixels;
+  };
+  graphe.PointEcran(4, 20);
+  const auto crowded = cross(graphe.PixX, graphe.PixY);
+  graphe.PointEcran(8, 40);
+  const auto alone = cross(graphe.PixX, graphe.PixY);
+  int inked = 0;
+  for (const std::uint8_t l : image.levels) inked += l != 0;
+  EXPECT_EQ(inked, 30);
+  for (const auto& [column, row] : alone)
+    EXPECT_EQ(level(column, row), level(alone[0].first, alone[0].second));
+  for (const auto& [column, row] : crowded)
+    EXPECT_GT(level(column, row), level(alone[0].first, alone[0].second));
+  EXPECT_GT(level(alone[0].first, alone[0].second), 0);
+  // Then the curve, and no cross of its own.
+  EXPECT_EQ(picture.ops[1].kind, Kind::MoveTo);
+  EXPECT_NEAR(static_cast<double>(picture.curveOps), 1018, 1);
+  EXPECT_EQ(picture.ops[picture.curveOps], (CanvasOp{Kind::MoveTo, 0, graphe.OrigY, {}}));
+
+  // At the limit, one cross a point as before.
+  x.pop_back();
+  y.pop_back();
+  Prepare(x, y);
+  const Picture crosses = Draw([](double) { return 1; });
+  EXPECT_EQ(crosses.ops.front().kind, Kind::MoveTo);
+  EXPECT_EQ(crosses.ops[crosses.curveOps + 5 * kSeuilNuage],
+            (CanvasOp{Kind::MoveTo, 0, graphe.OrigY, {}}));
+}
+
+TEST_F(GrapheTest, ASideOfZeroWithFewerThanFiveTicksIsLabelledAtItsEnd) {
+  const auto yLabels = [this](std::vector<double> y) {
+    Prepare({1, 10}, std::move(y));
+    std::vector<std::string> labels;
+    for (const CanvasOp& text : Draw([](double) { return 1; }).texts)
+      if (text.x == graphe.OrigX + 8) labels.push_back(text.text);
+    return labels;
+  };
+  // Five ticks or more: the labelled ticks alone.
+  EXPECT_EQ(yLabels({3, 50}), (std::vector<std::string>{"50.000"}));
+  // 1 … 4 below 4.5 (and 5, labelled, beyond the box); nothing below 0 but -4.
+  EXPECT_EQ(yLabels({1, 4.5}), (std::vector<std::string>{"5.000", "4.500"}));
+  EXPECT_EQ(yLabels({-4, 60}), (std::vector<std::string>{"50.000", "-4.000"}));
+  // Too near the origin to be read apart from it.
+  EXPECT_EQ(yLabels({-0.1, 60}), (std::vector<std::string>{"50.000"}));
+}
+
+TEST(LaffGr, ALabelThatDoesNotFitIsCutBeforeATermThenShortened) {
+  const auto sixPixels = [](const std::string& text) {
+    int characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return 6 * characters;
+  };
+  const std::string label =
+      "Fonction f(x) = 1.0000 + (2.0000) * X + (3.0000)* X^2 - Intervalle (0 .. 12)";
+  struct Case {
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {6 * 76, {label}},
+      {6 * 75, {"Fonction f(x) = 1.0000 + (2.0000) * X + (3.0000)* X^2", "- Intervalle (0 .. 12)"}},
+      {6 * 37, {"Fonction f(x) = 1.0000 + (2.0000) * X", "+ (3.0000)* X^2 - Intervalle (0 .. 1…"}},
+      {6 * 10, {"Fonction …"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LignesLaffGr(label, c.width, sixPixels), c.lines) << c.width;
+}
+
 }  // namespace

@@ -52,14 +52,36 @@ bool SameBox(const ui::Box& expected, const ui::Box& shown) {
          (!captionMatters || expected.caption == shown.caption) && expected.text == shown.text;
 }
 
-}  // namespace
-
-int RecordingCanvas::TextWidth(const std::string& text) {
+int SixPixelsACharacter(const std::string& text) {
   int characters = 0;
   for (const char c : text) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
   }
   return 6 * characters;
+}
+
+}  // namespace
+
+int RecordingCanvas::TextWidth(const std::string& text) { return SixPixelsACharacter(text); }
+
+int Backend::TextWidth(const ui::Font&, const std::string& text) {
+  return SixPixelsACharacter(text);
+}
+
+std::optional<std::string> Backend::AskSaveFileName(ui::Form*, const ui::SaveFileDialog& dialog) {
+  saveDialogs_.push_back(dialog);
+  if (script_.empty() || !script_.front().saveFile)
+    Abandon("unexpected save-file dialog \"" + dialog.caption + "\"");
+  const Step step = std::move(script_.front());
+  script_.pop_front();
+  return step.fileName;
+}
+
+void Backend::ExpectSaveFile(std::optional<std::string> answer) {
+  Step step;
+  step.saveFile = true;
+  step.fileName = std::move(answer);
+  script_.push_back(std::move(step));
 }
 
 Backend::~Backend() {
@@ -110,6 +132,7 @@ void Backend::RunLoop(const std::function<bool()>& done) {
     Step step = std::move(script_.front());
     script_.pop_front();
     if (step.expected) Abandon("expected " + Describe(*step.expected) + ", but no box was shown");
+    if (step.saveFile) Abandon("expected a save-file dialog, but none was shown");
     step.action();
   }
 }

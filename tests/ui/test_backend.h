@@ -64,6 +64,8 @@ class Backend : public ui::Backend {
   void ExpectConfirm(std::string text, bool yes);
   // answer: the text typed before OK, or nothing for Annuler.
   void ExpectInput(std::string caption, std::string prompt, std::optional<std::string> answer);
+  // A save-file dialog: the path chosen, or nothing for Annuler.
+  void ExpectSaveFile(std::optional<std::string> answer);
 
   // Fails the test with message and abandons the scenario: the rest of the script is
   // dropped and ScenarioAbort thrown.
@@ -72,6 +74,14 @@ class Backend : public ui::Backend {
   // What happened: every box shown, and every document sent to the print preview.
   const std::vector<ui::Box>& Boxes() const { return boxes_; }
   const std::vector<ui::PageDocument>& Printed() const { return printed_; }
+  // Pictures put on the clipboard, and saved with their paths.
+  struct SavedPicture {
+    std::string path;
+    ui::Picture picture;
+  };
+  const std::vector<ui::Picture>& Copied() const { return copied_; }
+  const std::vector<SavedPicture>& Saved() const { return saved_; }
+  const std::vector<ui::SaveFileDialog>& SaveDialogs() const { return saveDialogs_; }
   // The text last put on the clipboard.
   const std::string& Clipboard() const { return clipboard_; }
 
@@ -84,12 +94,22 @@ class Backend : public ui::Backend {
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
   void InWindows(const std::function<void()>& action) override { action(); }
+  // 6 pixels a character, as the canvas.
+  int TextWidth(const ui::Font& font, const std::string& text) override;
+  void CopyPicture(const ui::Picture& picture) override { copied_.push_back(picture); }
+  void SavePicture(const ui::Picture& picture, const std::string& path) override {
+    saved_.push_back({path, picture});
+  }
+  std::optional<std::string> AskSaveFileName(ui::Form* owner,
+                                             const ui::SaveFileDialog& dialog) override;
 
  private:
   struct Step {
     std::function<void()> action;     // set for an action
     std::optional<ui::Box> expected;  // set for a box expectation
     ui::BoxAnswer answer;
+    bool saveFile = false;  // a save-file dialog expected, answered by fileName
+    std::optional<std::string> fileName = std::nullopt;
   };
   void Expect(ui::BoxKind kind, ui::BoxIcon icon, std::string caption, std::string text,
               ui::BoxAnswer answer);
@@ -97,6 +117,9 @@ class Backend : public ui::Backend {
   std::deque<Step> script_;
   std::vector<ui::Box> boxes_;
   std::vector<ui::PageDocument> printed_;
+  std::vector<ui::Picture> copied_;
+  std::vector<SavedPicture> saved_;
+  std::vector<ui::SaveFileDialog> saveDialogs_;
   std::string clipboard_;
 };
 

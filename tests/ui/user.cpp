@@ -118,4 +118,26 @@ std::vector<CanvasOp> User::Paint(ui::PaintBox& box) {
   return canvas.Ops();
 }
 
+void User::ChooseInPopup(ui::PaintBox& box, const std::string& caption) {
+  RequireReachable(box);
+  for (const ui::PopupCommand& command : box.PopupMenu) {
+    if (command.caption == caption) {
+      App().Dispatch(command.onClick);
+      return;
+    }
+  }
+  Fail(box.Name() + " has no command \"" + caption + "\" in its context menu");
+}
+
+void User::PressShortcut(ui::PaintBox& box, const std::string& shortCut) {
+  RequireReachable(box);
+  for (const ui::PopupCommand& command : box.PopupMenu) {
+    if (command.shortCut == shortCut) {
+      App().Dispatch(command.onClick);
+      return;
+    }
+  }
+  Fail(box.Name() + " has no command for " + shortCut);
+}
+
 }  // namespace ui::test

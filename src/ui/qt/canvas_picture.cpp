@@ -1,14 +1,17 @@
 #include "ui/qt/canvas_picture.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
 #include "data/errors.h"
+#include "data/line_file.h"
 #include "ui/qt/page_painting.h"
 #include "ui/qt/qt_font.h"
 
@@ -17,22 +20,6 @@ namespace ui::qt {
 namespace {
 
 QColor WindowColour() { return QGuiApplication::palette().color(QPalette::Window); }
-
-void Replay(const std::vector<ui::CanvasOp>& steps, ui::Canvas& canvas) {
-  for (const ui::CanvasOp& step : steps) {
-    switch (step.kind) {
-      case ui::CanvasOp::Kind::MoveTo:
-        canvas.MoveTo(step.x, step.y);
-        break;
-      case ui::CanvasOp::Kind::LineTo:
-        canvas.LineTo(step.x, step.y);
-        break;
-      case ui::CanvasOp::Kind::TextOut:
-        canvas.TextOut(step.x, step.y, step.text);
-        break;
-    }
-  }
-}
 
 std::string Escaped(std::string_view text) {
   std::string escaped;
@@ -57,32 +44,64 @@ std::string Escaped(std::string_view text) {
   return escaped;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", from)) {
+    lines.push_back(text.substr(from, at - from));
+    from = at + 2;
+  }
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
+std::string Base64Png(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toBase64().toStdString();
+}
+
 // SVG elements in drawing order: the pen's moves and segments gathered in one path until a
-// text comes between them.
+// text or an image comes between them. A text stands at its baseline, which every renderer
+// places alike: the top of its box plus the ascent of the font Qt writes it in, whose
+// installed family it names.
 class SvgWriter {
  public:
   explicit SvgWriter(QColor background) : background_(background.name().toStdString()) {}
 
-  void Text(int x, int y, const ui::Font& font, const std::string& text) {
+  void Text(int x, int y, const ui::Font& font, const std::string& text, bool opaque) {
     EndPath();
     const QFont qfont = ToQFont(font);
     const QFontMetrics metrics(qfont);
-    out_ += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-            std::to_string(metrics.horizontalAdvance(ToQString(text))) + "\" height=\"" +
-            std::to_string(metrics.height()) + "\" fill=\"" + background_ + "\"/>\n";
-    out_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" font-family=\"" +
-            Escaped(ToStdString(qfont.family())) + "\" font-size=\"" + std::to_string(font.height) +
-            "px\" dominant-baseline=\"text-before-edge\" xml:space=\"preserve\">" + Escaped(text) +
-            "</text>\n";
+    if (opaque) {
+      out_ += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+              std::to_string(metrics.horizontalAdvance(ToQString(text))) + "\" height=\"" +
+              std::to_string(metrics.height()) + "\" fill=\"" + background_ + "\"/>\n";
+    }
+    out_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + metrics.ascent()) +
+            "\" font-family=\"" + Escaped(ToStdString(QFontInfo(qfont).family())) +
+            "\" font-size=\"" + std::to_string(font.height) + "px\" xml:space=\"preserve\">" +
+            Escaped(text) + "</text>\n";
+  }
+
+  void Label(const ui::Picture::Label& label) {
+    const int spacing = QFontMetrics(ToQFont(label.font)).lineSpacing();
+    int top = label.top;
+    for (const std::string& line : Lines(label.text)) {
+      Text(label.left, top, label.font, line, false);
+      top += spacing;
+    }
   }
 
   // What the paint box draws, at its place in the picture and cut by its bounds.
-  void Box(const ClientPicture& picture) {
+  void Box(const ui::Picture& picture, const std::vector<ui::CanvasOp>& steps) {
     out_ += "<clipPath id=\"box\"><rect x=\"" + std::to_string(picture.boxLeft) + "\" y=\"" +
             std::to_string(picture.boxTop) + "\" width=\"" + std::to_string(picture.boxWidth) +
             "\" height=\"" + std::to_string(picture.boxHeight) + "\"/></clipPath>\n";
     out_ += "<g clip-path=\"url(#box)\">\n";
-    for (const ui::CanvasOp& step : picture.steps) {
+    for (const ui::CanvasOp& step : steps) {
       const int x = step.x + picture.boxLeft;
       const int y = step.y + picture.boxTop;
       switch (step.kind) {
@@ -96,7 +115,10 @@ class SvgWriter {
           pen_ = {x, y};
           break;
         case ui::CanvasOp::Kind::TextOut:
-          Text(x, y, picture.boxFont, step.text);
+          Text(x, y, picture.boxFont, step.text, true);
+          break;
+        case ui::CanvasOp::Kind::GreyImage:
+          Image(x, y, *step.image);
           break;
       }
     }
@@ -104,25 +126,37 @@ class SvgWriter {
     out_ += "</g>\n";
   }
 
-  std::string Document(const ClientPicture& picture) {
+  std::string Document(const ui::Picture& picture) {
     const std::string width = std::to_string(picture.width);
     const std::string height = std::to_string(picture.height);
     std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    document += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" +
-                height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
+    document +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+        width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
     document +=
         "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" + background_ + "\"/>\n";
     return document + out_ + "</svg>\n";
   }
 
  private:
+  void Image(int x, int y, const ui::GreyImage& image) {
+    EndPath();
+    out_ += "<image x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+            std::to_string(image.width) + "\" height=\"" + std::to_string(image.height) +
+            "\" image-rendering=\"optimizeSpeed\" xlink:href=\"data:image/png;base64," +
+            Base64Png(InkImage(image)) + "\"/>\n";
+  }
+  // Through the centre of the pixel, so that a line one pixel wide covers the pixels Qt
+  // paints instead of straddling two rows.
   void Point(char command, int x, int y) {
     if (!path_.empty()) path_ += ' ';
     path_ += command;
     path_ += ' ';
     path_ += std::to_string(x);
-    path_ += ' ';
+    path_ += ".5 ";
     path_ += std::to_string(y);
+    path_ += ".5";
   }
   void EndPath() {
     if (path_.empty()) return;
@@ -186,6 +220,20 @@ void PainterCanvas::TextOut(int x, int y, const std::string& text) {
   painter_.drawText(QPoint(x, y + metrics.ascent()), qtext);
 }
 
+QImage InkImage(const ui::GreyImage& image) {
+  QImage ink(image.width, image.height, QImage::Format_ARGB32);
+  for (int y = 0; y < image.height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(ink.scanLine(y));
+    const std::uint8_t* levels = image.levels.data() + static_cast<std::size_t>(y) * image.width;
+    for (int x = 0; x < image.width; ++x) line[x] = qRgba(0, 0, 0, levels[x]);
+  }
+  return ink;
+}
+
+void PainterCanvas::DrawGreyImage(int x, int y, const ui::GreyImage& image) {
+  painter_.drawImage(x, y, InkImage(image));
+}
+
 int PainterCanvas::TextWidth(const std::string& text) {
   return painter_.fontMetrics().horizontalAdvance(ToQString(text));
 }
@@ -195,29 +243,39 @@ PictureCanvas::PictureCanvas(int width, int height, ui::Font font)
   EnsureGuiApplication();
 }
 
-int PictureCanvas::TextWidth(const std::string& text) {
-  return QFontMetrics(ToQFont(font_)).horizontalAdvance(ToQString(text));
+int PictureCanvas::TextWidth(const std::string& text) { return ui::qt::TextWidth(font_, text); }
+
+int TextWidth(const ui::Font& font, const std::string& text) {
+  EnsureGuiApplication();
+  return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(text));
 }
 
-void WritePng(const ClientPicture& picture, const std::string& path) {
+QImage RenderPicture(const ui::Picture& picture) {
   EnsureGuiApplication();
   const QColor background = WindowColour();
   QImage image(picture.width, picture.height, QImage::Format_RGB32);
   image.fill(background);
-  {
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    for (const ClientPicture::Label& label : picture.labels) {
-      painter.setFont(ToQFont(label.font));
-      painter.drawText(QPoint(label.left, label.top + painter.fontMetrics().ascent()),
-                       ToQString(label.text));
+  QPainter painter(&image);
+  painter.setPen(Qt::black);
+  for (const ui::Picture::Label& label : picture.labels) {
+    painter.setFont(ToQFont(label.font));
+    const QFontMetrics metrics = painter.fontMetrics();
+    int top = label.top;
+    for (const std::string& line : Lines(label.text)) {
+      painter.drawText(QPoint(label.left, top + metrics.ascent()), ToQString(line));
+      top += metrics.lineSpacing();
     }
-    painter.setClipRect(picture.boxLeft, picture.boxTop, picture.boxWidth, picture.boxHeight);
-    painter.translate(picture.boxLeft, picture.boxTop);
-    painter.setFont(ToQFont(picture.boxFont));
-    PainterCanvas canvas(painter, background, picture.boxWidth, picture.boxHeight);
-    Replay(picture.steps, canvas);
   }
+  painter.setClipRect(picture.boxLeft, picture.boxTop, picture.boxWidth, picture.boxHeight);
+  painter.translate(picture.boxLeft, picture.boxTop);
+  painter.setFont(ToQFont(picture.boxFont));
+  PainterCanvas canvas(painter, background, picture.boxWidth, picture.boxHeight);
+  if (picture.paint) picture.paint(canvas);
+  return image;
+}
+
+void WritePng(const ui::Picture& picture, const std::string& path) {
+  const QImage image = RenderPicture(picture);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -226,13 +284,30 @@ void WritePng(const ClientPicture& picture, const std::string& path) {
   WriteBytes(path, bytes);
 }
 
-void WriteSvg(const ClientPicture& picture, const std::string& path) {
+void WriteSvg(const ui::Picture& picture, const std::string& path) {
   EnsureGuiApplication();
+  PictureCanvas canvas(picture.boxWidth, picture.boxHeight, picture.boxFont);
+  if (picture.paint) picture.paint(canvas);
   SvgWriter svg(WindowColour());
-  for (const ClientPicture::Label& label : picture.labels)
-    svg.Text(label.left, label.top, label.font, label.text);
-  svg.Box(picture);
+  for (const ui::Picture::Label& label : picture.labels) svg.Label(label);
+  svg.Box(picture, canvas.Ops());
   WriteBytes(path, QByteArray::fromStdString(svg.Document(picture)));
+}
+
+bool IsSvgName(const std::string& name) {
+  return QString::fromStdString(std::filesystem::path(name).extension().string())
+             .compare(".svg", Qt::CaseInsensitive) == 0;
+}
+
+void SavePicture(const ui::Picture& picture, const std::string& path) {
+  const bool svg = IsSvgName(path);
+  ReplaceFileWith(path, [&](const std::string& temporary) {
+    if (svg) {
+      WriteSvg(picture, temporary);
+    } else {
+      WritePng(picture, temporary);
+    }
+  });
 }
 
 }  // namespace ui::qt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPoint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "ui/canvas.h"
 #include "ui/font.h"
+#include "ui/picture.h"
 
 // Drawing a canvas with Qt, on a window or into a file. QtGui only, no widget.
 namespace ui::qt {
@@ -22,6 +24,7 @@ class PainterCanvas : public ui::Canvas {
   void LineTo(int x, int y) override;
   void TextOut(int x, int y, const std::string& text) override;
   int TextWidth(const std::string& text) override;
+  void DrawGreyImage(int x, int y, const ui::GreyImage& image) override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
 
@@ -33,25 +36,8 @@ class PainterCanvas : public ui::Canvas {
   QPoint pen_;
 };
 
-// The client area of a window, as data: its size, its labels (each sized to its text) and
-// one paint box with what was drawn on its canvas, on the window's colour.
-struct ClientPicture {
-  struct Label {
-    int left;
-    int top;
-    ui::Font font;
-    std::string text;
-  };
-  int width = 0;
-  int height = 0;
-  std::vector<Label> labels;
-  int boxLeft = 0;
-  int boxTop = 0;
-  int boxWidth = 0;
-  int boxHeight = 0;
-  ui::Font boxFont;
-  std::vector<ui::CanvasOp> steps;
-};
+// Black at the image's opacities, as Qt draws it over a picture.
+QImage InkImage(const ui::GreyImage& image);
 
 // The canvas of a picture's paint box: keeps what is drawn, and measures texts as the Qt
 // backend writes them in this font.
@@ -64,9 +50,18 @@ class PictureCanvas : public ui::RecordingCanvas {
   ui::Font font_;
 };
 
-// The picture as the Qt backend paints it, as a PNG file; and the same as plain SVG in
-// pixels, what the paint box draws cut by a clip path of the box. Throw FileCreateError.
-void WritePng(const ClientPicture& picture, const std::string& path);
-void WriteSvg(const ClientPicture& picture, const std::string& path);
+// The width of a text in a font, as the Qt backend writes it.
+int TextWidth(const ui::Font& font, const std::string& text);
+
+// The picture as the Qt backend paints it; as a PNG file; and as plain SVG in pixels, each
+// text at its baseline and what the paint box draws cut by a clip path of the box. The
+// files throw FileCreateError.
+QImage RenderPicture(const ui::Picture& picture);
+void WritePng(const ui::Picture& picture, const std::string& path);
+void WriteSvg(const ui::Picture& picture, const std::string& path);
+// SVG for a name ending in .svg, whatever its letter case; else PNG.
+bool IsSvgName(const std::string& name);
+// The picture replaces the file path whole, as SVG or PNG by the name of that file.
+void SavePicture(const ui::Picture& picture, const std::string& path);
 
 }  // namespace ui::qt

@@ -38,7 +38,7 @@ class LabelAdapter : public ControlAdapter {
   void Apply(const ui::Control& control, QWidget& widget, ui::Property property) const override {
     if (property == ui::Property::Caption)
       static_cast<QLabel&>(widget).setText(
-          ToQString(static_cast<const ui::Label&>(control).Caption()));
+          WithLineBreaks(static_cast<const ui::Label&>(control).Caption()));
   }
   QRect Geometry(const ui::Control& control, const QWidget& widget) const override {
     return {QPoint(control.Left(), control.Top()), widget.sizeHint()};

@@ -1,5 +1,7 @@
 #include "ui/qt/paint_box_widget.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,10 +9,24 @@
 
 #include "ui/application.h"
 #include "ui/qt/canvas_picture.h"
+#include "ui/qt/qt_font.h"
 
 namespace ui::qt {
 
-PaintBoxWidget::PaintBoxWidget(ui::PaintBox& box, QWidget* parent) : QWidget(parent), box_(box) {}
+// The commands of the box's context menu are its actions, their shortcuts those of its window.
+PaintBoxWidget::PaintBoxWidget(ui::PaintBox& box, QWidget* parent) : QWidget(parent), box_(box) {
+  for (const ui::PopupCommand& command : box.PopupMenu) {
+    auto* action = new QAction(Caption(command.caption), this);
+    if (!command.shortCut.empty()) {
+      action->setShortcut(QKeySequence(ToQString(command.shortCut)));
+      action->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(action, &QAction::triggered, this,
+            [onClick = command.onClick] { ui::Application::Current().Dispatch(onClick); });
+    addAction(action);
+  }
+  if (!box.PopupMenu.empty()) setContextMenuPolicy(Qt::ActionsContextMenu);
+}
 
 void PaintBoxWidget::Invalidate() {
   if (pending_) return;

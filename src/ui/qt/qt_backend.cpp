@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <clocale>
 
+#include "ui/qt/canvas_picture.h"
 #include "ui/qt/control_adapters.h"
 #include "ui/qt/form_peer.h"
 #include "ui/qt/print_preview.h"
@@ -117,6 +119,41 @@ void QtBackend::RunWork(const std::function<void()>& work,
 }
 
 void QtBackend::InWindows(const std::function<void()>& action) { RunInWindows(action); }
+
+int QtBackend::TextWidth(const ui::Font& font, const std::string& text) {
+  return ui::qt::TextWidth(font, text);
+}
+
+void QtBackend::CopyPicture(const ui::Picture& picture) {
+  QGuiApplication::clipboard()->setImage(RenderPicture(picture));
+}
+
+void QtBackend::SavePicture(const ui::Picture& picture, const std::string& path) {
+  ui::qt::SavePicture(picture, path);
+}
+
+// Qt's own dialog, the same under every desktop; a name typed without an extension takes
+// that of the kind chosen.
+std::optional<std::string> QtBackend::AskSaveFileName(ui::Form* owner,
+                                                      const ui::SaveFileDialog& dialog) {
+  QFileDialog box(owner != nullptr ? WindowOf(*owner) : nullptr, ToQString(dialog.caption));
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setAcceptMode(QFileDialog::AcceptSave);
+  box.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const std::string& filter : dialog.filters) filters << ToQString(filter);
+  box.setNameFilters(filters);
+  const auto suffix = [](const QString& filter) {
+    const qsizetype star = filter.indexOf("*.");
+    return star < 0 ? QString() : filter.mid(star + 2).section(')', 0, 0).section(' ', 0, 0);
+  };
+  if (!filters.isEmpty()) box.setDefaultSuffix(suffix(filters.front()));
+  QObject::connect(&box, &QFileDialog::filterSelected, &box,
+                   [&](const QString& filter) { box.setDefaultSuffix(suffix(filter)); });
+  box.selectFile(ToQString(dialog.fileName));
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+  return ToStdString(box.selectedFiles().front());
+}
 
 QWidget* WindowOf(const ui::Form& form) {
   auto* peer = dynamic_cast<QtFormPeer*>(form.Peer());

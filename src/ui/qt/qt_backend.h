@@ -26,6 +26,11 @@ class QtBackend : public ui::Backend {
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
   void InWindows(const std::function<void()>& action) override;
+  int TextWidth(const ui::Font& font, const std::string& text) override;
+  void CopyPicture(const ui::Picture& picture) override;
+  void SavePicture(const ui::Picture& picture, const std::string& path) override;
+  std::optional<std::string> AskSaveFileName(ui::Form* owner,
+                                             const ui::SaveFileDialog& dialog) override;
 };
 
 // The window of a form shown under the Qt backend, and the widget of one of its controls;

@@ -1,0 +1,99 @@
+#include "app/guide.h"
+
+namespace {
+
+const std::vector<std::string> kGuide = {
+    "GUIDE DE RÉGRESSIONS",
+    "Régressions ajuste par les moindres carrés un polynôme Y = B0 + B1·X + … + B10·X^10, ou une "
+    "régression linéaire multiple Y = B0 + B1·X1 + … + Bn·Xn à 10 variables indépendantes au "
+    "plus. Chaque menu de la fenêtre principale ouvre une fenêtre ; on la ferme par la case de "
+    "fermeture de son cadre ou par la touche Échap.",
+    "",
+    "LES FICHIERS",
+    "Tout se trouve dans le dossier de travail, en petits fichiers texte, une famille par jeu de "
+    "données : NOM.pyd (polynomiale) ou NOM.mud (multiple), les données à traiter ; NOM.pya ou "
+    "NOM.mua, le tableau des séries ; NOM.pyr ou NOM.mur, les résultats : le tableau suivi du "
+    "rapport de chaque calcul ; NOM.coef, les coefficients du dernier calcul. Les nombres "
+    "s'écrivent avec le séparateur décimal des réglages régionaux (la virgule en français).",
+    "",
+    "CRÉER UN JEU DE DONNÉES",
+    "« Création d'une nouvelle Série » (polynomiale) ou « Création Séries » (multiple) : donner "
+    "un TITRE et le nombre de séries, puis, série après série, X et Y (ou X1 … Xn et Y), chaque "
+    "valeur suivie de Entrée, puis ENREGISTRER ; CORRIGER reprend la série en cours. Donner "
+    "ensuite le NOM du fichier et « Enregistrer », puis EXECUTER CALCUL ouvre le calcul.",
+    "",
+    "IMPORTER UN TABLEAU",
+    "La commande « Importer un fichier… » lit un tableau exporté d'un tableur ou d'un autre "
+    "logiciel : une série par ligne (X Y, ou X1 … Xn Y), séparées par des blancs, des "
+    "tabulations ou des points-virgules ; une première ligne qui n'est pas numérique est un "
+    "en-tête. Elle écrit les fichiers de données et d'affichage du NOM choisi, et ne remplace "
+    "jamais un fichier existant sans le demander. En ligne de commande : regressions-batch "
+    "import --kind polynomial|multiple [--base NOM] FICHIER.",
+    "",
+    "CALCULER",
+    "« Exécution Calcul Regression » (polynomiale) ou « Exécution Calcul » (multiple) : "
+    "« Chargement des Données », puis choisir le fichier de données dans la liste. ANALYSE "
+    "BRUTE fait entrer les variables dans leur ordre ; « Modifier Degré » limite auparavant le "
+    "degré du polynôme. CALCUL OPTIMISE choisit les variables pas à pas : donner F1 (niveau "
+    "pour introduire une variable) et F2 (niveau pour en rejeter une, F2 <= F1), puis OK. Le "
+    "rapport s'ajoute au fichier des résultats ; IMPRIMER l'imprime, GRAPHE trace la fonction "
+    "avec les points (polynomiale seulement).",
+    "Dans le rapport, la souris ou Maj et les flèches sélectionnent du texte ; Ctrl+C le copie, "
+    "Ctrl+A sélectionne tout, et le clic droit propose Copier et Tout sélectionner.",
+    "",
+    "LES STATISTIQUES",
+    "Après un calcul, STATISTIQUES montre l'équation finale recalculée avec précision : N, R², "
+    "R² ajusté, le test F global, pour chaque coefficient son écart type, t, la probabilité et "
+    "l'intervalle de confiance à 95 %, pour chaque variable hors de l'équation son F pour "
+    "introduction, et le nombre de chiffres justes du rapport. IMPRIMER imprime le tableau ; "
+    "COPIER (ou Ctrl+C) le copie, colonnes séparées par des tabulations, prêt à coller dans un "
+    "tableur.",
+    "",
+    "LE GRAPHE",
+    "« Graphe de la Fonction Poly » : choisir un fichier de données déjà calculé, puis GRAPHE. "
+    "La fenêtre trace la courbe de la fonction et les points mesurés sur l'intervalle des X.",
+    "",
+    "GÉRER LES DONNÉES",
+    "Les commandes « Affichage » montrent et impriment tout fichier d'une famille. « Ajout », "
+    "« Modification » et « Suppression d'une ligne » modifient une série : choisir le fichier, "
+    "la ligne, corriger le N° de série et les valeurs dans la zone du bas, puis OK ; "
+    "ENREG.MODIF enregistre les modifications, sous le même nom ou un nouveau. « Modfification "
+    "du Titre » change le titre ; « Suppression Fichier(s) » supprime les résultats ou toute la "
+    "famille.",
+    "",
+    "LE CLAVIER",
+    "Tab et Maj+Tab passent d'une zone à l'autre ; Entrée valide une zone ou actionne le "
+    "bouton qui a le focus ; dans une liste, les flèches, Origine et Fin choisissent une ligne, "
+    "Entrée ou Espace l'ouvrent ; Échap ferme la fenêtre du calcul, du graphe, des "
+    "statistiques ou de la gestion des données ; F1 ouvre ce guide depuis toute fenêtre.",
+};
+
+}  // namespace
+
+TFGuide::TFGuide() {
+  SetCaption("Guide de Régressions");
+  SetClientSize(600, 520);
+  SetFont(ui::Font::Points("Tahoma", 8));
+  ui::LayOut({
+      {MemGuide, "", {8, 8, 584, 470}},
+      {BtFermer, "FERMER", {517, 487, 75, 25}},
+  });
+  MemGuide.SetFont(ui::Font::Points("Tahoma", 9));
+  MemGuide.SetLines(TextList(kGuide));
+  MemGuide.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
+  BtFermer.SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
+  BtFermer.OnClick = [this] { Close(); };
+  SetShortcut(ui::kEscapeKey, [this] { Close(); });
+  SetFocus(MemGuide);
+}
+
+const std::vector<std::string>& TexteGuide() { return kGuide; }
+
+std::string TexteAPropos() {
+  return "Régressions " REGRESSIONS_VERSION
+         "\r\nCalculateur de régressions polynomiales et multiples.\r\n\r\n"
+         "Logiciel libre, distribué sous la licence MIT (Expat) : chacun peut l'utiliser, le "
+         "copier, le modifier et le redistribuer, en gardant l'avis de copyright.\r\n"
+         "Il est fourni tel quel, sans aucune garantie.\r\n"
+         "Le texte de la licence : /usr/share/doc/regressions/copyright";
+}
