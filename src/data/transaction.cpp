@@ -345,7 +345,7 @@ NewFile& FileTransaction::Add(const std::string& target) {
 void FileTransaction::Remove(const std::string& target) {
   struct stat info {};
   if (lstat(target.c_str(), &info) != 0) return;
-  if (const std::optional<TFamilyFile> family = FamilyOfFile(target)) {
+  if (const std::optional<TFamilyFile> family = FamilyByExtension(target)) {
     const std::string& baseName = family->Family.BaseName;
     if (!lock_ && !FamilyLock::IsHeld(baseName)) lock_.emplace(baseName);
   }
