@@ -184,6 +184,7 @@ std::vector<std::string> FamilyNames(const std::string& baseName) {
 
 // A journal names its files by their name alone when they lie in its folder.
 std::string JournalPath(const std::string& path, const std::string& journal) {
+  if (path.empty()) return path;
   const auto absolute = [](const std::string& p) {
     return std::filesystem::absolute(p).lexically_normal();
   };
@@ -216,7 +217,8 @@ void UndoEntries(const std::vector<JournalEntry>& entries, const std::string& jo
     } else if (UnlinkFile(entry->Target) != 0) {
       throw FileCreateError(entry->Target, errno);
     }
-    if (UnlinkFile(entry->New) != 0) throw FileCreateError(entry->Target, errno);
+    if (!entry->New.empty() && UnlinkFile(entry->New) != 0)
+      throw FileCreateError(entry->Target, errno);
     folders.push_back(FolderOf(entry->Target));
   }
   for (const std::string& folder : folders)
@@ -232,7 +234,7 @@ std::string JournalText(const std::vector<JournalEntry>& entries, const std::str
   for (const JournalEntry& entry : entries) {
     text += JournalPath(entry.New, journal) + '\0';
     text += JournalPath(entry.Target, journal) + '\0';
-    text += (entry.Old.empty() ? "" : JournalPath(entry.Old, journal)) + '\0';
+    text += JournalPath(entry.Old, journal) + '\0';
   }
   return text + "fin";
 }
@@ -290,6 +292,9 @@ NewFile::NewFile(const std::string& target) : target_(target) {
   if (fchmod(descriptor_, replaced.Mode) != 0) Fail(errno);
 }
 
+NewFile::NewFile(const std::string& target, bool removal)
+    : target_(target), replaced_(target), renamed_(true), existed_(true), removal_(removal) {}
+
 NewFile::~NewFile() {
   if (descriptor_ >= 0) close(descriptor_);
   if (!renamed_) unlink(path_.c_str());
@@ -305,7 +310,12 @@ void NewFile::WriteAt(std::string_view bytes, off_t at) const {
   }
 }
 
-void NewFile::Fail(int error) const { throw FileCreateError(target_, error); }
+void NewFile::Fail(int error) const {
+  if (removal_)
+    throw RegressionsError("Impossible de supprimer le fichier \"" + target_ + "\". " +
+                           SystemReason(error));
+  throw FileCreateError(target_, error);
+}
 
 FileTransaction::FileTransaction() = default;
 
@@ -332,17 +342,38 @@ NewFile& FileTransaction::Add(const std::string& target) {
   return *files_.back();
 }
 
+void FileTransaction::Remove(const std::string& target) {
+  struct stat info {};
+  if (lstat(target.c_str(), &info) != 0) return;
+  if (const std::optional<TFamilyFile> family = FamilyOfFile(target)) {
+    const std::string& baseName = family->Family.BaseName;
+    if (!lock_ && !FamilyLock::IsHeld(baseName)) lock_.emplace(baseName);
+  }
+  if (journal_.empty())
+    journal_ = JournalName(std::filesystem::path(target).replace_extension().string());
+  files_.push_back(std::make_unique<NewFile>(target, true));
+}
+
 void FileTransaction::Commit() {
   for (auto& file : files_)
-    if (SyncFile(file->descriptor_, file->path_) != 0) file->Fail(errno);
+    if (!file->removal_ && SyncFile(file->descriptor_, file->path_) != 0) file->Fail(errno);
   if (files_.size() == 1)
     CommitOne(*files_.front());
   else if (!files_.empty())
     CommitAll();
 }
 
+namespace {
+
+// Renames a new file over its target, or removes the target.
+int Replace(const std::string& path, const std::string& target) {
+  return path.empty() ? UnlinkFile(target) : RenameFile(path, target);
+}
+
+}  // namespace
+
 void FileTransaction::CommitOne(NewFile& file) {
-  if (RenameFile(file.path_, file.replaced_) != 0) file.Fail(errno);
+  if (Replace(file.path_, file.replaced_) != 0) file.Fail(errno);
   file.renamed_ = true;
   SyncFolder(FolderOf(file.replaced_));
 }
@@ -385,7 +416,7 @@ void FileTransaction::CommitAll() {
     KeepOldNames();
     WriteJournal();
     for (auto& file : files_) {
-      if (RenameFile(file->path_, file->replaced_) != 0) file->Fail(errno);
+      if (Replace(file->path_, file->replaced_) != 0) file->Fail(errno);
       file->renamed_ = true;
     }
     for (auto& file : files_)

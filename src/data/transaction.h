@@ -38,6 +38,8 @@
 class NewFile {
  public:
   explicit NewFile(const std::string& target);
+  // The removal of target, which exists.
+  NewFile(const std::string& target, bool removal);
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
   ~NewFile();
@@ -59,6 +61,7 @@ class NewFile {
   int descriptor_ = -1;
   bool renamed_ = false;
   bool existed_ = false;
+  bool removal_ = false;  // the target goes, and no file replaces it
 };
 
 class FileTransaction {
@@ -73,7 +76,10 @@ class FileTransaction {
   // replaced (a folder, no write permission, not a regular file) or when its temporary file
   // cannot be made.
   NewFile& Add(const std::string& target);
-  // Replaces every target, or none: throws FileCreateError naming the file whose fault
+  // Removes target with the other files of the action; a file that does not exist is no
+  // fault.
+  void Remove(const std::string& target);
+  // Replaces (or removes) every target, or none: throws FileCreateError naming the file whose fault
   // stopped it, every target as it was.
   void Commit();
 
