@@ -24,6 +24,8 @@ TFRegMenu::TFRegMenu() {
   CreationSeriePOL.OnClick = [this] { CreationSeriePOLClick(); };
   ExecutionCalculPOL.OnClick = [this] { ExecutionCalculPOLClick(); };
   CreationSeriesMUL.OnClick = [this] { CreationSeriesMULClick(); };
+  ImportationPOL.OnClick = [this] { ImportationPOLClick(); };
+  ImportationMUL.OnClick = [this] { ImportationMULClick(); };
   ExecCalculMul.OnClick = [this] { ExecCalculMulClick(); };
   Quitter.OnClick = [this] { QuitterClick(); };
   AffichageResulPOL.OnClick = [this] { AffichageResulPOLClick(); };
@@ -81,6 +83,17 @@ void TFRegMenu::CreationSeriesMULClick() {
   RegressionMULTIPLEClick();
   if (!FRegCreatMul) FRegCreatMul = ui::MakeForm<TFRegCreatMul>(*FCalculMultiple);
   ShowAndFree(FRegCreatMul);
+}
+
+void TFRegMenu::ImportationPOLClick() {
+  FRegImport = ui::MakeForm<TFRegImport>(*FCalculPoly, rkPolynomial);
+  ShowAndFree(FRegImport);
+}
+
+void TFRegMenu::ImportationMULClick() {
+  RegressionMULTIPLEClick();
+  FRegImport = ui::MakeForm<TFRegImport>(*FCalculMultiple, rkMultiple);
+  ShowAndFree(FRegImport);
 }
 
 void TFRegMenu::ExecCalculMulClick() {

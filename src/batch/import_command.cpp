@@ -5,6 +5,7 @@
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
+#include "data/transaction.h"
 #include "importing/exported_table.h"
 
 namespace {
@@ -49,6 +50,7 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
     throw UsageError{"--title ne peut pas contenir de caractère de contrôle"};
   const std::string baseName(Trimmed(line.Option("--base").value_or(kDefaultBaseName)));
   if (baseName.empty()) throw UsageError{"--base attend un nom de fichier"};
+  CheckFamilyName({baseName, regressionKind});
   ColumnChoice choice;
   choice.Y = line.Option("--y");
   if (auto x = line.Option("--x")) choice.X = ColumnList(*x);

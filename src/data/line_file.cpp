@@ -284,15 +284,19 @@ void AddLinesInPlace(FileTransaction& transaction, const std::string& path, cons
 namespace {
 
 template <typename Files>
-void WriteAllTogether(const Files& files) {
+void WriteAllTogether(const Files& files, const std::vector<std::string>& removed = {}) {
   FileTransaction transaction;
   for (const auto& file : files) WriteTemporary(transaction, file.Path, file.Lines);
+  for (const std::string& path : removed) transaction.Remove(path);
   transaction.Commit();
 }
 
 }  // namespace
 
-void WriteFilesTogether(const std::vector<FileLines>& files) { WriteAllTogether(files); }
+void WriteFilesTogether(const std::vector<FileLines>& files,
+                        const std::vector<std::string>& removed) {
+  WriteAllTogether(files, removed);
+}
 
 void WriteFilesTogether(const std::vector<FileMadeLines>& files) { WriteAllTogether(files); }
 

@@ -64,7 +64,9 @@ void AddLinesInPlace(FileTransaction& transaction, const std::string& path, cons
 
 // Writes several files of one family all or nothing, as one transaction.
 // Throws FileCreateError naming the file that failed; no target has changed then.
-void WriteFilesTogether(const std::vector<FileLines>& files);
+// The files removed go with the others; one that does not exist is no fault.
+void WriteFilesTogether(const std::vector<FileLines>& files,
+                        const std::vector<std::string>& removed = {});
 void WriteFilesTogether(const std::vector<FileMadeLines>& files);
 
 // Writes a file that another writer creates: write(temporary) creates it under the

@@ -21,6 +21,7 @@ namespace {
 
 const std::string kNewMark = ".nouveau-";
 const std::string kOldMark = ".ancien-";
+const std::string kInPlaceMark = "+";  // in a journal, the new file of a target appended in place
 constexpr std::size_t kSuffixLength = 6;  // the XXXXXX of a temporary name
 // The longest name the family of a base name needs beyond it: ".BASE.journal.nouveau-XXXXXX".
 constexpr std::size_t kFamilyNameMargin = 1 + 8 + 9 + kSuffixLength;
@@ -194,6 +195,7 @@ std::vector<std::string> FamilyNames(const std::string& baseName) {
 
 // A journal names its files by their name alone when they lie in its folder.
 std::string JournalPath(const std::string& path, const std::string& journal) {
+  if (path.empty()) return path;
   const auto absolute = [](const std::string& p) {
     return std::filesystem::absolute(p).lexically_normal();
   };
@@ -238,7 +240,8 @@ void UndoEntries(const std::vector<JournalEntry>& entries, const std::string& jo
     } else if (UnlinkFile(entry->Target) != 0) {
       throw FileCreateError(entry->Target, errno);
     }
-    if (UnlinkFile(entry->New) != 0) throw FileCreateError(entry->Target, errno);
+    if (!entry->New.empty() && UnlinkFile(entry->New) != 0)
+      throw FileCreateError(entry->Target, errno);
     folders.push_back(FolderOf(entry->Target));
   }
   if (entries.empty()) return;
@@ -255,13 +258,13 @@ std::string JournalText(const std::vector<JournalEntry>& entries, const std::str
   std::string text;
   for (const JournalEntry& entry : entries) {
     if (entry.AppendedFrom >= 0) {
-      text += '\0' + JournalPath(entry.Target, journal) + '\0' +
+      text += kInPlaceMark + '\0' + JournalPath(entry.Target, journal) + '\0' +
               std::to_string(entry.AppendedFrom) + '\0';
       continue;
     }
     text += JournalPath(entry.New, journal) + '\0';
     text += JournalPath(entry.Target, journal) + '\0';
-    text += (entry.Old.empty() ? "" : JournalPath(entry.Old, journal)) + '\0';
+    text += JournalPath(entry.Old, journal) + '\0';
   }
   return text + "fin";
 }
@@ -281,7 +284,7 @@ std::vector<JournalEntry> ReadJournal(const std::string& journal, const std::str
   if (text.substr(at) != "fin" || fields.size() % 3 != 0 || fields.empty()) throw unreadable();
   std::vector<JournalEntry> entries;
   for (std::size_t i = 0; i < fields.size(); i += 3) {
-    if (!fields[i].empty()) {
+    if (fields[i] != kInPlaceMark) {
       entries.push_back({FromJournal(fields[i], journal), FromJournal(fields[i + 1], journal),
                          FromJournal(fields[i + 2], journal)});
       continue;
@@ -342,6 +345,9 @@ NewFile::NewFile(const std::string& target, InPlace) : target_(target) {
   appendedFrom_ = info.st_size;
 }
 
+NewFile::NewFile(const std::string& target, bool removal)
+    : target_(target), replaced_(target), renamed_(true), existed_(true), removal_(removal) {}
+
 NewFile::~NewFile() {
   if (descriptor_ >= 0) close(descriptor_);
   if (!renamed_) unlink(path_.c_str());
@@ -386,7 +392,12 @@ off_t NewFile::CopyFrom(int source, off_t count, const std::string& sourcePath) 
   return to;
 }
 
-void NewFile::Fail(int error) const { throw FileCreateError(target_, error); }
+void NewFile::Fail(int error) const {
+  if (removal_)
+    throw RegressionsError("Impossible de supprimer le fichier \"" + target_ + "\". " +
+                           SystemReason(error));
+  throw FileCreateError(target_, error);
+}
 
 FileTransaction::FileTransaction() = default;
 
@@ -436,9 +447,21 @@ NewFile& FileTransaction::Add(const std::string& target) {
   return *files_.back();
 }
 
+void FileTransaction::Remove(const std::string& target) {
+  struct stat info {};
+  if (lstat(target.c_str(), &info) != 0) return;
+  if (const std::optional<TFamilyFile> family = FamilyOfFile(target)) {
+    const std::string& baseName = family->Family.BaseName;
+    if (!lock_ && !FamilyLock::IsHeld(baseName)) lock_.emplace(baseName);
+  }
+  if (journal_.empty())
+    journal_ = JournalName(std::filesystem::path(target).replace_extension().string());
+  files_.push_back(std::make_unique<NewFile>(target, true));
+}
+
 void FileTransaction::Commit() {
   for (auto& file : files_)
-    if (SyncFile(file->descriptor_, file->path_) != 0) file->Fail(errno);
+    if (!file->removal_ && SyncFile(file->descriptor_, file->path_) != 0) file->Fail(errno);
   if (files_.size() == 1 && !HasInPlace())
     CommitOne(*files_.front());
   else if (!files_.empty())
@@ -446,8 +469,17 @@ void FileTransaction::Commit() {
   committed_ = true;
 }
 
+namespace {
+
+// Renames a new file over its target, or removes the target.
+int Replace(const std::string& path, const std::string& target) {
+  return path.empty() ? UnlinkFile(target) : RenameFile(path, target);
+}
+
+}  // namespace
+
 void FileTransaction::CommitOne(NewFile& file) {
-  if (RenameFile(file.path_, file.replaced_) != 0) file.Fail(errno);
+  if (Replace(file.path_, file.replaced_) != 0) file.Fail(errno);
   file.renamed_ = true;
   SyncFolder(FolderOf(file.replaced_));
 }
@@ -502,7 +534,7 @@ void FileTransaction::CommitAll() {
     WriteJournal();
     for (auto& file : files_) {
       if (file->appendedFrom_ >= 0) continue;
-      if (RenameFile(file->path_, file->replaced_) != 0) file->Fail(errno);
+      if (Replace(file->path_, file->replaced_) != 0) file->Fail(errno);
       file->renamed_ = true;
     }
     for (auto& file : files_)

@@ -45,6 +45,8 @@ class NewFile {
   explicit NewFile(const std::string& target);
   struct InPlace {};
   NewFile(const std::string& target, InPlace);
+  // The removal of target, which exists.
+  NewFile(const std::string& target, bool removal);
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
   ~NewFile();
@@ -73,6 +75,7 @@ class NewFile {
   off_t appendedFrom_ = -1;
   bool renamed_ = false;
   bool existed_ = false;
+  bool removal_ = false;  // the target goes, and no file replaces it
 };
 
 class FileTransaction {
@@ -92,7 +95,10 @@ class FileTransaction {
   // while it is written is undone by the next holder of the family's lock. Throws
   // FileCreateError when target may not be written, or cannot be opened.
   NewFile& AddInPlace(const std::string& target);
-  // Replaces every target, or none: throws FileCreateError naming the file whose fault
+  // Removes target with the other files of the action; a file that does not exist is no
+  // fault.
+  void Remove(const std::string& target);
+  // Replaces (or removes) every target, or none: throws FileCreateError naming the file whose fault
   // stopped it, every target as it was.
   void Commit();
 

@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
+#include "data/transaction.h"
 
 namespace {
 
@@ -192,6 +193,7 @@ void TFRegCreatPol::ToutEntre(const std::string& invite) {
 
 void TFRegCreatPol::BtSauveDonClick() {
   Saisie.Famille.BaseName = Trimmed(EdNomFcr.Text());
+  CheckFamilyName(Saisie.Famille);
   const std::string fichier = Saisie.Famille.FileName(FileRole::Data);
   if (FileExists(fichier) &&
       !ui::Confirm("Le fichier " + fichier + " existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)",

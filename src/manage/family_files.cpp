@@ -6,6 +6,7 @@
 #include "data/file_removal.h"
 #include "data/line_file.h"
 #include "data/result_files.h"
+#include "data/transaction.h"
 #include "manage/reg_affich.h"
 
 namespace {
@@ -24,6 +25,7 @@ std::string NomRefuse(const std::string& nom, const std::string& extension) {
     if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < ' ' || c == '\x7F')
       return "  Ce NOM contient un caractère interdit";
   if (nom.front() == '.') return "  Ce NOM commence par un point";
+  if (!IsFamilyNameShortEnough(nom)) return "  Ce NOM est trop long";
   const std::string kind = extension.substr(0, 3);
   for (const std::string& name : {nom + extension, nom + kind + "d", nom + kind + "r"})
     if (Exists(name)) return "  Ce NOM existe";
@@ -37,25 +39,25 @@ std::string TFRegAff::NomFamille() const {
   return std::filesystem::path(BaseName).filename().string();
 }
 
-void TFRegAff::SaveEdits() {
+bool TFRegAff::SaveEdits() {
   const std::string base = NomFamille();
   const std::string extension = DisplayFileName.substr(BaseName.size());
   SetStatus(" Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
   if (ui::Confirm("Modifier le NOM du FICHIER ?\r\n : " + base)) {
     const std::optional<std::string> nom = NouveauNom(base, extension);
-    if (!nom) return;
+    if (!nom) return false;
     const FamilyLock lock(*nom);
     WriteFilesTogether({{*nom + extension, TextList(DisplayLines)},
                         {*nom + extension.substr(0, 3) + "d", TextList(DataLines)}});
   } else {
     const FamilyLock lock(BaseName);
+    // The results and coefficients no longer match the data: they go with the same step.
     WriteFilesTogether(
-        {{DisplayFileName, TextList(DisplayLines)}, {DataFileName, TextList(DataLines)}});
-    // The results and coefficients no longer match the data.
-    Supprime(ResultFileName);
-    Supprime(TFamily{BaseName, Kind}.FileName(FileRole::Coefficients));
+        {{DisplayFileName, TextList(DisplayLines)}, {DataFileName, TextList(DataLines)}},
+        {ResultFileName, TFamily{BaseName, Kind}.FileName(FileRole::Coefficients)});
   }
   SetStatus(" Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
+  return true;
 }
 
 std::optional<std::string> TFRegAff::NouveauNom(std::string nom, const std::string& extension) {

@@ -135,7 +135,10 @@ void TFRegAff::FlbAffClick() {
   const std::string path = FlbAff.FileName();
   if (path.empty()) return;
   Label2.SetCaption(FileNameOnly(path));
-  DisplayLines = ReadLines(path).ToVector();
+  App().Work(StbAff, [&](ui::WorkProgress& progress) {
+    progress.Set(" Lecture du fichier " + FileNameOnly(path) + "...");
+    DisplayLines = ReadLines(path).ToVector();
+  });
   AfficheLignes();
   NommeFamille(path);
   FamilleChargee = false;
@@ -153,7 +156,10 @@ void TFRegAff::FlbAffClick() {
       break;
   }
   try {
-    ChargeDonnees();
+    App().Work(StbAff, [&](ui::WorkProgress& progress) {
+      progress.Set(" Lecture du fichier " + FileNameOnly(DataFileName) + "...");
+      ChargeDonnees();
+    });
   } catch (...) {
     // The lists would hold the display of one family and the data of another.
     BtTrait.Hide();
@@ -236,8 +242,8 @@ void TFRegAff::BtImpClick() {
 
 void TFRegAff::BtEnregModifClick() {
   if (Mode == amModifyTitle) return;
-  SaveEdits();
-  BtEnregModif.Hide();
+  // Cancelled, the edits are still to save.
+  if (SaveEdits()) BtEnregModif.Hide();
 }
 
 void TFRegAff::BtTraitClick() {

@@ -66,12 +66,14 @@ class TFRegAff : public ui::Form {
   void RenumberLine(std::size_t i);
   // Regenerates the data lines of a polynomial family from its display lines.
   void RebuildDataLines();
-  void SaveEdits();
+  // False when the user cancelled the new name: nothing was written.
+  bool SaveEdits();
   void DeleteFamilyFiles();
 
  private:
   // Loading a chosen file: the family's names and kind, then the data file in the modes
-  // that edit it.
+  // that edit it. The files are read as work away from the windows; ChargeDonnees touches
+  // no control.
   void NommeFamille(const std::string& path);
   std::string NomFamille() const;
   void ChargeDonnees();

@@ -13,6 +13,17 @@ namespace {
 
 const std::string kPasUneDonnee = "La ligne selectionnée n'est pas une DONNEES";
 
+// Why a text of the edited line is no value: the conversion's message, and the decimal
+// separator expected when the text would read with the other one.
+std::string PasUneValeur(std::string_view texte) {
+  if (texte.empty()) return kPasUneDonnee;
+  std::string message = kPasUneDonnee + " :\r\n" + ConversionError::Real(EscapedText(texte)).what();
+  const char separateur = DecimalSeparator();
+  if (ReadsWithSeparator(texte, separateur == '.' ? ',' : '.'))
+    message += std::string(" (le séparateur décimal est « ") + separateur + " »)";
+  return message;
+}
+
 }  // namespace
 
 bool TFRegAff::ParseDataLine(const std::string& text) {
@@ -25,7 +36,7 @@ bool TFRegAff::ParseDataLine(const std::string& text) {
     try {
       value = ReadNumber(token);
     } catch (const ConversionError&) {
-      ui::Warning(kPasUneDonnee);
+      ui::Warning(PasUneValeur(token));
       return false;
     }
     if (k == LineValues.size()) {
@@ -108,7 +119,7 @@ bool TFRegAff::DesigneLigneChoisie(std::int64_t numero) {
   }
   const std::optional<std::int32_t> choisi = LineSeriesNumber(DisplayLines[SelectedLine]);
   if (!choisi) {
-    ui::Warning(kPasUneDonnee);
+    ui::Warning(kPasUneDonnee + " :\r\n" + DisplayLines[SelectedLine]);
     EdTrait.SetFocus();
     return false;
   }

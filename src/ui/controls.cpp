@@ -178,4 +178,46 @@ void StatusBar::SetSimpleText(std::string text) {
 
 PaintBox::PaintBox(Container& parent, std::string name) : Control(parent, std::move(name)) {}
 
+CheckBox::CheckBox(Container& parent, std::string name) : WinControl(parent, std::move(name)) {}
+
+void CheckBox::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  Changed(Property::Caption);
+}
+
+void CheckBox::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  Changed(Property::Checked);
+}
+
+ComboBox::ComboBox(Container& parent, std::string name) : WinControl(parent, std::move(name)) {}
+
+void ComboBox::SetItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  itemIndex_ = -1;
+  Changed(Property::Items);
+}
+
+void ComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) throw ListIndexError(index);
+  if (index == itemIndex_) return;
+  itemIndex_ = index;
+  Changed(Property::ItemIndex);
+}
+
+std::string ComboBox::Text() const {
+  return itemIndex_ < 0 ? std::string() : items_[static_cast<std::size_t>(itemIndex_)];
+}
+
+Table::Table(Container& parent, std::string name) : Control(parent, std::move(name)) {}
+
+void Table::SetCells(std::vector<std::string> headings,
+                     std::vector<std::vector<std::string>> rows) {
+  headings_ = std::move(headings);
+  rows_ = std::move(rows);
+  Changed(Property::Items);
+}
+
 }  // namespace ui

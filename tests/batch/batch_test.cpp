@@ -301,6 +301,17 @@ TEST_F(BatchTest, OutputThatCannotBeWrittenFailsTheCommand) {
             "Impossible d'écrire sur la sortie standard. Espace insuffisant sur le disque.\n");
 }
 
+// A family needs its lock, journal and temporary files beside it: a base name too long for
+// them is refused before anything is read or written.
+TEST_F(BatchTest, ImportRefusesABaseNameTooLongForTheFilesOfItsFamily) {
+  const std::string base(232, 'b');
+  const Result r = Batch("import --kind multiple --base " + base, "1 2\n2 3\n3 5\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Impossible de créer le fichier \"" + base +
+                       ".mud\". Le nom du fichier est trop long.\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
 // A separator that can be part of a number would write numbers that read back otherwise.
 TEST_F(BatchTest, TheDecimalSeparatorCannotBePartOfANumber) {
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);

@@ -33,12 +33,13 @@ bool IsJournal(const std::string& path) {
   return std::filesystem::path(path).filename() == ".f.journal";
 }
 
-// A family of two files replaced and one created, by one action.
+// A family of two files replaced, one created and one removed, by one action.
 class TransactionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteBytes("f.pyd", "ancien d\r\n");
     WriteBytes("f.pya", "ancien a\r\n");
+    WriteBytes("f.coef", "ancien c\r\n");
     old_ = Snapshot();
   }
   void TearDown() override { ObserveFileSystemCalls(nullptr); }
@@ -46,7 +47,8 @@ class TransactionTest : public ::testing::Test {
   static void WriteFamily() {
     WriteFilesTogether({{"f.pyd", TextList{"nouveau d"}},
                         {"f.pya", TextList{"nouveau a"}},
-                        {"f.pyr", TextList{"nouveau r"}}});
+                        {"f.pyr", TextList{"nouveau r"}}},
+                       {"f.coef", "f.pyr-absent"});
   }
   static const Folder& New() {
     static const Folder folder = {
@@ -129,7 +131,7 @@ TEST_F(TransactionTest, AFailedCallAnywhereLeavesEveryFileOldOrEveryFileNew) {
     bool failed = false;
     try {
       WriteFamily();
-    } catch (const FileCreateError& error) {
+    } catch (const RegressionsError& error) {
       failed = true;
       EXPECT_NE(std::string(error.what()).find("Erreur d'entrée/sortie"), std::string::npos);
     }

@@ -371,7 +371,12 @@ TEST_F(ManageTest, RefusedModificationsChangeNothing) {
   };
   const std::vector<Case> cases = {
       {"", ui::BoxIcon::Warning, "La ligne selectionnée n'est pas une DONNEES"},
-      {"  2  1.5  3", ui::BoxIcon::Warning, "La ligne selectionnée n'est pas une DONNEES"},
+      {"  2  1.5  3", ui::BoxIcon::Warning,
+       "La ligne selectionnée n'est pas une DONNEES :\r\n'1.5' n'est pas une valeur en virgule "
+       "flottante correcte (le séparateur décimal est « , »)"},
+      {"  2  3  x", ui::BoxIcon::Warning,
+       "La ligne selectionnée n'est pas une DONNEES :\r\n'x' n'est pas une valeur en virgule "
+       "flottante correcte"},
       {"  2  1,5", ui::BoxIcon::None, "Il manque une/des valeurs"},
       {"  2  1,5  3  4", ui::BoxIcon::None, "Trop de valeurs dans la ligne"},
       {"  9  1  1", ui::BoxIcon::None, "Le N° de série doit être compris entre 1 et 3"},
@@ -580,13 +585,17 @@ TEST_F(ManageTest, ATitleChangeNotSavedIsOnlyShownAndOkAgainSavesIt) {
   CloseAndQuit();
 }
 
-TEST_F(ManageTest, SaveUnderANewNameCancelledWritesNothing) {
+TEST_F(ManageTest, SaveUnderANewNameCancelledWritesNothingAndTheEditsStayToSave) {
   AddFourAndCancelANewName();
   Then([&] {
     TFRegAff& w = W();
-    EXPECT_FALSE(w.BtEnregModif.Showing()) << "hidden after Annuler too";
+    EXPECT_TRUE(w.BtEnregModif.Showing()) << "the edits are still to save after Annuler";
     EXPECT_EQ(w.StbAff.SimpleText(), " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
     EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(kEssaiPya));
+  });
+  Save("essai");
+  Then([&] {
+    EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(Join({kEssaiPya, {Line("4", {"1,5", "4"}, 18)}})));
   });
   CloseAndQuit();
 }
