@@ -90,6 +90,16 @@ std::string TitleInCapitals(std::string_view title);
 // as not read (see TSeriesValues), its error naming the file and the line. Throws
 // FileOpenError, ListIndexError, ConversionError (a count), DataFileError.
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind);
+// The first and the last value of each series of a data file (X and Y of a polynomial set),
+// read as LoadDataFile reads the file but keeping only those two columns. The first of them
+// that does not read throws its error.
+struct TSeriesXY {
+  std::string Title;
+  std::int32_t SeriesCount = 0;
+  std::vector<double> X;
+  std::vector<double> Y;
+};
+TSeriesXY LoadDataFileXY(const std::string& path);
 // A data file as lines, for the window that rewrites it: the value texts, checked as
 // LoadDataFile checks the file, none of them read.
 struct TDataFileLines {
