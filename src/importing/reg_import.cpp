@@ -112,7 +112,6 @@ void TFRegImport::Charge() {
   });
   EdX.Clear();
   Relit();
-  StbImport.SetSimpleText(kInviteColonnes);
 }
 
 void TFRegImport::Relit() {
@@ -203,15 +202,23 @@ void TFRegImport::Recompte() {
   LaColonnesX.SetCaption(noms + "   Y : " + TitreColonne(*Table, columns.Y));
   TableRows rows;
   std::string faute;
-  ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
-    progress.Set(" Lecture des lignes...");
+  auto compte = [&] {
     try {
       rows = Table->Read(Genre, columns, true);
     } catch (const RegressionsError& error) {
       faute = error.what();
     }
-  });
-  LaIncompletes.SetCaption(faute.empty() ? TexteIncompletes(rows.Incomplete) : faute);
+  };
+  // A small table is counted at once: a work would drop the click that left EdX.
+  if (Texte.size() < kTexteCompteSurLeChamp)
+    compte();
+  else
+    ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
+      progress.Set(" Lecture des lignes...");
+      compte();
+    });
+  if (faute.empty()) LaIncompletes.SetCaption(TexteIncompletes(rows.Incomplete));
+  StbImport.SetSimpleText(faute.empty() ? kInviteColonnes : " " + faute);
 }
 
 void TFRegImport::BtImporterClick() {

@@ -52,6 +52,8 @@ class TFRegImport : public ui::Form {
 
   // The rows shown in the preview.
   static constexpr std::size_t kLignesApercu = 20;
+  // Up to this size a table's rows are counted without showing the work.
+  static constexpr std::size_t kTexteCompteSurLeChamp = std::size_t{4} << 20;
 
  private:
   // Reads the file named in EdFichier and shows how it reads.

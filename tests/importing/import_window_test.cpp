@@ -33,6 +33,9 @@ class ImportWindowTest : public WindowTest {
                                                                  "3 pluie", "4 parcelle"}));
       ASSERT_EQ(w.TbApercu.Rows().size(), 7u);
       EXPECT_EQ(w.TbApercu.Rows()[2], (std::vector<std::string>{"4", "NA", "9,1", "3", "C"}));
+      // The last column, Y at first, holds text.
+      EXPECT_EQ(w.StbImport.SimpleText().rfind(" Ligne 2, colonne 4 (parcelle) : 'A' n'est pas", 0),
+                0u);
       user.Choose(w.CbY, "1 rendement");
       user.Type(w.EdX, "dose, 3");
       user.Focus(w.EdTitre);

@@ -251,6 +251,7 @@ class TableAdapter : public ControlAdapter {
     widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     widget->setSelectionMode(QAbstractItemView::NoSelection);
     widget->setFocusPolicy(Qt::NoFocus);
+    widget->verticalHeader()->hide();
     widget->verticalHeader()->setDefaultSectionSize(widget->fontMetrics().height() + 4);
     return widget;
   }
