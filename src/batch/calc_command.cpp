@@ -6,6 +6,7 @@
 #include "data/text_list.h"
 #include "engine/calcul.h"
 #include "engine/report.h"
+#include "stats/texte_statistiques.h"
 
 namespace {
 
@@ -74,5 +75,14 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   workspace.OpenForOneCalculation();
   workspace.Calculate({settings.F1, settings.F2, BatchHooks(err)});
   PrintItems(workspace.Rapport(), out);
+  // The boxes the window shows after a calculation: its statistics missing, or its warning.
+  try {
+    workspace.CalculateStatistics();
+  } catch (const RegressionsError& error) {
+    PrintBoxText(kStatistiquesNonCalculables + ErrorBoxText(error.what()), err);
+    return 0;
+  }
+  if (const auto warning = AvertissementPrecision(*workspace.Statistiques()))
+    PrintBoxText(*warning, err);
   return 0;
 }
