@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     std::cerr << "regressions-batch : " << error.Message << "\n" << kUsage;
     return 2;
   } catch (const std::exception& error) {
-    PrintBoxText(ErrorBoxText(ErrorMessage(error)), std::cerr);
+    PrintBoxText(ErrorBoxText(error), std::cerr);
   } catch (...) {
     PrintBoxText(ErrorBoxText(kErreurInattendue), std::cerr);
   }
