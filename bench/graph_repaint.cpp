@@ -1,6 +1,8 @@
 // Times one repaint of the graph on a paint box of 3840 × 2160 pixels with a polynomial of
 // degree 9: the drawing alone (on a canvas that keeps nothing), then the whole repaint as
 // the Qt backend does it (an image cleared to the window's colour, drawn with the pen).
+// Given a number of series, then times what GRAPHE does with that many points before the
+// window shows them: the points taken from the data set, the scales, the first picture.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -8,10 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "data/number_text.h"
+#include "data/series_data.h"
 #include "graph/fonction.h"
 #include "graph/graphe.h"
 #include "ui/qt/canvas_picture.h"
@@ -56,9 +60,49 @@ void Time(const char* what, const std::function<void()>& repaint) {
   std::printf("%-48s médiane %6.2f ms, meilleur %6.2f ms\n", what, ms[ms.size() / 2], ms.front());
 }
 
+// What GRAPHE does between the click and the first picture of the window's designed paint box,
+// with a data set of this many series in memory.
+void Clic(std::size_t series, const std::vector<std::string>& lignes) {
+  TSeriesValues::Numbers numbers(series * kPolynomialVariableCount);
+  for (std::size_t s = 0; s < series; ++s) {
+    const double x =
+        1 + 9.0 * static_cast<double>((s * 7919) % series) / static_cast<double>(series);
+    double* row = numbers.data() + s * kPolynomialVariableCount;
+    for (int j = 0; j < kPolynomialVariableCount - 1; ++j) row[j] = j == 0 ? x : row[j - 1] * x;
+    row[kPolynomialVariableCount - 1] = 5 + 2 * x - 0.3 * x * x + static_cast<double>(s % 17);
+  }
+  TSeriesData donnees;
+  donnees.SeriesCount = static_cast<std::int32_t>(series);
+  donnees.VariableCount = kPolynomialVariableCount;
+  donnees.Values = TSeriesValues(std::move(numbers), {});
+  const QColor background = QGuiApplication::palette().color(QPalette::Window);
+  const QFont font = ui::qt::ToQFont(ui::Font{});
+  std::vector<double> ms;
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    TGraphe graphe;
+    graphe.PointsGraphe(donnees);
+    graphe.PrepareGraphe(508, 326);
+    QImage image(508, 326, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setFont(font);
+    ui::qt::PainterCanvas canvas(painter, background, 508, 326);
+    graphe.TraceCourbe(canvas, TexteFonction(lignes), donnees.SeriesCount, TFonction(lignes),
+                       [](const std::string&) {});
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf(
+      "GRAPHE à %zu points, du clic à la première image (508 × 326) : médiane de 3 %.0f ms "
+      "(objectif <= 500 ms : %s)\n",
+      series, ms[1], ms[1] <= 500 ? "atteint" : "NON atteint");
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   ui::qt::EnsureGuiApplication();
   SetDecimalSeparator('.');
   // Degree 9: B9 … B0 of (X - 1)(X - 3)…(X - 17) / 10^8 + 20, and B10 zero as a calculation leaves
@@ -104,5 +148,8 @@ int main() {
     Picture(graphe, lignes, canvas);
   });
   image.save("/tmp/graph_repaint.png");
+  if (argc > 1)
+    Clic(std::strtoull(argv[1], nullptr, 10),
+         {"5", "2", "-0.3", "0", "0", "0", "0", "0", "0", "0", "0"});
   return 0;
 }

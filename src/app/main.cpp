@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
       app.Run(*FRegMenu);
     });
   } catch (const std::exception& error) {
-    std::cerr << ErrorBoxText(ErrorMessage(error)) << '\n';
+    std::cerr << ErrorBoxText(error) << '\n';
   } catch (...) {
     std::cerr << ErrorBoxText(kErreurInattendue) << '\n';
   }

@@ -9,6 +9,7 @@
 #include "entry/reg_creat_pol.h"
 #include "graph/courb_aff.h"
 #include "graph/reg_graphe_poly.h"
+#include "importing/reg_import.h"
 #include "manage/reg_affich.h"
 #include "ui/ui.h"
 
@@ -23,6 +24,7 @@ class TFRegMenu : public ui::Form {
   ui::MenuItem RegressionPoly{MmRegmenu, "RegressionPoly", "Regression POLYNOMIALE"};
   ui::MenuItem CreationSeriePOL{RegressionPoly, "CreationSeriePOL",
                                 " Création d'une nouvelle Série"};
+  ui::MenuItem ImportationPOL{RegressionPoly, "ImportationPOL", " Importer un fichier…"};
   ui::MenuItem ExecutionCalculPOL{RegressionPoly, "ExecutionCalculPOL",
                                   " Exécution Calcul Regression"};
   ui::MenuItem GrapheFonctionPoly{RegressionPoly, "GrapheFonctionPoly",
@@ -35,6 +37,7 @@ class TFRegMenu : public ui::Form {
                                    " Suppression d'une ligne"};
   ui::MenuItem RegressionMULTIPLE{MmRegmenu, "RegressionMULTIPLE", "Régression MULTIPLE"};
   ui::MenuItem CreationSeriesMUL{RegressionMULTIPLE, "CreationSeriesMUL", " Création Séries"};
+  ui::MenuItem ImportationMUL{RegressionMULTIPLE, "ImportationMUL", " Importer un fichier…"};
   ui::MenuItem ExecCalculMul{RegressionMULTIPLE, "ExecCalculMul", " Exécution Calcul"};
   ui::MenuItem AffichResultMUL{RegressionMULTIPLE, "AffichResultMUL", " Affichage Résultats"};
   ui::MenuItem ModificationligneMUL{RegressionMULTIPLE, "ModificationligneMUL",
@@ -60,6 +63,7 @@ class TFRegMenu : public ui::Form {
   ui::FormPtr<TFCalculMultiple> FCalculMultiple;
   ui::FormPtr<TFRegCreatPol> FRegCreatPol;
   ui::FormPtr<TFRegCreatMul> FRegCreatMul;
+  ui::FormPtr<TFRegImport> FRegImport;
   // After FCalculPoly, which the graph display reads, and before FGraphPoly, which uses it.
   ui::FormPtr<TFAffGraph> FAffGraph;
   ui::FormPtr<TFGraphPoly> FGraphPoly;
@@ -72,6 +76,9 @@ class TFRegMenu : public ui::Form {
   void CreationSeriePOLClick();
   void ExecutionCalculPOLClick();
   void CreationSeriesMULClick();
+  // An import window for the kind of the menu, freed when it closes.
+  void ImportationPOLClick();
+  void ImportationMULClick();
   void ExecCalculMulClick();
   void QuitterClick();
   // The guide, over whatever window is open (F1 anywhere); and the version and licence.

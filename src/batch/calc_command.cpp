@@ -9,11 +9,10 @@
 
 namespace {
 
-TFamily FamilyOfDataFile(const std::string& path) {
-  const std::optional<TFamilyFile> file = FamilyOfFile(path);
-  if (!file || file->Role != FileRole::Data)
-    throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
-  return file->Family;
+TFamily FamilyOfArgument(const std::string& path) {
+  const std::optional<TFamily> family = DataFileFamily(path);
+  if (!family) throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
+  return *family;
 }
 
 // Appends a text of the system as console lines: each embedded "\r\n" and the end of the
@@ -45,7 +44,7 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
     throw UsageError{"--f1 et --f2 vont avec --optimise"};
   if (!brute && line.Option("--degree")) throw UsageError{"--degree va avec --brute"};
 
-  CalcSettings settings{TWorkspace(FamilyOfDataFile(line.Arguments().front())),
+  CalcSettings settings{TWorkspace(FamilyOfArgument(line.Arguments().front())),
                         line.Option("--f1").value_or(TexteNiveauFParDefaut()),
                         line.Option("--f2").value_or(TexteNiveauFParDefaut())};
   TEtatCalcul& state = settings.Workspace.Etat();

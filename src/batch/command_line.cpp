@@ -36,6 +36,13 @@ std::optional<std::string> CommandLine::Option(const std::string& name) const {
   return std::nullopt;
 }
 
+std::vector<std::string> CommandLine::Options(const std::string& name) const {
+  std::vector<std::string> values;
+  for (const auto& [key, value] : options_)
+    if (key == name) values.push_back(value);
+  return values;
+}
+
 bool CommandLine::Flag(const std::string& name) const { return Contains(flags_, name); }
 
 std::vector<std::string> CommandLine::Unknown(const std::vector<std::string>& known) const {

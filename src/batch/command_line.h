@@ -11,6 +11,8 @@ class CommandLine {
   CommandLine(const std::vector<std::string>& words, const std::vector<std::string>& flags);
 
   std::optional<std::string> Option(const std::string& name) const;
+  // Every value of an option that may be given more than once, in order.
+  std::vector<std::string> Options(const std::string& name) const;
   bool Flag(const std::string& name) const;
   const std::vector<std::string>& Arguments() const { return arguments_; }
   // Names given but not in known.

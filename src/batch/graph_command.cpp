@@ -38,7 +38,7 @@ Taille LitTaille(const std::optional<std::string>& option) {
 
 // A polynomial family, from its data, display or results file.
 TFamily FamillePolynomiale(const std::string& file) {
-  const std::optional<TFamilyFile> family = FamilyOfFile(file);
+  const std::optional<TFamilyFile> family = FamilyByExtension(file);
   if (!family || family->Family.Kind != rkPolynomial || family->Role == FileRole::Coefficients)
     throw RegressionsError("Le fichier \"" + file +
                            "\" n'est pas d'une famille polynomiale (.pyd, .pya, .pyr)");
@@ -46,7 +46,7 @@ TFamily FamillePolynomiale(const std::string& file) {
 }
 
 // The graph display window opened on the family, with a paint box of this size: its points,
-// then its picture. The data set is let go once its points are taken.
+// the X and Y of its data file alone, then its picture.
 struct Graphe {
   TGraphe graphe;
   std::string titre;
@@ -54,12 +54,11 @@ struct Graphe {
 };
 
 void ChargePoints(Graphe& g, const TFamily& famille, Taille taille) {
-  {
-    const TSeriesData donnees = LoadDataFile(famille.FileName(FileRole::Data), rkPolynomial);
-    g.graphe.PointsGraphe(donnees);
-    g.titre = donnees.Title;
-    g.points = donnees.SeriesCount;
-  }
+  TSeriesXY points = LoadDataFileXY(famille.FileName(FileRole::Data));
+  g.graphe.DonX = std::move(points.X);
+  g.graphe.DonY = std::move(points.Y);
+  g.titre = std::move(points.Title);
+  g.points = points.SeriesCount;
   g.graphe.PrepareGraphe(taille.Largeur, taille.Hauteur);
 }
 

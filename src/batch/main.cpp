@@ -19,7 +19,7 @@ const char* const kUsage =
     "                         [--decimal-separator C]\n"
     "  regressions-batch stats FICHIER (--brute [--degree D] | --optimise [--f1 TEXTE] [--f2 "
     "TEXTE])\n"
-    "                         [--json] [--decimal-separator C]\n"
+    "                         [--json] [--predict V[,V...]]... [--decimal-separator C]\n"
     "  regressions-batch import --kind polynomial|multiple [--title T] [--base NOM] [--force]\n"
     "                         [--separator C] [--y COL] [--x COL[,COL...]] [--skip-incomplete]\n"
     "                         [--decimal-separator C] [FICHIER|-]\n"
@@ -37,7 +37,10 @@ struct Command {
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"calc", CalcCommand, {"--brute", "--optimise"}, {"--degree", "--f1", "--f2"}},
-      {"stats", StatsCommand, {"--brute", "--optimise", "--json"}, {"--degree", "--f1", "--f2"}},
+      {"stats",
+       StatsCommand,
+       {"--brute", "--optimise", "--json"},
+       {"--degree", "--f1", "--f2", "--predict"}},
       {"import",
        ImportCommand,
        {"--force", "--skip-incomplete"},
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
     std::cerr << "regressions-batch : " << error.Message << "\n" << kUsage;
     return 2;
   } catch (const std::exception& error) {
-    PrintBoxText(ErrorBoxText(ErrorMessage(error)), std::cerr);
+    PrintBoxText(ErrorBoxText(error), std::cerr);
   } catch (...) {
     PrintBoxText(ErrorBoxText(kErreurInattendue), std::cerr);
   }

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "batch/commands.h"
+#include "data/number_text.h"
 #include "stats/texte_statistiques.h"
 
 namespace {
@@ -20,43 +21,102 @@ json Coefficient(const TCoefficientStat& c) {
   if (c.Variable != 0) object["variable"] = c.Variable;
   object["coefficient"] = Number(c.Valeur);
   object["standard_error"] = Number(c.EcartType);
-  object["t"] = Number(c.T);
-  object["p_value"] = Number(c.ProbabiliteT);
+  object["t"] = Optional(c.T);
+  object["p_value"] = Optional(c.ProbabiliteT);
   object["ci95"] = {Number(c.Inferieur), Number(c.Superieur)};
   object["report_coefficient"] = c.Rapport;
   return object;
 }
 
-json Document(const TStatistiques& stats, RegressionKind kind) {
-  json in = json::array(), out = json::array();
-  for (const TCoefficientStat& c : stats.DansEquation) in.push_back(Coefficient(c));
+// The keys every fit has, in the document's order; the note of an exact fit after them.
+void AddFit(json& document, const TAjustementStat& fit) {
+  json in = json::array();
+  for (const TCoefficientStat& c : fit.DansEquation) in.push_back(Coefficient(c));
+  json f = nullptr;
+  if (fit.F)
+    f = {{"value", Number(fit.F->Valeur)},
+         {"df1", fit.F->DDL1},
+         {"df2", fit.F->DDL2},
+         {"p_value", Number(fit.F->Probabilite)}};
+  document["series"] = fit.Series;
+  document["residual_df"] = fit.DDL;
+  document["residual_sd"] = Number(fit.EcartTypeResiduel);
+  document["r_squared"] = Number(fit.R2);
+  document["adjusted_r_squared"] = Number(fit.R2Ajuste);
+  document["f"] = f;
+  document["constant"] = Coefficient(fit.Constante);
+  document["in_equation"] = in;
+}
+
+void AddNote(json& document, const TAjustementStat& fit) {
+  if (fit.Exact) document["note"] = kNoteAjustementExact;
+}
+
+json Requested(const TStatistiques& stats) {
+  json requested = json::object();
+  AddFit(requested, stats.Demande);
+  requested["condition_number"] = Optional(stats.Demande.Conditionnement);
+  requested["differs_from_report"] = stats.DemandeDiffere;
+  requested["dependent"] = stats.Demande.Dependantes;
+  AddNote(requested, stats.Demande);
+  return requested;
+}
+
+json Prediction(const TPrevision& p) {
+  return {{"x", p.X.size() == 1 ? json(p.X.front()) : json(p.X)},
+          {"y", Number(p.Y)},
+          {"standard_error", Number(p.EcartType)},
+          {"ci95", {Number(p.IcInferieur), Number(p.IcSuperieur)}},
+          {"pi95", {Number(p.IpInferieur), Number(p.IpSuperieur)}},
+          {"extrapolation", p.Extrapolation}};
+}
+
+json Document(const TStatistiques& stats, const std::vector<TPrevision>& predictions) {
+  json out = json::array();
   for (const TCandidatStat& c : stats.HorsEquation)
     out.push_back({{"variable", c.Variable},
                    {"f_to_enter", Optional(c.FIntroduction)},
                    {"p_value", Optional(c.ProbabiliteF)},
                    {"tolerance", Number(c.Tolerance)}});
-  json f = nullptr;
-  if (stats.F)
-    f = {{"value", Number(stats.F->Valeur)},
-         {"df1", stats.F->DDL1},
-         {"df2", stats.F->DDL2},
-         {"p_value", Number(stats.F->Probabilite)}};
-  return {{"kind", kind == rkPolynomial ? "polynomial" : "multiple"},
-          {"method", stats.ModeBrut ? "brute" : "optimise"},
-          {"series", stats.Series},
-          {"residual_df", stats.DDL},
-          {"residual_sd", Number(stats.EcartTypeResiduel)},
-          {"r_squared", Number(stats.R2)},
-          {"adjusted_r_squared", Number(stats.R2Ajuste)},
-          {"f", f},
-          {"constant", Coefficient(stats.Constante)},
-          {"in_equation", in},
-          {"not_in_equation", out},
-          {"report_agreement_digits", stats.ChiffresAccord},
-          {"least_accurate_variable", stats.VariableMoinsJuste},
-          {"report_max_relative_difference", Number(stats.EcartRelatifMax)},
-          {"condition_number", Optional(stats.Conditionnement)},
-          {"skipped_powers", stats.PuissancesEcartees}};
+  json document = {{"kind", stats.Kind == rkPolynomial ? "polynomial" : "multiple"},
+                   {"method", stats.ModeBrut ? "brute" : "optimise"}};
+  AddFit(document, stats);
+  document["not_in_equation"] = out;
+  document["report_agreement_digits"] = stats.ChiffresAccord;
+  document["least_accurate_variable"] = stats.VariableMoinsJuste;
+  document["report_max_relative_difference"] = Number(stats.EcartRelatifMax);
+  document["condition_number"] = Optional(stats.Conditionnement);
+  document["skipped_powers"] = stats.PuissancesEcartees;
+  AddNote(document, stats);
+  document["requested"] = Requested(stats);
+  if (!predictions.empty()) {
+    json list = json::array();
+    for (const TPrevision& p : predictions) list.push_back(Prediction(p));
+    document["predictions"] = list;
+  }
+  return document;
+}
+
+// The points of every --predict. A polynomial's point is one value; a multiple one's values are
+// separated by ';', or by ',' when it is not the decimal separator.
+std::vector<std::vector<double>> Points(const CommandLine& line, const TStatistiques& stats) {
+  const std::string separators = DecimalSeparator() == ',' ? ";" : ";,";
+  std::vector<std::vector<double>> points;
+  for (const std::string& option : line.Options("--predict")) {
+    std::vector<double> point;
+    for (std::size_t start = 0; stats.Kind == rkMultiple;) {
+      const std::size_t end = option.find_first_of(separators, start);
+      point.push_back(ReadNumber(option.substr(start, end - start)));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    if (stats.Kind == rkPolynomial) point.push_back(ReadNumber(option));
+    if (static_cast<std::int32_t>(point.size()) != ValeursDePrevision(stats))
+      throw UsageError{"--predict attend " + IntegerText(ValeursDePrevision(stats)) +
+                       " valeurs, une par variable : " + option};
+    points.push_back(point);
+  }
+  return points;
 }
 
 }  // namespace
@@ -69,10 +129,15 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   workspace.SelectOnly({settings.F1, settings.F2, BatchHooks(err)});
   workspace.CalculateStatistics();
   const TStatistiques& stats = *workspace.Statistiques();
+  std::vector<TPrevision> predictions;
+  for (const std::vector<double>& point : Points(line, stats))
+    predictions.push_back(Prevoit(stats, point));
   if (line.Flag("--json")) {
-    out << Document(stats, workspace.Family().Kind).dump(2) << '\n';
+    out << Document(stats, predictions).dump(2) << '\n';
   } else {
     for (const std::string& ligne : TexteStatistiques(stats)) out << ligne << '\n';
+    for (const TPrevision& prevision : predictions)
+      for (const std::string& ligne : TextePrevision(stats, prevision)) out << ligne << '\n';
   }
   if (const auto warning = AvertissementPrecision(stats)) PrintBoxText(*warning, err);
   return 0;

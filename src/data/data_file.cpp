@@ -292,6 +292,55 @@ void ReadPart(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t firs
   }
 }
 
+// Reads the first and the last value of each series of one part, as ReadPart reads them, and
+// steps over the others; the first of them that does not read is kept.
+void ReadPartXY(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
+                const Counts& counts, TSeriesXY& xy, std::optional<TBadValue>& bad) {
+  const std::size_t values = counts.Values();
+  const auto columns = static_cast<std::size_t>(counts.Variables);
+  const char separator = DecimalSeparator();
+  std::vector<char> buffer(kBlockBytes);
+  std::size_t index = first;
+  for (off_t at = begin; at < end && index < values;) {
+    const std::size_t count = file.ReadAt(
+        buffer.data(), static_cast<std::size_t>(std::min<off_t>(buffer.size(), end - at)), at);
+    if (count == 0) return;
+    const char* const start = buffer.data();
+    const char* const stop = start + count;
+    const char* line = start;
+    for (; index < values; ++index) {
+      const std::size_t column = index % columns;
+      const char* next = nullptr;
+      double* number = nullptr;
+      if (column == 0 || column == columns - 1) {
+        number = column == 0 ? &xy.X[index / columns] : &xy.Y[index / columns];
+        next = QuickValue(line, stop, separator, *number);
+      }
+      if (!next) {
+        const char* newline = static_cast<const char*>(std::memchr(line, '\n', stop - line));
+        if (!newline) break;
+        next = newline + 1;
+        if (number != nullptr) {
+          const std::string_view text =
+              WithoutCarriageReturn(std::string_view(line, newline - line));
+          const NumberReading reading =
+              HoldsControlByte(text) ? NumberReading::NotANumber : ReadNumberText(text, *number);
+          if (reading != NumberReading::Read && !bad)
+            bad = TBadValue{index, BadValueError(file.Path(), index, text, reading)};
+        }
+      }
+      line = next;
+    }
+    if (line == start) {
+      if (at + off_t(count) >= end) return;
+      // A line longer than the buffer: a larger one reads it whole.
+      if (buffer.size() > TextList::kMaxItem) RefuseLongLine(file.Path());
+      buffer.resize(buffer.size() * 2);
+    }
+    at += line - start;
+  }
+}
+
 // Of the bad values of the parts, in order, the first of each column.
 std::vector<TBadValue> FirstOfEachColumn(const std::vector<std::vector<TBadValue>>& parts,
                                          std::size_t columns) {
@@ -333,6 +382,30 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
   data.Values = TSeriesValues(std::move(numbers),
                               FirstOfEachColumn(bad, static_cast<std::size_t>(counts.Variables)));
   return data;
+}
+
+TSeriesXY LoadDataFileXY(const std::string& path) {
+  const ReadOnlyFile file(path);
+  const Trailer trailer = ReadTrailer(file);
+  const std::vector<off_t> bounds = PartBounds(file, trailer.Start);
+  const std::vector<std::size_t> lines = LineCounts(file, bounds);
+  std::vector<std::size_t> firsts(lines.size() + 1, 0);
+  for (std::size_t k = 0; k < lines.size(); ++k) firsts[k + 1] = firsts[k] + lines[k];
+  const Counts counts = CheckedCounts(path, trailer.Series, trailer.Variables, firsts.back());
+
+  TSeriesXY xy;
+  xy.Title = trailer.Title;
+  xy.SeriesCount = counts.Series;
+  xy.X.resize(static_cast<std::size_t>(counts.Series));
+  xy.Y.resize(static_cast<std::size_t>(counts.Series));
+  std::vector<std::optional<TBadValue>> bad(lines.size());
+  ParallelParts(lines.size(), [&](std::size_t k) {
+    if (firsts[k] < counts.Values())
+      ReadPartXY(file, bounds[k], bounds[k + 1], firsts[k], counts, xy, bad[k]);
+  });
+  for (const std::optional<TBadValue>& first : bad)
+    if (first) std::rethrow_exception(first->Error);
+  return xy;
 }
 
 TDataFileLines LoadDataFileLines(const std::string& path) {

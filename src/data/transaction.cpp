@@ -333,7 +333,7 @@ NewFile& FileTransaction::Add(const std::string& target) {
   // The files written together are one family's: the journal is named by their base name.
   if (journal_.empty())
     journal_ = JournalName(std::filesystem::path(target).replace_extension().string());
-  if (const std::optional<TFamilyFile> family = FamilyOfFile(target)) {
+  if (const std::optional<TFamilyFile> family = FamilyByExtension(target)) {
     // The lock first: taking it clears what earlier actions left, which this one must not be.
     const std::string& baseName = family->Family.BaseName;
     if (!lock_ && !FamilyLock::IsHeld(baseName)) lock_.emplace(baseName);
@@ -345,7 +345,7 @@ NewFile& FileTransaction::Add(const std::string& target) {
 void FileTransaction::Remove(const std::string& target) {
   struct stat info {};
   if (lstat(target.c_str(), &info) != 0) return;
-  if (const std::optional<TFamilyFile> family = FamilyOfFile(target)) {
+  if (const std::optional<TFamilyFile> family = FamilyByExtension(target)) {
     const std::string& baseName = family->Family.BaseName;
     if (!lock_ && !FamilyLock::IsHeld(baseName)) lock_.emplace(baseName);
   }

@@ -102,6 +102,8 @@ float PasGraduation(double a, double b) {
 void TGraphe::PointsGraphe(const TSeriesData& donnees) {
   DonX.clear();
   DonY.clear();
+  DonX.reserve(static_cast<std::size_t>(donnees.SeriesCount));
+  DonY.reserve(static_cast<std::size_t>(donnees.SeriesCount));
   for (std::int32_t s = 0; s < donnees.SeriesCount; ++s) {
     DonX.push_back(donnees.Number(s, 0));
     DonY.push_back(donnees.Number(s, donnees.VariableCount - 1));

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/multiprecision/eigen.hpp>
+#include <boost/multiprecision/float128.hpp>
+#include <cfloat>
 #include <cmath>
 
 #include "data/number_text.h"
@@ -11,8 +14,12 @@
 
 namespace {
 
-using Matrice = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
-using Vecteur = Eigen::Matrix<Extended, Eigen::Dynamic, 1>;
+// The solve works in quadruple precision (113-bit mantissa): on the powers of X over a narrow
+// range, the centred and scaled columns reach condition numbers of 1E10, whose square the
+// least-squares error carries; 34 digits leave more than 9 of them exact.
+using Quad = boost::multiprecision::float128;
+using Matrice = Eigen::Matrix<Quad, Eigen::Dynamic, Eigen::Dynamic>;
+using Vecteur = Eigen::Matrix<Quad, Eigen::Dynamic, 1>;
 
 // The series are taken a block at a time. Each block gives its own sums and its own
 // triangular factor, joined afterwards in the data set's order, so that the results do not
@@ -21,7 +28,15 @@ constexpr std::size_t kSeriesParBloc = 4096;
 // A variable whose share of variance left by the equation's variables is below this lies in
 // them up to the rounding of its values: entering it cannot be measured.
 constexpr Extended kColineaire = 1e-24L;
+// A scaled column whose part that the columns before it leave unexplained is shorter than this
+// is made of them up to the rounding of its 15-digit texts.
+const Quad kDependante = 1e-13;
+// Residuals shorter than this share of the data (Y, and each variable times its coefficient)
+// are those of rounding the data to doubles and texts: the fit is exact.
+constexpr double kArrondiDonnees = 8 * DBL_EPSILON;
 constexpr std::int32_t kChiffresMax = 15;
+
+Extended Ext(const Quad& q) { return static_cast<Extended>(q); }
 
 // The values of the data set, series after series.
 class Valeurs {
@@ -74,13 +89,11 @@ Vecteur Somme(const Valeurs& valeurs, Terme terme) {
 
 // Means in two passes: the mean, then the mean of the deviations from it.
 Vecteur Moyennes(const Valeurs& valeurs) {
-  const Extended series = static_cast<Extended>(valeurs.Series());
+  const Quad series = static_cast<double>(valeurs.Series());
   Vecteur moyennes =
-      Somme(valeurs, [&](std::size_t s, int j) { return static_cast<Extended>(valeurs(s, j)); }) /
-      series;
+      Somme(valeurs, [&](std::size_t s, int j) { return Quad(valeurs(s, j)); }) / series;
   moyennes +=
-      Somme(valeurs, [&](std::size_t s,
-                         int j) { return static_cast<Extended>(valeurs(s, j)) - moyennes(j); }) /
+      Somme(valeurs, [&](std::size_t s, int j) { return Quad(valeurs(s, j)) - moyennes(j); }) /
       series;
   return moyennes;
 }
@@ -104,8 +117,7 @@ Matrice TriangleCentre(const Valeurs& valeurs, const Vecteur& moyennes) {
     Matrice bloc(static_cast<Eigen::Index>(nombre), n);
     for (std::size_t s = 0; s < nombre; ++s)
       for (int j = 0; j < n; ++j)
-        bloc(static_cast<Eigen::Index>(s), j) =
-            static_cast<Extended>(valeurs(premiere + s, j)) - moyennes(j);
+        bloc(static_cast<Eigen::Index>(s), j) = Quad(valeurs(premiere + s, j)) - moyennes(j);
     parties[b] = Triangle(bloc);
   });
   Matrice empile(static_cast<Eigen::Index>(parties.size()) * n, n);
@@ -113,6 +125,32 @@ Matrice TriangleCentre(const Valeurs& valeurs, const Vecteur& moyennes) {
     empile.middleRows(static_cast<Eigen::Index>(b) * n, n) = parties[b];
   return Triangle(empile);
 }
+
+// What the solve knows of the data: R, the columns' lengths, means and extent.
+struct Donnees {
+  std::int64_t Series = 0;
+  Vecteur Moyennes;
+  Matrice R;
+  Vecteur Longueurs;  // of the centred columns
+  Vecteur Brutes;     // of the columns as stored
+  std::vector<double> Minimum, Maximum;
+
+  explicit Donnees(const Valeurs& valeurs) : Series(static_cast<std::int64_t>(valeurs.Series())) {
+    Moyennes = ::Moyennes(valeurs);
+    R = TriangleCentre(valeurs, Moyennes);
+    Longueurs = R.colwise().norm().transpose();
+    Brutes = (Longueurs.array().square() + static_cast<double>(Series) * Moyennes.array().square())
+                 .sqrt();
+    Minimum.assign(valeurs.Variables(), std::numeric_limits<double>::infinity());
+    Maximum.assign(valeurs.Variables(), -std::numeric_limits<double>::infinity());
+    for (std::size_t s = 0; s < valeurs.Series(); ++s)
+      for (int j = 0; j < valeurs.Variables(); ++j) {
+        Minimum[j] = std::min(Minimum[j], valeurs(s, j));
+        Maximum[j] = std::max(Maximum[j], valeurs(s, j));
+      }
+  }
+  Eigen::Index Y() const { return R.cols() - 1; }
+};
 
 // The equation's members, read as the report reads them.
 std::vector<std::int32_t> Membres(const TEtatCalcul& state, std::int32_t n, bool membre) {
@@ -122,24 +160,16 @@ std::vector<std::int32_t> Membres(const TEtatCalcul& state, std::int32_t n, bool
   return variables;
 }
 
-// The powers a brute analysis passed over: below the highest power it pivoted, and, when it
-// ran out of powers before its limit, those up to the limit.
-std::vector<std::int32_t> PuissancesEcartees(const TEtatCalcul& state,
-                                             const std::vector<std::int32_t>& membres,
-                                             std::int32_t n) {
-  std::vector<bool> pivotee(n, false);
-  for (std::int32_t k : membres) pivotee[k] = true;
-  // A pivot that left no degree of freedom entered the matrix but not the equation.
-  if (state.DDL == 0 && state.VarPivot > 0) pivotee[state.VarPivot] = true;
-  std::int32_t atteinte = 0;
-  for (std::int32_t k = 1; k < n; ++k)
-    if (pivotee[k]) atteinte = k;
-  std::vector<std::int32_t> ecartees;
-  for (std::int32_t k = 1; k < n; ++k)
-    if (!pivotee[k] &&
-        (k < atteinte || (state.DegreLimite && k <= state.DegreMax && state.DDL > 0)))
-      ecartees.push_back(k);
-  return ecartees;
+// A brute analysis asks for every variable in order up to its limit, and no more than leave
+// one degree of freedom (the analysis itself stops there); an optimised one for what it kept.
+std::vector<std::int32_t> Demandees(const TEtatCalcul& state, std::int32_t n, std::int64_t series,
+                                    const std::vector<std::int32_t>& membres) {
+  if (!state.ModeBrut) return membres;
+  std::int64_t haut = std::min<std::int64_t>(n - 1, series - 2);
+  if (state.DegreLimite) haut = std::min<std::int64_t>(haut, state.DegreMax);
+  std::vector<std::int32_t> demandees;
+  for (std::int32_t k = 1; k <= haut; ++k) demandees.push_back(k);
+  return demandees;
 }
 
 // The relative difference between the reported and the accurate coefficient.
@@ -166,50 +196,65 @@ void Accord(TStatistiques& stats) {
 }
 
 // Column k - 1 of R scaled to unit length; a constant variable has none.
-Vecteur ColonneReduite(const Matrice& r, const Vecteur& longueurs, std::int32_t k) {
-  if (longueurs(k - 1) == 0) throw ZeroDivideError();
-  return r.col(k - 1) / longueurs(k - 1);
+Vecteur ColonneReduite(const Donnees& donnees, std::int32_t k) {
+  if (donnees.Longueurs(k - 1) == 0) throw ZeroDivideError();
+  return donnees.R.col(k - 1) / donnees.Longueurs(k - 1);
 }
 
 // The fit of Y on some of the columns of R, scaled to unit length.
 class Ajustement {
  public:
-  Ajustement(const Matrice& r, const Vecteur& longueurs, const std::vector<std::int32_t>& membres)
-      : x_(r.rows(), static_cast<Eigen::Index>(membres.size())), y_(r.col(r.cols() - 1)) {
+  Ajustement(const Donnees& donnees, const std::vector<std::int32_t>& membres)
+      : x_(donnees.R.rows(), static_cast<Eigen::Index>(membres.size())),
+        y_(donnees.R.col(donnees.Y())) {
     for (std::size_t c = 0; c < membres.size(); ++c)
-      x_.col(static_cast<Eigen::Index>(c)) = ColonneReduite(r, longueurs, membres[c]);
+      x_.col(static_cast<Eigen::Index>(c)) = ColonneReduite(donnees, membres[c]);
     if (x_.cols() > 0) {
+      qr_.setThreshold(kDependante);
       qr_.compute(x_);
-      if (qr_.rank() < x_.cols())
-        throw RegressionsError(
-            "Les variables de l'équation sont liées dans les données : leurs coefficients ne "
-            "sont pas déterminés");
     }
     coefficients_ = Resout(y_);
     residus_ = y_ - x_ * coefficients_;
   }
 
   std::int32_t Variables() const { return static_cast<std::int32_t>(x_.cols()); }
+  // The positions among the members of the columns that the others reproduce.
+  std::vector<Eigen::Index> Dependantes() const {
+    std::vector<Eigen::Index> positions;
+    for (Eigen::Index k = x_.cols() > 0 ? qr_.rank() : 0; k < x_.cols(); ++k)
+      positions.push_back(qr_.colsPermutation().indices()(k));
+    std::sort(positions.begin(), positions.end());
+    return positions;
+  }
   // The coefficients of the scaled columns.
   const Vecteur& Coefficients() const { return coefficients_; }
   const Vecteur& Residus() const { return residus_; }
-  Extended SommeResiduelle() const { return residus_.squaredNorm(); }
-  Extended SommeExpliquee() const { return (y_ - residus_).squaredNorm(); }
+  Quad SommeResiduelle() const { return residus_.squaredNorm(); }
+  Quad SommeExpliquee() const { return (y_ - residus_).squaredNorm(); }
 
   // (X'X)^-1 of the scaled columns.
   Matrice Inverse() const {
     const Eigen::Index p = x_.cols();
     if (p == 0) return Matrice(0, 0);
-    const Matrice inverseR = qr_.matrixR().topLeftCorner(p, p).triangularView<Eigen::Upper>().solve(
-        Matrice::Identity(p, p));
+    const Matrice inverseR =
+        Facteur().triangularView<Eigen::Upper>().solve(Matrice::Identity(p, p));
     return qr_.colsPermutation() * (inverseR * inverseR.transpose()) *
            qr_.colsPermutation().transpose();
   }
+  // R of the scaled columns taken in the order of Ordre().
+  Matrice Facteur() const {
+    const Eigen::Index p = x_.cols();
+    return qr_.matrixR().topLeftCorner(p, p).triangularView<Eigen::Upper>();
+  }
+  std::vector<Eigen::Index> Ordre() const {
+    const auto& indices = qr_.colsPermutation().indices();
+    return {indices.data(), indices.data() + indices.size()};
+  }
 
   // Ratio of the largest to the smallest singular value of the scaled columns.
-  Extended Conditionnement() const {
+  Quad Conditionnement() const {
     const Vecteur valeurs = Eigen::JacobiSVD<Matrice>(x_).singularValues();
-    return Divide(valeurs(0), valeurs(valeurs.size() - 1));
+    return valeurs(0) / valeurs(valeurs.size() - 1);
   }
 
   // The part of the scaled column v that the columns do not explain.
@@ -227,74 +272,192 @@ class Ajustement {
   Vecteur residus_;
 };
 
+// The coefficients of the fit in the data's units.
+Vecteur CoefficientsDonnees(const Ajustement& ajustement, const Donnees& donnees,
+                            const std::vector<std::int32_t>& membres) {
+  Vecteur valeurs(static_cast<Eigen::Index>(membres.size()));
+  for (std::size_t c = 0; c < membres.size(); ++c)
+    valeurs(static_cast<Eigen::Index>(c)) =
+        ajustement.Coefficients()(static_cast<Eigen::Index>(c)) / donnees.Longueurs(membres[c] - 1);
+  return valeurs;
+}
+
+// Residuals within the rounding of the values that make them.
+bool Exact(const Ajustement& ajustement, const Donnees& donnees,
+           const std::vector<std::int32_t>& membres) {
+  const Vecteur valeurs = CoefficientsDonnees(ajustement, donnees, membres);
+  Quad echelle = donnees.Brutes(donnees.Y());
+  for (std::size_t c = 0; c < membres.size(); ++c)
+    echelle += abs(valeurs(static_cast<Eigen::Index>(c))) * donnees.Brutes(membres[c] - 1);
+  return sqrt(ajustement.SommeResiduelle()) <= kArrondiDonnees * echelle;
+}
+
 // What the fit is worth as a whole: residual deviation, R², the overall F.
-void TestGlobal(TStatistiques& stats, const Ajustement& ajustement) {
-  const Extended sce = ajustement.SommeResiduelle(), scr = ajustement.SommeExpliquee();
-  const Extended ddl = stats.DDL, series = static_cast<Extended>(stats.Series);
-  const Extended variance = Divide(sce, ddl);
-  stats.EcartTypeResiduel = SquareRoot(variance);
-  stats.R2 = Divide(scr, scr + sce);
-  stats.R2Ajuste = 1 - Divide((1 - stats.R2) * (series - 1), ddl);
+void TestGlobal(TAjustementStat& stats, const Ajustement& ajustement) {
+  const Quad sce = ajustement.SommeResiduelle(), scr = ajustement.SommeExpliquee();
+  const Quad ddl = stats.DDL, series = static_cast<double>(stats.Series);
+  if (stats.Exact) {
+    stats.EcartTypeResiduel = 0;
+    stats.R2 = stats.R2Ajuste = 1;
+    return;
+  }
+  const Quad variance = sce / ddl;
+  stats.EcartTypeResiduel = Ext(sqrt(variance));
+  const Quad r2 = scr / (scr + sce);
+  stats.R2 = Ext(r2);
+  stats.R2Ajuste = Ext(1 - (1 - r2) * (series - 1) / ddl);
   const std::int32_t p = ajustement.Variables();
   if (p == 0) return;
-  const boost::math::fisher_f_distribution<Extended> loi(p, ddl);
-  const Extended f = Divide(Divide(scr, p), variance);
+  const boost::math::fisher_f_distribution<Extended> loi(p, stats.DDL);
+  const Extended f = Ext(scr / p / variance);
   stats.F = TTestF{f, p, stats.DDL, boost::math::cdf(boost::math::complement(loi, f))};
 }
 
 // The coefficients in the data's units, B0 from the means, each with its test and interval.
-void Coefficients(TStatistiques& stats, const Ajustement& ajustement, const Vecteur& moyennes,
-                  const Vecteur& longueurs, const std::vector<std::int32_t>& membres,
-                  const TEtatCalcul& state) {
+void Coefficients(TAjustementStat& stats, const Ajustement& ajustement, const Donnees& donnees,
+                  const std::vector<std::int32_t>& membres, const TEtatCalcul& state) {
   const boost::math::students_t_distribution<Extended> loi(stats.DDL);
   const Extended quantile = boost::math::quantile(loi, 0.975L);
-  const Extended variance = stats.EcartTypeResiduel * stats.EcartTypeResiduel;
-  auto coefficient = [&](std::int32_t variable, Extended valeur, Extended varianceCoef) {
+  const Quad variance = static_cast<Quad>(stats.EcartTypeResiduel) * stats.EcartTypeResiduel;
+  auto coefficient = [&](std::int32_t variable, const Quad& valeur, const Quad& varianceCoef) {
     TCoefficientStat c;
     c.Variable = variable;
-    c.Valeur = valeur;
-    c.EcartType = SquareRoot(varianceCoef);
-    c.T = Divide(valeur, c.EcartType);
-    c.ProbabiliteT = 2 * boost::math::cdf(boost::math::complement(loi, std::fabs(c.T)));
-    c.Inferieur = valeur - quantile * c.EcartType;
-    c.Superieur = valeur + quantile * c.EcartType;
+    c.Valeur = Ext(valeur);
+    c.EcartType = Ext(sqrt(varianceCoef));
+    if (!stats.Exact) {
+      c.T = Checked(c.Valeur / c.EcartType);
+      c.ProbabiliteT = 2 * boost::math::cdf(boost::math::complement(loi, std::fabs(*c.T)));
+    }
+    c.Inferieur = c.Valeur - quantile * c.EcartType;
+    c.Superieur = c.Valeur + quantile * c.EcartType;
     c.Rapport = state.Coef[variable];
     return c;
   };
   const Matrice inverse = ajustement.Inverse();
+  const Vecteur valeurs = CoefficientsDonnees(ajustement, donnees, membres);
   const Eigen::Index p = static_cast<Eigen::Index>(membres.size());
   Vecteur moyennesReduites(p);
-  Extended constante = moyennes(moyennes.size() - 1);
+  Quad constante = donnees.Moyennes(donnees.Y());
   for (Eigen::Index c = 0; c < p; ++c) {
     const Eigen::Index j = membres[c] - 1;
-    const Extended valeur = ajustement.Coefficients()(c) / longueurs(j);
+    const Quad longueur = donnees.Longueurs(j);
     stats.DansEquation.push_back(
-        coefficient(membres[c], valeur, variance * inverse(c, c) / (longueurs(j) * longueurs(j))));
-    constante -= valeur * moyennes(j);
-    moyennesReduites(c) = moyennes(j) / longueurs(j);
+        coefficient(membres[c], valeurs(c), variance * inverse(c, c) / (longueur * longueur)));
+    constante -= valeurs(c) * donnees.Moyennes(j);
+    moyennesReduites(c) = donnees.Moyennes(j) / longueur;
   }
-  const Extended levier = p > 0 ? moyennesReduites.dot(inverse * moyennesReduites) : 0;
-  stats.Constante =
-      coefficient(0, constante, variance * (1 / static_cast<Extended>(stats.Series) + levier));
+  const Quad levier = p > 0 ? Quad(moyennesReduites.dot(inverse * moyennesReduites)) : Quad(0);
+  stats.Constante = coefficient(
+      0, constante, variance * (1 / static_cast<Quad>(static_cast<double>(stats.Series)) + levier));
+}
+
+// The statistics of the fit of Y on membres; throws when DDL would be below 1.
+TAjustementStat Statistiques(const Ajustement& ajustement, const Donnees& donnees,
+                             const std::vector<std::int32_t>& membres, const TEtatCalcul& state) {
+  TAjustementStat stats;
+  stats.Series = donnees.Series;
+  stats.DDL =
+      static_cast<std::int32_t>(donnees.Series - static_cast<std::int64_t>(membres.size()) - 1);
+  if (stats.DDL < 1)
+    throw RegressionsError("Il faut plus de séries que de variables dans l'équation plus une");
+  stats.Exact = Exact(ajustement, donnees, membres);
+  TestGlobal(stats, ajustement);
+  Coefficients(stats, ajustement, donnees, membres, state);
+  if (!membres.empty()) stats.Conditionnement = Ext(ajustement.Conditionnement());
+  return stats;
 }
 
 // What entering a variable left out would give.
-TCandidatStat Candidat(const TStatistiques& stats, const Ajustement& ajustement,
+TCandidatStat Candidat(const TAjustementStat& stats, const Ajustement& ajustement,
                        const Vecteur& colonne, std::int32_t variable) {
   TCandidatStat candidat;
   candidat.Variable = variable;
   const Vecteur reste = ajustement.Reste(colonne);
-  candidat.Tolerance = reste.squaredNorm();
-  if (stats.DDL <= 1 || candidat.Tolerance <= kColineaire) return candidat;
-  const Extended projection = reste.dot(ajustement.Residus()) / candidat.Tolerance;
-  const Extended reduction = projection * projection * candidat.Tolerance;
-  const Extended sceAvec = (ajustement.Residus() - projection * reste).squaredNorm();
+  const Quad tolerance = reste.squaredNorm();
+  candidat.Tolerance = Ext(tolerance);
+  if (stats.DDL <= 1 || stats.Exact || candidat.Tolerance <= kColineaire) return candidat;
+  const Quad projection = reste.dot(ajustement.Residus()) / tolerance;
+  const Quad reduction = projection * projection * tolerance;
+  const Quad sceAvec = (ajustement.Residus() - projection * reste).squaredNorm();
   if (sceAvec == 0) return candidat;
-  const Extended ddl = stats.DDL - 1;
-  candidat.FIntroduction = reduction / (sceAvec / ddl);
+  const std::int32_t ddl = stats.DDL - 1;
+  candidat.FIntroduction = Ext(reduction / (sceAvec / ddl));
   candidat.ProbabiliteF = boost::math::cdf(boost::math::complement(
       boost::math::fisher_f_distribution<Extended>(1, ddl), *candidat.FIntroduction));
   return candidat;
+}
+
+std::vector<std::int32_t> Manquantes(const std::vector<std::int32_t>& demandees,
+                                     const std::vector<std::int32_t>& membres) {
+  std::vector<std::int32_t> manquantes;
+  std::set_difference(demandees.begin(), demandees.end(), membres.begin(), membres.end(),
+                      std::back_inserter(manquantes));
+  return manquantes;
+}
+
+}  // namespace
+
+struct TModele {
+  RegressionKind Kind = rkPolynomial;
+  std::vector<std::int32_t> Membres;
+  Vecteur Moyennes, Longueurs, Coefficients;  // of the members
+  Quad MoyenneY;
+  Matrice Facteur;  // R of the members' scaled columns, in the order of Ordre
+  std::vector<Eigen::Index> Ordre;
+  Quad Ecart;  // residual standard deviation, 0 for an exact fit
+  std::int64_t Series = 0;
+  std::int32_t DDL = 0;
+  std::vector<double> Minimum, Maximum;  // of every variable
+};
+
+namespace {
+
+std::shared_ptr<const TModele> Modele(const Ajustement& ajustement, const Donnees& donnees,
+                                      const std::vector<std::int32_t>& membres,
+                                      const TAjustementStat& stats, RegressionKind kind) {
+  auto modele = std::make_shared<TModele>();
+  const Eigen::Index p = static_cast<Eigen::Index>(membres.size());
+  modele->Kind = kind;
+  modele->Membres = membres;
+  modele->Moyennes.resize(p);
+  modele->Longueurs.resize(p);
+  for (Eigen::Index c = 0; c < p; ++c) {
+    modele->Moyennes(c) = donnees.Moyennes(membres[c] - 1);
+    modele->Longueurs(c) = donnees.Longueurs(membres[c] - 1);
+  }
+  modele->Coefficients = CoefficientsDonnees(ajustement, donnees, membres);
+  modele->MoyenneY = donnees.Moyennes(donnees.Y());
+  if (p > 0) {
+    modele->Facteur = ajustement.Facteur();
+    modele->Ordre = ajustement.Ordre();
+  }
+  modele->Ecart = stats.EcartTypeResiduel;
+  modele->Series = stats.Series;
+  modele->DDL = stats.DDL;
+  modele->Minimum = donnees.Minimum;
+  modele->Maximum = donnees.Maximum;
+  return modele;
+}
+
+// The requested fit: its columns that the others reproduce are named and left out.
+void AjusteDemande(TStatistiques& stats, const Donnees& donnees, const TEtatCalcul& state) {
+  std::vector<std::int32_t> membres = stats.VariablesDemandees;
+  std::vector<std::int32_t> dependantes;
+  for (;;) {
+    const Ajustement ajustement(donnees, membres);
+    const std::vector<Eigen::Index> positions = ajustement.Dependantes();
+    if (positions.empty()) {
+      stats.Demande = Statistiques(ajustement, donnees, membres, state);
+      stats.Demande.Dependantes = dependantes;
+      stats.ModeleDemande = Modele(ajustement, donnees, membres, stats.Demande, stats.Kind);
+      return;
+    }
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+      dependantes.push_back(membres[static_cast<std::size_t>(*it)]);
+      membres.erase(membres.begin() + *it);
+    }
+    std::sort(dependantes.begin(), dependantes.end());
+  }
 }
 
 }  // namespace
@@ -302,25 +465,76 @@ TCandidatStat Candidat(const TStatistiques& stats, const Ajustement& ajustement,
 TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state) {
   const std::int32_t n = data.VariableCount;
   TStatistiques stats;
+  stats.Kind = data.Kind;
+  stats.Variables = n;
   stats.ModeBrut = state.ModeBrut;
-  stats.Series = data.SeriesCount;
   const std::vector<std::int32_t> membres = Membres(state, n, true);
-  stats.DDL = data.SeriesCount - static_cast<std::int32_t>(membres.size()) - 1;
-  if (stats.DDL < 1)
+  if (data.SeriesCount - static_cast<std::int64_t>(membres.size()) - 1 < 1)
     throw RegressionsError("Il faut plus de séries que de variables dans l'équation plus une");
 
-  const Valeurs valeurs(data);
-  const Vecteur moyennes = Moyennes(valeurs);
-  const Matrice r = TriangleCentre(valeurs, moyennes);
-  const Vecteur longueurs = r.colwise().norm().transpose();
-  const Ajustement ajustement(r, longueurs, membres);
-  TestGlobal(stats, ajustement);
-  Coefficients(stats, ajustement, moyennes, longueurs, membres, state);
+  const Donnees donnees{Valeurs(data)};
+  const Ajustement ajustement(donnees, membres);
+  if (!ajustement.Dependantes().empty())
+    throw RegressionsError(
+        "Les variables de l'équation sont liées dans les données : leurs coefficients ne "
+        "sont pas déterminés");
+  static_cast<TAjustementStat&>(stats) = Statistiques(ajustement, donnees, membres, state);
   Accord(stats);
-  if (!membres.empty()) stats.Conditionnement = ajustement.Conditionnement();
   for (std::int32_t k : Membres(state, n, false))
-    stats.HorsEquation.push_back(Candidat(stats, ajustement, ColonneReduite(r, longueurs, k), k));
-  if (data.Kind == rkPolynomial && state.ModeBrut)
-    stats.PuissancesEcartees = PuissancesEcartees(state, membres, n);
+    stats.HorsEquation.push_back(Candidat(stats, ajustement, ColonneReduite(donnees, k), k));
+
+  stats.VariablesDemandees = Demandees(state, n, data.SeriesCount, membres);
+  stats.PuissancesEcartees = Manquantes(stats.VariablesDemandees, membres);
+  stats.DemandeDiffere = stats.VariablesDemandees != membres;
+  AjusteDemande(stats, donnees, state);
   return stats;
+}
+
+std::int32_t ValeursDePrevision(const TStatistiques& stats) {
+  return stats.Kind == rkPolynomial ? 1 : stats.Variables - 1;
+}
+
+TPrevision Prevoit(const TStatistiques& stats, const std::vector<double>& x) {
+  const std::int32_t attendues = ValeursDePrevision(stats);
+  if (static_cast<std::int32_t>(x.size()) != attendues)
+    throw RegressionsError("La prévision demande " + IntegerText(attendues) +
+                           (attendues == 1 ? " valeur" : " valeurs") + " de X");
+  const TModele& m = *stats.ModeleDemande;
+  TPrevision prevision;
+  prevision.X = x;
+  // The value of design variable k.
+  auto valeur = [&](std::int32_t k) {
+    return m.Kind == rkPolynomial ? Quad(pow(Quad(x[0]), k)) : Quad(x[k - 1]);
+  };
+  for (std::size_t j = 0; j < x.size(); ++j)
+    if (x[j] < m.Minimum[j] || x[j] > m.Maximum[j]) prevision.Extrapolation = true;
+
+  const Eigen::Index p = static_cast<Eigen::Index>(m.Membres.size());
+  Quad y = m.MoyenneY;
+  Vecteur ecarts(p);  // from the means, scaled, in the order of the factor
+  for (Eigen::Index c = 0; c < p; ++c) {
+    const Quad ecart = valeur(m.Membres[c]) - m.Moyennes(c);
+    y += m.Coefficients(c) * ecart;
+  }
+  for (Eigen::Index k = 0; k < p; ++k) {
+    const Eigen::Index c = m.Ordre[k];
+    ecarts(k) = (valeur(m.Membres[c]) - m.Moyennes(c)) / m.Longueurs(c);
+  }
+  Quad levier = 1 / Quad(static_cast<double>(m.Series));
+  if (p > 0) {
+    const Vecteur reduits = m.Facteur.transpose().triangularView<Eigen::Lower>().solve(ecarts);
+    levier += reduits.squaredNorm();
+  }
+  const Quad ecartType = m.Ecart * sqrt(levier);
+  const Quad ecartNouvelle = sqrt(m.Ecart * m.Ecart + ecartType * ecartType);
+  const Quad quantile =
+      boost::math::quantile(boost::math::students_t_distribution<Extended>(m.DDL), 0.975L);
+  auto garde = [](const Quad& q) { return static_cast<Extended>(Store(Ext(q))); };
+  prevision.Y = garde(y);
+  prevision.EcartType = garde(ecartType);
+  prevision.IcInferieur = garde(y - quantile * ecartType);
+  prevision.IcSuperieur = garde(y + quantile * ecartType);
+  prevision.IpInferieur = garde(y - quantile * ecartNouvelle);
+  prevision.IpSuperieur = garde(y + quantile * ecartNouvelle);
+  return prevision;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,10 +14,11 @@ struct TCoefficientStat {
   std::int32_t Variable = 0;  // k of X(k); 0 for the constant B0
   Extended Valeur = 0;
   Extended EcartType = 0;
-  Extended T = 0;
-  Extended ProbabiliteT = 0;  // two-sided
+  // None for an exact fit: there is no residual to measure the coefficient against.
+  std::optional<Extended> T;
+  std::optional<Extended> ProbabiliteT;  // two-sided
   Extended Inferieur = 0, Superieur = 0;
-  double Rapport = 0;  // the coefficient the calculation reported
+  double Rapport = 0;  // the coefficient the calculation reported, 0 when it has none
 };
 
 // A design variable left out of the equation: what entering it would give.
@@ -25,7 +27,8 @@ struct TCandidatStat {
   // Share of its variance the equation's variables do not explain (as the report's diagonal).
   Extended Tolerance = 0;
   // Partial F to enter and its probability; none when the variable adds nothing that can be
-  // measured (it lies in the equation's variables, or no degree of freedom would be left).
+  // measured (it lies in the equation's variables, no degree of freedom would be left, or the
+  // fit is exact).
   std::optional<Extended> FIntroduction;
   std::optional<Extended> ProbabiliteF;
 };
@@ -36,31 +39,73 @@ struct TTestF {
   Extended Probabilite = 0;
 };
 
-// The statistics of the equation a calculation ended with, from an accurate least-squares
-// solution of the same data.
-struct TStatistiques {
-  bool ModeBrut = false;
+// The least-squares fit of Y on some design variables, solved accurately.
+struct TAjustementStat {
   std::int64_t Series = 0;
   std::int32_t DDL = 0;  // N - p - 1
   Extended EcartTypeResiduel = 0;
   Extended R2 = 0, R2Ajuste = 0;
-  std::optional<TTestF> F;  // none when the equation holds no variable
+  // The residuals are zero up to the rounding of the data: no F, t or p.
+  bool Exact = false;
+  std::optional<TTestF> F;  // none when the equation holds no variable, or the fit is exact
   TCoefficientStat Constante;
   std::vector<TCoefficientStat> DansEquation;
+  std::optional<Extended> Conditionnement;  // of the centred, scaled X; none without variable
+  // Variables the others reproduce up to the rounding of the data: their coefficients are not
+  // determined, and the fit is that of the others.
+  std::vector<std::int32_t> Dependantes;
+};
+
+// What a prediction needs of the requested fit, kept in the solve's own precision.
+struct TModele;
+
+// The statistics of the equation a calculation ended with (the report's), from an accurate
+// least-squares solution of the same data, and the fit of the model the user asked for.
+struct TStatistiques : TAjustementStat {
+  RegressionKind Kind = rkPolynomial;
+  std::int32_t Variables = 0;  // n of the data set, Y included
+  bool ModeBrut = false;
   std::vector<TCandidatStat> HorsEquation;
   // Significant digits on which the report's least accurate coefficient agrees (0 to 15),
   // that coefficient (0 for B0) and its relative difference.
   std::int32_t ChiffresAccord = 0;
   std::int32_t VariableMoinsJuste = 0;
   Extended EcartRelatifMax = 0;
-  std::optional<Extended> Conditionnement;       // of the centred, scaled X; none without variable
-  std::vector<std::int32_t> PuissancesEcartees;  // polynomial only
+  // The requested powers (polynomial) or variables (multiple) missing from the report's
+  // equation.
+  std::vector<std::int32_t> PuissancesEcartees;
+
+  // The model asked for: a brute analysis asks for every variable up to its degree limit, as
+  // many as leave a degree of freedom; an optimised one for the variables it kept.
+  std::vector<std::int32_t> VariablesDemandees;
+  TAjustementStat Demande;
+  // The report's equation holds other variables than the model asked for.
+  bool DemandeDiffere = false;
+  std::shared_ptr<const TModele> ModeleDemande;
 };
 
 // Fewer matching digits than this earn the user a warning.
 constexpr std::int32_t kChiffresSuffisants = 6;
 
 // The statistics of the equation held in state (Coef and ErrCoef of the last pass) on data,
-// right after the calculation. Throws the system's errors, or RegressionsError when the
-// equation's variables are collinear in the data.
+// right after the calculation, and those of the requested model. Throws the system's errors,
+// or RegressionsError when the report's variables are collinear in the data.
 TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state);
+
+// The requested fit at one point, with its 95 % intervals.
+struct TPrevision {
+  std::vector<double> X;  // as given: X (polynomial), or X1 ... Xn (multiple)
+  Extended Y = 0;
+  Extended EcartType = 0;                     // of the predicted mean
+  Extended IcInferieur = 0, IcSuperieur = 0;  // confidence interval of the mean
+  Extended IpInferieur = 0, IpSuperieur = 0;  // prediction interval of a new observation
+  // A value lies outside the range of the data.
+  bool Extrapolation = false;
+};
+
+// How many values a prediction takes: 1 for a polynomial, the count of variables otherwise.
+std::int32_t ValeursDePrevision(const TStatistiques& stats);
+
+// Throws RegressionsError when x does not hold ValeursDePrevision values, and the system's
+// overflow error when the prediction does not fit a double.
+TPrevision Prevoit(const TStatistiques& stats, const std::vector<double>& x);

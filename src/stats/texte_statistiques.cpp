@@ -1,14 +1,19 @@
 #include "stats/texte_statistiques.h"
 
+#include <algorithm>
+
 #include "data/cp1252.h"
 #include "data/number_text.h"
 
 namespace {
 
-// Three columns of numbers after the variable's name fit the printed line.
+// Three columns of numbers after the variable's name fit the printed line; the longest
+// number text leaves two blanks before it.
 constexpr std::size_t kLargeurNom = 7;
-constexpr std::size_t kLargeurNombre = 22;
+constexpr std::size_t kLargeurNombre = 24;
+constexpr std::size_t kBlancsMin = 2;
 constexpr std::size_t kLargeurLibelle = 40;
+const std::string kSansObjet = "sans objet";
 
 std::string Libelle(const std::string& libelle, const std::string& valeur) {
   std::string ligne = " " + libelle;
@@ -22,28 +27,33 @@ std::string NomVariable(std::int32_t variable) {
 }
 
 // The first text, then each of the others right-aligned in its column, always after at least
-// one blank.
+// two blanks.
 std::string Rangee(const std::string& premier, const std::vector<std::string>& textes) {
   std::string ligne = " " + premier;
   ligne.append(kLargeurNom > CharacterCount(ligne) ? kLargeurNom - CharacterCount(ligne) : 0, ' ');
   for (const std::string& texte : textes) {
     const std::size_t largeur = CharacterCount(texte);
-    ligne.append(kLargeurNombre > largeur ? kLargeurNombre - largeur : 1, ' ');
+    ligne.append(std::max(kBlancsMin, kLargeurNombre > largeur ? kLargeurNombre - largeur : 0),
+                 ' ');
     ligne += texte;
   }
   return ligne;
 }
 
-std::string OuNonMesurable(const std::optional<Extended>& valeur) {
-  return valeur ? NumberText(*valeur) : "non mesurable";
+std::string OuSinon(const std::optional<Extended>& valeur, const std::string& sinon) {
+  return valeur ? NumberText(*valeur) : sinon;
 }
 
-void Entete(const TStatistiques& stats, std::vector<std::string>& lignes) {
-  lignes.push_back(std::string(" Equation finale : ") +
-                   (stats.ModeBrut ? "ANALYSE BRUTE" : "OPTIMISATION"));
-  lignes.push_back(
-      " Coefficients recalculés : QR à pivotage de colonnes, X centrés, précision étendue");
-  lignes.push_back("   ");
+std::string Liste(RegressionKind kind, const std::vector<std::int32_t>& variables) {
+  std::string texte;
+  for (std::int32_t k : variables)
+    texte += (texte.empty() ? "" : ", ") +
+             (kind == rkPolynomial ? "X^" + IntegerText(k) : NomVariable(k));
+  return texte;
+}
+
+// N, p, the residual deviation, R² and the overall F of a fit.
+void Ensemble(const TAjustementStat& stats, std::vector<std::string>& lignes) {
   lignes.push_back(Libelle("Nombre de séries N", IntegerText(stats.Series)));
   lignes.push_back(Libelle("Variables dans l'équation p", IntegerText(stats.DansEquation.size())));
   lignes.push_back(Libelle("Ecart type résiduel", NumberText(stats.EcartTypeResiduel)));
@@ -54,25 +64,70 @@ void Entete(const TStatistiques& stats, std::vector<std::string>& lignes) {
     lignes.push_back(Libelle("Degrés de liberté de F",
                              IntegerText(stats.F->DDL1) + " et " + IntegerText(stats.F->DDL2)));
     lignes.push_back(Libelle("Probabilité de F", NumberText(stats.F->Probabilite)));
-  } else {
+  } else if (stats.DansEquation.empty()) {
     lignes.push_back(Libelle("F global", "sans objet, aucune variable dans l'équation"));
   }
+  if (stats.Exact) lignes.push_back(" " + kNoteAjustementExact);
 }
 
-void Coefficients(const TStatistiques& stats, std::vector<std::string>& lignes) {
+void Coefficients(const TAjustementStat& stats, std::vector<std::string>& lignes) {
   std::vector<const TCoefficientStat*> tous{&stats.Constante};
   for (const TCoefficientStat& c : stats.DansEquation) tous.push_back(&c);
   lignes.push_back("   ");
   lignes.push_back(Rangee("Var.", {"Coefficient", "Ecart type", "t"}));
   for (const TCoefficientStat* c : tous)
-    lignes.push_back(Rangee(NomVariable(c->Variable),
-                            {NumberText(c->Valeur), NumberText(c->EcartType), NumberText(c->T)}));
+    lignes.push_back(
+        Rangee(NomVariable(c->Variable),
+               {NumberText(c->Valeur), NumberText(c->EcartType), OuSinon(c->T, kSansObjet)}));
   lignes.push_back("   ");
   lignes.push_back(Rangee("Var.", {"P(>|t|)", "IC 95 % inférieur", "IC 95 % supérieur"}));
   for (const TCoefficientStat* c : tous)
     lignes.push_back(
-        Rangee(NomVariable(c->Variable),
-               {NumberText(c->ProbabiliteT), NumberText(c->Inferieur), NumberText(c->Superieur)}));
+        Rangee(NomVariable(c->Variable), {OuSinon(c->ProbabiliteT, kSansObjet),
+                                          NumberText(c->Inferieur), NumberText(c->Superieur)}));
+}
+
+std::string Conditionnement(const TAjustementStat& stats) {
+  return Libelle("Conditionnement des X centrés réduits",
+                 stats.Conditionnement ? NumberText(*stats.Conditionnement) : "sans objet");
+}
+
+std::string DescriptionDemande(const TStatistiques& stats) {
+  const std::vector<std::int32_t>& demandees = stats.VariablesDemandees;
+  if (demandees.empty()) return "la constante seule";
+  if (stats.Kind == rkPolynomial)
+    return "degré " + IntegerText(demandees.back()) + ", toutes les puissances";
+  return "toutes les variables, X(1) à " + NomVariable(demandees.back());
+}
+
+void Demande(const TStatistiques& stats, std::vector<std::string>& lignes) {
+  const TAjustementStat& demande = stats.Demande;
+  lignes.push_back(" Ajustement demandé : " + DescriptionDemande(stats));
+  lignes.push_back(
+      " Coefficients : QR à pivotage de colonnes, X centrés réduits, précision quadruple");
+  lignes.push_back("   ");
+  Ensemble(demande, lignes);
+  for (std::int32_t k : demande.Dependantes) {
+    std::string ligne(1, ' ');
+    ligne += Liste(stats.Kind, {k});
+    ligne += " : reproduite par les autres variables, coefficient non déterminé";
+    lignes.push_back(ligne);
+  }
+  Coefficients(demande, lignes);
+  lignes.push_back("   ");
+  lignes.push_back(Conditionnement(demande));
+  lignes.push_back("   ");
+  lignes.push_back(" " + std::string(56, '-'));
+  lignes.push_back("   ");
+}
+
+void Entete(const TStatistiques& stats, std::vector<std::string>& lignes) {
+  lignes.push_back(std::string(" Equation finale : ") +
+                   (stats.ModeBrut ? "ANALYSE BRUTE" : "OPTIMISATION"));
+  lignes.push_back(
+      " Coefficients recalculés : QR à pivotage de colonnes, X centrés, précision quadruple");
+  lignes.push_back("   ");
+  Ensemble(stats, lignes);
 }
 
 void HorsEquation(const TStatistiques& stats, std::vector<std::string>& lignes) {
@@ -84,15 +139,9 @@ void HorsEquation(const TStatistiques& stats, std::vector<std::string>& lignes) 
   lignes.push_back(" Variables hors de l'équation");
   lignes.push_back(Rangee("Var.", {"F pour introduction", "P(>F)", "Tolérance"}));
   for (const TCandidatStat& c : stats.HorsEquation)
-    lignes.push_back(
-        Rangee(NomVariable(c.Variable), {OuNonMesurable(c.FIntroduction),
-                                         OuNonMesurable(c.ProbabiliteF), NumberText(c.Tolerance)}));
-}
-
-std::string Puissances(const std::vector<std::int32_t>& puissances) {
-  std::string texte;
-  for (std::int32_t k : puissances) texte += (texte.empty() ? "X^" : ", X^") + IntegerText(k);
-  return texte;
+    lignes.push_back(Rangee(NomVariable(c.Variable),
+                            {OuSinon(c.FIntroduction, "non mesurable"),
+                             OuSinon(c.ProbabiliteF, "non mesurable"), NumberText(c.Tolerance)}));
 }
 
 void Precision(const TStatistiques& stats, std::vector<std::string>& lignes) {
@@ -101,18 +150,18 @@ void Precision(const TStatistiques& stats, std::vector<std::string>& lignes) {
   lignes.push_back(Libelle("Chiffres significatifs justes", IntegerText(stats.ChiffresAccord)));
   lignes.push_back(Libelle("Coefficient le moins juste", NomVariable(stats.VariableMoinsJuste)));
   lignes.push_back(Libelle("Son écart relatif", NumberText(stats.EcartRelatifMax)));
-  lignes.push_back(
-      Libelle("Conditionnement des X centrés réduits",
-              stats.Conditionnement ? NumberText(*stats.Conditionnement) : "sans objet"));
+  lignes.push_back(Conditionnement(stats));
   if (!stats.PuissancesEcartees.empty())
-    lignes.push_back(
-        Libelle("Puissances écartées par la tolérance", Puissances(stats.PuissancesEcartees)));
+    lignes.push_back(Libelle(stats.Kind == rkPolynomial ? "Puissances demandées absentes"
+                                                        : "Variables demandées absentes",
+                             Liste(stats.Kind, stats.PuissancesEcartees)));
 }
 
 }  // namespace
 
 std::vector<std::string> TexteStatistiques(const TStatistiques& stats) {
   std::vector<std::string> lignes;
+  if (stats.DemandeDiffere) Demande(stats, lignes);
   Entete(stats, lignes);
   Coefficients(stats, lignes);
   HorsEquation(stats, lignes);
@@ -120,15 +169,50 @@ std::vector<std::string> TexteStatistiques(const TStatistiques& stats) {
   return lignes;
 }
 
+std::vector<std::string> TextePrevision(const TStatistiques& stats, const TPrevision& prevision) {
+  std::vector<std::string> lignes{
+      "   ", stats.DemandeDiffere ? " Prévision de l'ajustement demandé" : " Prévision"};
+  if (stats.Kind == rkPolynomial) {
+    lignes.push_back(Libelle("X", NumberText(prevision.X.front())));
+  } else {
+    for (std::size_t j = 0; j < prevision.X.size(); ++j)
+      lignes.push_back(
+          Libelle(NomVariable(static_cast<std::int32_t>(j + 1)), NumberText(prevision.X[j])));
+  }
+  lignes.push_back(Libelle("Y prévu", NumberText(prevision.Y)));
+  lignes.push_back(Libelle("Ecart type de Y prévu", NumberText(prevision.EcartType)));
+  lignes.push_back(Libelle("IC 95 % de la moyenne, inférieur", NumberText(prevision.IcInferieur)));
+  lignes.push_back(Libelle("IC 95 % de la moyenne, supérieur", NumberText(prevision.IcSuperieur)));
+  lignes.push_back(
+      Libelle("IP 95 % d'une observation, inférieur", NumberText(prevision.IpInferieur)));
+  lignes.push_back(
+      Libelle("IP 95 % d'une observation, supérieur", NumberText(prevision.IpSuperieur)));
+  if (prevision.Extrapolation)
+    lignes.push_back(" Extrapolation : une valeur est hors de l'étendue des données");
+  return lignes;
+}
+
 std::optional<std::string> AvertissementPrecision(const TStatistiques& stats) {
-  std::string texte;
-  if (stats.ChiffresAccord < kChiffresSuffisants)
+  const bool imprecis = stats.ChiffresAccord < kChiffresSuffisants;
+  const bool manquantes = !stats.PuissancesEcartees.empty();
+  if (!imprecis && !manquantes) return std::nullopt;
+  // Powers left out of an exact fit change nothing; the tolerance's are a loss of precision.
+  const bool parTolerance = manquantes && !stats.Exact;
+  std::string texte = imprecis || parTolerance ? " Attention : précision limitée.\r\n"
+                                               : " Attention : ajustement exact.\r\n";
+  if (imprecis)
     texte += "Les coefficients ne sont justes qu'à environ " + IntegerText(stats.ChiffresAccord) +
              " chiffres significatifs (données mal conditionnées).\r\n";
-  if (!stats.PuissancesEcartees.empty())
-    texte += "La tolérance a écarté " + Puissances(stats.PuissancesEcartees) +
-             " : l'équation ne contient pas toutes les puissances demandées.\r\n";
-  if (texte.empty()) return std::nullopt;
-  return " Attention : précision limitée.\r\n" + texte +
-         "Centrer les X (X - moyenne) améliore la précision.";
+  if (manquantes)
+    texte += (parTolerance ? "La tolérance a écarté "
+                           : "L'ajustement exact a arrêté la sélection avant ") +
+             Liste(stats.Kind, stats.PuissancesEcartees) + " : l'équation ne contient pas " +
+             (stats.Kind == rkPolynomial ? "toutes les puissances demandées"
+                                         : "toutes les variables demandées") +
+             ".\r\nL'ajustement précis du modèle demandé est dans STATISTIQUES "
+             "(regressions-batch stats).";
+  if (imprecis || parTolerance)
+    texte += (manquantes ? "\r\n" : "") +
+             std::string("Centrer les X (X - moyenne) améliore la précision.");
+  return texte;
 }

@@ -78,6 +78,12 @@ BoxAnswer Application::ShowBox(const Box& box) {
   return answer;
 }
 
+std::optional<std::string> Application::AskOpenFileName(const OpenFileDialog& dialog) {
+  std::optional<std::string> path = backend_.AskOpenFileName(ActiveForm(), dialog);
+  Reactivate();
+  return path;
+}
+
 void Application::Work(StatusBar& bar, const std::function<void(WorkProgress&)>& work) {
   WorkProgress progress;
   const std::string before = bar.SimpleText();
@@ -109,11 +115,7 @@ bool Application::Dispatch(const std::function<void()>& handler) {
   }
 }
 
-void Application::ShowError(const std::exception& error) {
-  ui::ErrorBox(ErrorText(ErrorMessage(error)));
-}
-
-std::string Application::ErrorText(const std::string& message) { return ErrorBoxText(message); }
+void Application::ShowError(const std::exception& error) { ui::ErrorBox(ErrorBoxText(error)); }
 
 bool Application::UserFocus(WinControl& control) {
   if (!control.CanFocus()) return false;
@@ -138,6 +140,16 @@ void Application::UserClick(Button& button) {
 void Application::UserClickItem(ListBox& list, int index) {
   if (!UserFocus(list)) return;
   if (Dispatch([&] { list.SetItemIndex(index); })) Dispatch(list.OnClick);
+}
+
+void Application::UserClickCheck(CheckBox& box) {
+  if (!UserFocus(box)) return;
+  if (Dispatch([&] { box.SetChecked(!box.Checked()); })) Dispatch(box.OnClick);
+}
+
+void Application::UserChooseItem(ComboBox& box, int index) {
+  if (!UserFocus(box)) return;
+  if (Dispatch([&] { box.SetItemIndex(index); })) Dispatch(box.OnChange);
 }
 
 void Application::UserKeyDown(WinControl& control, int key) {
@@ -185,7 +197,7 @@ void Application::Paint(PaintBox& box, Canvas& canvas) {
     box.OnPaint(canvas);
   } catch (const EAnnuler&) {
   } catch (const std::exception& error) {
-    AfterPaint([text = ErrorText(error.what())] { ui::ErrorBox(text); });
+    AfterPaint([text = ErrorBoxText(error)] { ui::ErrorBox(text); });
   }
 }
 
@@ -342,6 +354,10 @@ std::optional<std::string> InputBox(const std::string& caption, const std::strin
 
 void ShowPrintPreview(const PageDocument& document) {
   Application::Current().ShowPrintPreview(document);
+}
+
+std::optional<std::string> AskOpenFileName(const OpenFileDialog& dialog) {
+  return Application::Current().AskOpenFileName(dialog);
 }
 
 void CopyToClipboard(const std::string& text) {

@@ -14,6 +14,8 @@
 namespace ui {
 
 class Button;
+class CheckBox;
+class ComboBox;
 class Canvas;
 class Control;
 class Form;
@@ -54,6 +56,11 @@ class UserInput {
   // A click on an item of a list: the focus goes to the list, the item is selected, then
   // OnClick.
   virtual void UserClickItem(ListBox& list, int index) = 0;
+  // A click on a check box: the focus goes to it, it turns over, then OnClick.
+  virtual void UserClickCheck(CheckBox& box) = 0;
+  // An item chosen in a drop-down list: the focus goes to it, the item is selected, then
+  // OnChange.
+  virtual void UserChooseItem(ComboBox& box, int index) = 0;
   // A key pressed in the control that has the focus: what its kind does with it (see
   // ControlKinds): Enter on a button clicks it, an edit's OnKeyDown, the keys of ListBox.
   virtual void UserKeyDown(WinControl& control, int key) = 0;
@@ -111,6 +118,7 @@ class Application : private UserInput {
   // A modal box over the active form (the box functions below show theirs here), and the
   // print preview.
   BoxAnswer ShowBox(const Box& box);
+  std::optional<std::string> AskOpenFileName(const OpenFileDialog& dialog);
   void ShowPrintPreview(const PageDocument& document);
 
   // Runs a long work while the windows stay painted and drop what the user does; after half a
@@ -125,9 +133,6 @@ class Application : private UserInput {
   bool Dispatch(const std::function<void()>& handler);
   // The general error box.
   void ShowError(const std::exception& error);
-  // The text of the general error box for a message: a full stop added when its last
-  // byte sorts after ".".
-  static std::string ErrorText(const std::string& message);
 
   // A key that acts in every form that has no shortcut of its own for it.
   void SetShortcut(int key, std::function<void()> action);
@@ -155,6 +160,8 @@ class Application : private UserInput {
   void UserTab(Form& form, bool backwards) override;
   void UserClick(Button& button) override;
   void UserClickItem(ListBox& list, int index) override;
+  void UserClickCheck(CheckBox& box) override;
+  void UserChooseItem(ComboBox& box, int index) override;
   void UserKeyDown(WinControl& control, int key) override;
   bool UserShortcut(Form& form, int key) override;
   void UserClose(Form& form) override;
@@ -191,6 +198,8 @@ bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& initial);
 void ShowPrintPreview(const PageDocument& document);
+// The open-file dialog: the path of the file chosen, or nothing when it was cancelled.
+std::optional<std::string> AskOpenFileName(const OpenFileDialog& dialog);
 // Puts text on the clipboard, for the user to paste elsewhere.
 void CopyToClipboard(const std::string& text);
 

@@ -36,6 +36,13 @@ struct BoxAnswer {
   std::string text;      // input box: the text of the field
 };
 
+// An open-file dialog: its caption and the kinds of file it offers, such as
+// "Tableaux (*.csv *.txt)", the first chosen at first.
+struct OpenFileDialog {
+  std::string caption;
+  std::vector<std::string> filters;
+};
+
 // A save-file dialog: its caption, the file name it proposes, and the kinds of file it
 // offers, such as "Image PNG (*.png)", the first chosen at first.
 struct SaveFileDialog {
@@ -86,6 +93,9 @@ class Backend {
                        const std::function<void()>& showProgress) = 0;
   // Runs action among the windows and waits for it, from within work; raises what it raised.
   virtual void InWindows(const std::function<void()>& action) = 0;
+  // An open-file dialog over owner, giving the path of an existing file chosen, or nothing
+  // when it was cancelled.
+  virtual std::optional<std::string> AskOpenFileName(Form* owner, const OpenFileDialog& dialog) = 0;
 
   // Pictures of windows: the width of a text in a font as the windows write it; the picture
   // put on the clipboard as an image; the picture written as SVG (a path ending in .svg) or

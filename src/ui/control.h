@@ -28,6 +28,7 @@ enum class Property {
   Font,
   Style,    // scroll bar, word wrap, anchors
   Picture,  // a paint box must be painted again
+  Checked,  // a check box ticked or cleared
 };
 
 // Which edges of its parent a control keeps its distance to when the parent is resized.

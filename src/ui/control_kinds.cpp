@@ -62,6 +62,34 @@ void ListKeyDown(Application& app, ListBox& list, int key) {
   app.Dispatch([&] { list.SetItemIndex(target); });
 }
 
+void CheckBoxKeyDown(Application& app, CheckBox& box, int key) {
+  if (key == kSpaceKey) app.Input().UserClickCheck(box);
+}
+
+// Up, Down, Home and End choose another item at once.
+void ComboBoxKeyDown(Application& app, ComboBox& box, int key) {
+  const int last = static_cast<int>(box.Items().size()) - 1;
+  const int index = box.ItemIndex();
+  int target;
+  switch (key) {
+    case kUpKey:
+      target = std::max(index - 1, 0);
+      break;
+    case kDownKey:
+      target = std::min(index + 1, last);
+      break;
+    case kHomeKey:
+      target = 0;
+      break;
+    case kEndKey:
+      target = last;
+      break;
+    default:
+      return;
+  }
+  if (last >= 0 && target != index) app.Input().UserChooseItem(box, target);
+}
+
 const ControlKind kinds[] = {
     Kind<Label>("Label"),
     Kind<StatusBar>("StatusBar"),
@@ -72,6 +100,9 @@ const ControlKind kinds[] = {
     Kind<Edit, EditKeyDown>("Edit"),
     Kind<ListBox, ListKeyDown>("ListBox"),
     Kind<FileListBox, ListKeyDown>("FileListBox"),
+    Kind<CheckBox, CheckBoxKeyDown>("CheckBox"),
+    Kind<ComboBox, ComboBoxKeyDown>("ComboBox"),
+    Kind<Table>("Table"),
 };
 
 }  // namespace

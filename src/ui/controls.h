@@ -166,6 +166,61 @@ class StatusBar : public Control {
   std::string simpleText_;
 };
 
+// A box the user ticks or clears. A click on it, or Space while it has the focus, turns it
+// over, then raises OnClick.
+class CheckBox : public WinControl {
+ public:
+  CheckBox(Container& parent, std::string name);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
+
+  std::function<void()> OnClick;
+
+ private:
+  std::string caption_;
+  bool checked_ = false;
+};
+
+// A drop-down list of items, one of which is chosen. Choosing an item in the list, or moving
+// to it with Up, Down, Home or End, selects it and then raises OnChange.
+class ComboBox : public WinControl {
+ public:
+  ComboBox(Container& parent, std::string name);
+
+  const std::vector<std::string>& Items() const { return items_; }
+  // Replacing the items clears the selection.
+  void SetItems(std::vector<std::string> items);
+  // -1 when no item is chosen.
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int index);
+  // The chosen item; empty when none is.
+  std::string Text() const;
+
+  std::function<void()> OnChange;
+
+ private:
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
+};
+
+// A table of texts under a row of headings, which the user reads and scrolls.
+class Table : public Control {
+ public:
+  Table(Container& parent, std::string name);
+
+  const std::vector<std::string>& Headings() const { return headings_; }
+  const std::vector<std::vector<std::string>>& Rows() const { return rows_; }
+  // A row may hold fewer cells than there are headings, or more.
+  void SetCells(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows);
+
+ private:
+  std::vector<std::string> headings_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
 // A command of a control's context menu: its caption, the shortcut that also runs it while
 // the control's window is active ("Ctrl+C"; empty for none), and what it does.
 struct PopupCommand {

@@ -43,6 +43,7 @@ class Layout {
     button.SetCaption(std::move(text));
   }
   static void SetDesignedText(Edit& edit, std::string text) { edit.SetText(std::move(text)); }
+  static void SetDesignedText(CheckBox& box, std::string text) { box.SetCaption(std::move(text)); }
   static void SetDesignedText(Control&, const std::string&) {}
 
   Control& control_;

@@ -32,14 +32,15 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
             (std::vector<std::string>{"Regression POLYNOMIALE", "Régression MULTIPLE",
                                       "Gestion des Données", "    Quitter", "Aide"}));
   EXPECT_EQ(Captions(menu->RegressionPoly.Items()),
-            (std::vector<std::string>{" Création d'une nouvelle Série",
+            (std::vector<std::string>{" Création d'une nouvelle Série", " Importer un fichier…",
                                       " Exécution Calcul Regression", "Graphe de la Fonction Poly",
                                       " Affichage ", " Modification d'une ligne",
                                       " Ajout d'une ligne", " Suppression d'une ligne"}));
-  EXPECT_EQ(Captions(menu->RegressionMULTIPLE.Items()),
-            (std::vector<std::string>{" Création Séries", " Exécution Calcul",
-                                      " Affichage Résultats", " Modification d'une ligne",
-                                      " Ajout d'une ligne", " Suppression d'une ligne"}));
+  EXPECT_EQ(
+      Captions(menu->RegressionMULTIPLE.Items()),
+      (std::vector<std::string>{" Création Séries", " Importer un fichier…", " Exécution Calcul",
+                                " Affichage Résultats", " Modification d'une ligne",
+                                " Ajout d'une ligne", " Suppression d'une ligne"}));
   EXPECT_EQ(
       Captions(menu->GestionDonnees.Items()),
       (std::vector<std::string>{"Affichage", "Suppression Fichier(s)", "Modfification du Titre"}));

@@ -26,10 +26,12 @@ bool StartsAnItem(const TextList& lines, const std::string& start) {
                      [&](std::string_view line) { return line.starts_with(start); });
 }
 
-// A brute analysis of essai passes over the powers the tolerance leaves out.
+// A brute analysis of essai passes over a power the tolerance leaves out: its seven series
+// ask for degree 5.
 const std::string kPuissancesEcarteesEssai =
-    " Attention : précision limitée.\r\nLa tolérance a écarté X^4, X^6, X^7 : l'équation ne "
-    "contient pas toutes les puissances demandées.\r\nCentrer les X (X - moyenne) améliore la "
+    " Attention : précision limitée.\r\nLa tolérance a écarté X^4 : l'équation ne contient pas "
+    "toutes les puissances demandées.\r\nL'ajustement précis du modèle demandé est dans "
+    "STATISTIQUES (regressions-batch stats).\r\nCentrer les X (X - moyenne) améliore la "
     "précision.";
 
 std::size_t Blocks(const TextList& lines) {

@@ -291,7 +291,9 @@ TEST_P(ExactFit, EndsTheSelectionWithItsEquation) {
   EXPECT_EQ(run.Recorder.Informations, std::vector<std::string>{kMessageAjustementExact});
   for (std::size_t i = 0; i < c.Coefficients.size(); ++i) {
     EXPECT_NEAR(run.State.Coef[i], c.Coefficients[i], 1e-9) << i;
-    if (i > 0) EXPECT_EQ(run.State.ErrCoef[i], 0) << i;
+    if (i > 0) {
+      EXPECT_EQ(run.State.ErrCoef[i], 0) << i;
+    }
   }
 }
 

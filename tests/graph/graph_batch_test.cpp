@@ -155,6 +155,16 @@ TEST_F(GraphBatchTest, RefusesWhatTheWindowRefusesAndWritesNothing) {
   SaveData("nuls", rkPolynomial, {{"1", "0"}, {"2", "0"}});
   SaveCoefficientFile({"nuls"}, std::vector<std::string>(11, "1"));
   SaveData("seul", rkPolynomial, {{"1", "1"}});
+  // Y of the second series and X of the third do not read; X^2 of the first is not read.
+  SaveData("mauvais", rkPolynomial, {{"1", "3"}, {"4", "20"}, {"10", "50"}});
+  SaveCoefficientFile({"mauvais"}, std::vector<std::string>(11, "1"));
+  std::string bytes = FileBytes("mauvais.pyd");
+  for (const auto& [line, text] : {std::pair{1, "x"}, std::pair{21, "2O"}, std::pair{22, "1O"}}) {
+    std::size_t at = 0;
+    for (int i = 0; i < line; ++i) at = bytes.find("\r\n", at) + 2;
+    bytes.replace(at, bytes.find("\r\n", at) - at, text);
+  }
+  WriteBytes("mauvais.pyd", bytes);
   struct Case {
     std::string arguments;
     int code;
@@ -167,6 +177,9 @@ TEST_F(GraphBatchTest, RefusesWhatTheWindowRefusesAndWritesNothing) {
       {"nuls.pyr -o g.png", 1, "Impossible de tracer le graphe :\ntous les Y sont nuls.\n"},
       {"essai.mud -o g.svg", 1,
        "Le fichier \"essai.mud\" n'est pas d'une famille polynomiale (.pyd, .pya, .pyr)\n"},
+      {"mauvais.pyd -o g.png", 1,
+       "Le fichier \"mauvais.pyd\", ligne 22 : '2O' n'est pas une valeur en virgule flottante "
+       "correcte.\n"},
       {"essai.pyd -o g.pdf", 2, ""},
       {"essai.pyd -o g.svg --size 0x100", 2, ""},
       {"essai.pyd -o g.svg --size 100", 2, ""},

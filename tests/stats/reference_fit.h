@@ -1,18 +1,26 @@
 #pragma once
 
-// An independent least-squares fit in quadruple precision (113-bit mantissa), to check the
-// statistics against: normal equations of the centred data inverted by Gauss-Jordan, and the
-// t and F tails from the regularized incomplete beta function by its continued fraction. It
-// shares no code with the application, and its arithmetic carries 15 more digits than the
-// extended precision the application works in.
+// An independent least-squares fit to check the statistics against: normal equations of the
+// centred data inverted by Gauss-Jordan in 50 significant digits, and the t and F tails from
+// the regularized incomplete beta function by its continued fraction in quadruple precision.
+// It shares no code with the application; squaring the condition number costs the normal
+// equations twice its digits, which 50 digits afford up to condition numbers of 1E15.
 #include <quadmath.h>
 
+#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cstdlib>
 #include <vector>
 
 namespace reference {
 
 using Quad = __float128;
+using Real = boost::multiprecision::cpp_bin_float_50;
+
+// The value to some 32 digits, as the sum of two doubles.
+inline Quad ToQuad(const Real& x) {
+  const double high = static_cast<double>(x);
+  return Quad(high) + static_cast<double>(x - high);
+}
 
 inline Quad Abs(Quad x) { return x < 0 ? -x : x; }
 
@@ -84,21 +92,21 @@ inline Fit LeastSquares(const std::vector<std::vector<double>>& rows,
   std::vector<int> columns;
   for (int k : members) columns.push_back(k - 1);
   columns.push_back(static_cast<int>(y));
-  std::vector<Quad> mean(columns.size(), 0);
+  std::vector<Real> mean(columns.size(), 0);
   for (const auto& row : rows)
     for (std::size_t c = 0; c < columns.size(); ++c) mean[c] += row[columns[c]];
-  for (Quad& m : mean) m /= n;
+  for (Real& m : mean) m /= n;
   // The cross products of the centred columns, Y included.
-  std::vector<std::vector<Quad>> a(columns.size(), std::vector<Quad>(columns.size(), 0));
+  std::vector<std::vector<Real>> a(columns.size(), std::vector<Real>(columns.size(), 0));
   for (const auto& row : rows)
     for (std::size_t i = 0; i < columns.size(); ++i)
       for (std::size_t j = 0; j < columns.size(); ++j)
         a[i][j] += (row[columns[i]] - mean[i]) * (row[columns[j]] - mean[j]);
-  const Quad total = a[p][p];
+  const Real total = a[p][p];
   // Gauss-Jordan on the design block leaves its inverse there, the coefficients in the Y
   // column and the residual sum of squares in the corner.
   for (std::size_t k = 0; k < p; ++k) {
-    const Quad pivot = a[k][k];
+    const Real pivot = a[k][k];
     for (std::size_t i = 0; i <= p; ++i)
       if (i != k)
         for (std::size_t j = 0; j <= p; ++j)
@@ -111,27 +119,28 @@ inline Fit LeastSquares(const std::vector<std::vector<double>>& rows,
     a[k][k] = 1 / pivot;
   }
   Fit fit;
-  fit.Rss = a[p][p];
+  fit.Rss = ToQuad(a[p][p]);
   fit.Df = static_cast<int>(n - p - 1);
   const Quad variance = fit.Rss / fit.Df, q = TQuantile975(fit.Df);
   fit.Sigma = sqrtq(variance);
-  fit.R2 = 1 - fit.Rss / total;
+  fit.R2 = ToQuad(1 - a[p][p] / total);
   fit.AdjustedR2 = 1 - (1 - fit.R2) * (n - 1) / fit.Df;
-  fit.F = p > 0 ? (total - fit.Rss) / p / variance : 0;
+  fit.F = p > 0 ? ToQuad((total - a[p][p]) / p) / variance : 0;
   fit.PF = p > 0 ? UpperF(fit.F, p, fit.Df) : 1;
   auto coefficient = [&](int variable, Quad value, Quad var) {
     const Quad error = sqrtq(var), t = value / error;
     return Coefficient{variable,         value, error, t, TwoSidedT(t, fit.Df), value - q * error,
                        value + q * error};
   };
-  Quad b0 = mean[p], leverage = 0;
+  Real b0 = mean[p], leverage = 0;
   for (std::size_t i = 0; i < p; ++i) {
     b0 -= a[i][p] * mean[i];
     for (std::size_t j = 0; j < p; ++j) leverage += mean[i] * a[i][j] * mean[j];
   }
-  fit.Coefficients.push_back(coefficient(0, b0, variance * (Quad(1) / n + leverage)));
+  fit.Coefficients.push_back(coefficient(0, ToQuad(b0), variance * ToQuad(Real(1) / n + leverage)));
   for (std::size_t i = 0; i < p; ++i)
-    fit.Coefficients.push_back(coefficient(members[i], a[i][p], variance * a[i][i]));
+    fit.Coefficients.push_back(
+        coefficient(members[i], ToQuad(a[i][p]), variance * ToQuad(a[i][i])));
   return fit;
 }
 

@@ -99,6 +99,16 @@ TEST(Statistiques, AVariableMadeOfTheOthersCannotBeMeasuredAndMembersLikeThatAre
     return line.starts_with(" X(3)") && line.find("non mesurable") != std::string::npos;
   }));
 
+  // The brute analysis asked for all three: the one the others make is named and left out.
+  EXPECT_EQ(stats.VariablesDemandees, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(stats.Demande.Dependantes, std::vector<std::int32_t>{3});
+  ASSERT_EQ(stats.Demande.DansEquation.size(), 2u);
+  EXPECT_NEAR(stats.Demande.DansEquation[1].Valeur, stats.DansEquation[1].Valeur,
+              1e-15 * std::fabs(stats.DansEquation[1].Valeur));
+  EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
+    return line == " X(3) : reproduite par les autres variables, coefficient non déterminé";
+  }));
+
   // An equation holding all three has no single solution.
   state.Coef[3] = 1;
   EXPECT_THROW(CalculStatistiques(data, state), RegressionsError);
@@ -114,21 +124,18 @@ struct SkippedCase {
 class SkippedPowers : public testing::TestWithParam<SkippedCase> {};
 
 // On X = 1 ... 7 the tolerance leaves out X^4 once X^3 is in; the brute analysis then enters
-// X^5 and goes on until no degree of freedom is left.
+// X^5 and goes on until no degree of freedom is left. Seven series ask for degree 5 at most.
 TEST_P(SkippedPowers, AreThoseTheToleranceLeftOutOfTheRequestedDegree) {
   const TSeriesData data = PolynomialData(Pairs(7, [](int x) { return 3.0 + x + (x % 3); }));
   const TEtatCalcul state = Select(data, GetParam().Brute, GetParam().Degree);
   EXPECT_EQ(CalculStatistiques(data, state).PuissancesEcartees, GetParam().Skipped);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statistiques, SkippedPowers,
-                         testing::Values(SkippedCase{"Unlimited", true, -1, {4, 6, 7}},
-                                         SkippedCase{"UpToFour", true, 4, {4}},
-                                         SkippedCase{"UpToThree", true, 3, {}},
-                                         SkippedCase{"Optimised", false, -1, {}}),
-                         [](const testing::TestParamInfo<SkippedCase>& info) {
-                           return info.param.Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Statistiques, SkippedPowers,
+    testing::Values(SkippedCase{"Unlimited", true, -1, {4}}, SkippedCase{"UpToFour", true, 4, {4}},
+                    SkippedCase{"UpToThree", true, 3, {}}, SkippedCase{"Optimised", false, -1, {}}),
+    [](const testing::TestParamInfo<SkippedCase>& info) { return info.param.Name; });
 
 TEST(Statistiques, TheTableFitsThePrintedLineAndUsesTheDecimalSeparator) {
   SetDecimalSeparator(',');
@@ -160,8 +167,14 @@ TEST(Statistiques, TheWarningSaysWhatWentWrongAndNothingOtherwise) {
   stats.PuissancesEcartees = {5, 7};
   EXPECT_EQ(AvertissementPrecision(stats),
             " Attention : précision limitée.\r\nLa tolérance a écarté X^5, X^7 : l'équation ne "
-            "contient pas toutes les puissances demandées.\r\nCentrer les X (X - moyenne) améliore "
-            "la précision.");
+            "contient pas toutes les puissances demandées.\r\nL'ajustement précis du modèle "
+            "demandé est dans STATISTIQUES (regressions-batch stats).\r\nCentrer les X (X - "
+            "moyenne) améliore la précision.");
+  stats.Kind = rkMultiple;
+  stats.PuissancesEcartees = {3};
+  EXPECT_NE(AvertissementPrecision(stats)->find("La tolérance a écarté X(3) : l'équation ne "
+                                                "contient pas toutes les variables demandées."),
+            std::string::npos);
 }
 
 }  // namespace

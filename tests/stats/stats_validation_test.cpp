@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +80,7 @@ struct StatsCase {
   std::vector<int> Members;  // the final equation
   bool IllConditioned;       // the report keeps fewer than 6 significant digits
   std::vector<int> Skipped;
+  std::vector<int> Requested = {};  // when it is not the final equation
 };
 
 void PrintTo(const StatsCase& c, std::ostream* out) { *out << c.Name; }
@@ -104,10 +106,51 @@ void WriteIllConditionedSets() {
   WriteBytes("quintic.txt", quintic.str());
 }
 
+// Cases no tolerance can take whole: a degree-10 polynomial over X = -9 ... -3, where the
+// centred and scaled powers have a condition number of 2E9; a quintic of order 1E6, exact or
+// noisy; six yearly macro-economic columns that all follow the year. Each is a known model
+// plus a deterministic noise.
+void WriteHardSets() {
+  std::ostringstream narrow, exact, macro;
+  narrow << "x y\n";
+  const double coefficients[] = {-1467.49, -2772.18, -2316.37, -1127.97, -354.48, -75.12,
+                                 -10.88,   -1.06,    -0.067,   -0.0025,  -0.00004};
+  for (int k = 0; k < 82; ++k) {
+    const double x = -9 + 6 * k / 81.0;
+    double y = 0;
+    for (int j = 10; j >= 0; --j) y = y * x + coefficients[j];
+    narrow << std::setprecision(17) << x << ' ' << y + ((k * 37) % 11 - 5) / 5000.0 << '\n';
+  }
+  exact << "x y\n";
+  for (int k = 0; k <= 20; ++k) {
+    double y = 0;
+    for (int j = 5; j >= 0; --j) y = y * k + 1;
+    exact << k << ' ' << std::setprecision(17) << y << '\n';
+  }
+  macro << "year population gnp deflator unemployed armed employed\n";
+  for (int t = 0; t < 16; ++t) {
+    auto noise = [t](int step, int modulus) {
+      return static_cast<double>((t * step) % modulus - modulus / 2) / modulus;
+    };
+    const double population = 107608 + 1580.5 * t + 9 * noise(7, 5);
+    const double gnp = 234289 + 14050 * t + 310 * t * t + 700 * noise(3, 7);
+    const double deflator = 83 + 2.4 * t + 0.3 * noise(5, 11);
+    const double unemployed = 2356 + 95 * t + 400 * noise(11, 13);
+    const double armed = 1590 + 80 * t - 3 * t * t + 150 * noise(2, 9);
+    macro << std::setprecision(17) << 1947 + t << ' ' << population << ' ' << gnp << ' ' << deflator
+          << ' ' << unemployed << ' ' << armed << ' '
+          << 60323 + 0.03 * gnp - 0.02 * unemployed - 0.01 * armed + 40 * noise(4, 17) << '\n';
+  }
+  WriteBytes("narrow.txt", narrow.str());
+  WriteBytes("exact.txt", exact.str());
+  WriteBytes("macro.txt", macro.str());
+}
+
 class StatsAgainstReference : public testing::TestWithParam<StatsCase> {
  protected:
   void SetUp() override {
     WriteIllConditionedSets();
+    WriteHardSets();
     const StatsCase& c = GetParam();
     std::string input = c.Input + std::string(".txt");
     if (!std::ifstream(input)) input = std::string(VALIDATION_DATA "/") + input;
@@ -140,16 +183,10 @@ void ExpectCoefficient(const json& actual, const reference::Coefficient& expecte
   ExpectClose(actual["ci95"][1], expected.High, "interval of " + name);
 }
 
-TEST_P(StatsAgainstReference, EveryFigureAgreesWithTheIndependentFit) {
-  std::string warning;
-  const json d = Document(warning);
-  const StatsCase& c = GetParam();
-  std::vector<int> members;
-  for (const json& v : d["in_equation"]) members.push_back(v["variable"]);
-  ASSERT_EQ(members, c.Members);
-  const std::vector<std::vector<double>> rows = StoredRows(file_);
+// The keys of a fit (the document's top level, or its requested fit) against the reference.
+void ExpectFit(const json& d, const std::vector<std::vector<double>>& rows,
+               const std::vector<int>& members) {
   const reference::Fit fit = reference::LeastSquares(rows, members);
-
   EXPECT_EQ(d["series"], rows.size());
   EXPECT_EQ(d["residual_df"], fit.Df);
   ExpectClose(d["residual_sd"], fit.Sigma, "residual standard deviation");
@@ -160,8 +197,32 @@ TEST_P(StatsAgainstReference, EveryFigureAgreesWithTheIndependentFit) {
   EXPECT_EQ(d["f"]["df2"], fit.Df);
   ExpectProbability(d["f"]["p_value"], fit.PF, "p of F");
   ExpectCoefficient(d["constant"], fit.Coefficients[0]);
+  ASSERT_EQ(d["in_equation"].size(), members.size());
   for (std::size_t i = 0; i < members.size(); ++i)
     ExpectCoefficient(d["in_equation"][i], fit.Coefficients[i + 1]);
+}
+
+std::vector<int> UpTo(int last) {
+  std::vector<int> members;
+  for (int k = 1; k <= last; ++k) members.push_back(k);
+  return members;
+}
+
+TEST_P(StatsAgainstReference, EveryFigureAgreesWithTheIndependentFit) {
+  std::string warning;
+  const json d = Document(warning);
+  const StatsCase& c = GetParam();
+  std::vector<int> members;
+  for (const json& v : d["in_equation"]) members.push_back(v["variable"]);
+  ASSERT_EQ(members, c.Members);
+  const std::vector<std::vector<double>> rows = StoredRows(file_);
+  const reference::Fit fit = reference::LeastSquares(rows, members);
+
+  ExpectFit(d, rows, members);
+  // The model asked for, solved as accurately.
+  const std::vector<int> requested = c.Requested.empty() ? members : c.Requested;
+  EXPECT_EQ(d["requested"]["differs_from_report"], requested != members);
+  ExpectFit(d["requested"], rows, requested);
 
   for (const json& out : d["not_in_equation"]) {
     const int k = out["variable"];
@@ -193,7 +254,11 @@ TEST_P(StatsAgainstReference, EveryFigureAgreesWithTheIndependentFit) {
         << warning;
   }
   if (!c.Skipped.empty()) {
-    EXPECT_NE(warning.find("X^5"), std::string::npos) << warning;
+    std::string named;
+    for (int k : c.Skipped)
+      named += (named.empty() ? "" : ", ") +
+               (c.Polynomial ? "X^" + std::to_string(k) : "X(" + std::to_string(k) + ")");
+    EXPECT_NE(warning.find("La tolérance a écarté " + named + " :"), std::string::npos) << warning;
   }
 }
 
@@ -203,14 +268,22 @@ struct TextTable {
   std::map<std::string, std::vector<double>> Rows;
 };
 
-TextTable ReadTable(const std::string& text) {
+// The table of the report's equation, or that of the requested fit, which comes first, above a
+// line of dashes, when it is another.
+TextTable ReadTable(const std::string& text, bool requested) {
+  const std::vector<std::string> all = Lines(text);
+  const auto dashes = std::find(all.begin(), all.end(), " " + std::string(56, '-'));
+  const std::vector<std::string> lines =
+      requested
+          ? std::vector<std::string>(all.begin(), dashes == all.end() ? all.begin() : dashes)
+          : std::vector<std::string>(dashes == all.end() ? all.begin() : dashes + 1, all.end());
   TextTable table;
-  for (const std::string& line : Lines(text)) {
+  for (const std::string& line : lines) {
     const std::size_t colon = line.find(": ");
     std::istringstream words(line);
     std::string first;
     words >> first;
-    if (first == "B0" || first.rfind("X(", 0) == 0) {
+    if (first == "B0" || (first.rfind("X(", 0) == 0 && first.back() == ')')) {
       for (std::string word; words >> word;)
         if (word != "mesurable")
           table.Rows[first].push_back(word == "non" ? NAN : std::strtod(word.c_str(), nullptr));
@@ -223,13 +296,8 @@ TextTable ReadTable(const std::string& text) {
   return table;
 }
 
-TEST_P(StatsAgainstReference, TheTextTableShowsTheFiguresOfTheJsonDocument) {
-  std::string warning;
-  const json d = Document(warning);
-  const Result text = Batch("stats " + file_ + " " + GetParam().Method);
-  ASSERT_EQ(text.Code, 0) << text.Err;
-  EXPECT_EQ(text.Err, warning);
-  const TextTable table = ReadTable(text.Out);
+// The figures of a fit in the table as in the document.
+void ExpectTableOfFit(const TextTable& table, const json& d) {
   auto expectNumber = [](const std::string& shown, double value, const std::string& what) {
     EXPECT_NEAR(std::strtod(shown.c_str(), nullptr), value, 1e-14 * std::abs(value)) << what;
   };
@@ -242,11 +310,8 @@ TEST_P(StatsAgainstReference, TheTextTableShowsTheFiguresOfTheJsonDocument) {
   EXPECT_EQ(
       table.Values.at("Degrés de liberté de F"),
       std::to_string(d["f"]["df1"].get<int>()) + " et " + std::to_string(d["f"]["df2"].get<int>()));
-  expectNumber(table.Values.at("Chiffres significatifs justes"), d["report_agreement_digits"],
-               "digits");
   expectNumber(table.Values.at("Conditionnement des X centrés réduits"), d["condition_number"],
                "condition");
-
   auto expectRow = [&](const std::string& name, const json& c) {
     const std::vector<double>& row = table.Rows.at(name);
     ASSERT_EQ(row.size(), 6u) << name;
@@ -257,6 +322,18 @@ TEST_P(StatsAgainstReference, TheTextTableShowsTheFiguresOfTheJsonDocument) {
   expectRow("B0", d["constant"]);
   for (const json& c : d["in_equation"])
     expectRow("X(" + std::to_string(c["variable"].get<int>()) + ")", c);
+}
+
+TEST_P(StatsAgainstReference, TheTextTableShowsTheFiguresOfTheJsonDocument) {
+  std::string warning;
+  const json d = Document(warning);
+  const Result text = Batch("stats " + file_ + " " + GetParam().Method);
+  ASSERT_EQ(text.Code, 0) << text.Err;
+  EXPECT_EQ(text.Err, warning);
+  const TextTable table = ReadTable(text.Out, false);
+  ExpectTableOfFit(table, d);
+  EXPECT_NEAR(std::stod(table.Values.at("Chiffres significatifs justes")),
+              d["report_agreement_digits"].get<double>(), 0);
   for (const json& c : d["not_in_equation"]) {
     const std::vector<double>& row =
         table.Rows.at("X(" + std::to_string(c["variable"].get<int>()) + ")");
@@ -266,6 +343,9 @@ TEST_P(StatsAgainstReference, TheTextTableShowsTheFiguresOfTheJsonDocument) {
     }
     EXPECT_NEAR(row[2], c["tolerance"], 1e-14 * row[2]);
   }
+  const TextTable requested = ReadTable(text.Out, true);
+  EXPECT_EQ(requested.Values.empty(), !d["requested"]["differs_from_report"].get<bool>());
+  if (!requested.Values.empty()) ExpectTableOfFit(requested, d["requested"]);
 }
 
 std::string CaseName(const testing::TestParamInfo<StatsCase>& info) { return info.param.Name; }
@@ -285,7 +365,11 @@ INSTANTIATE_TEST_SUITE_P(Sets, StatsAgainstReference, testing::Values(
     StatsCase{"LinearNearAMillion", "linear", true, "--brute --degree 1", {1}, true, {}},
     StatsCase{"TwoVariablesNearAMillion", "two", false, "--brute", {1, 2}, true, {}},
     StatsCase{"DegreeFiveOnZeroToTwenty", "quintic", true, "--brute --degree 5",
-              {1, 2, 3, 4}, false, {5}}),
+              {1, 2, 3, 4}, false, {5}, UpTo(5)},
+    StatsCase{"DegreeTenOnANarrowRange", "narrow", true, "--brute", {1, 2, 3, 5, 9}, false,
+              {4, 6, 7, 8, 10}, UpTo(10)},
+    StatsCase{"SixMacroEconomicColumns", "macro", false, "--brute", {1, 3, 5, 6}, false, {2, 4},
+              UpTo(6)}),
     CaseName);
 // clang-format on
 
@@ -376,6 +460,93 @@ TEST(StatsOnLongley, GivesNistsCertifiedValues) {
   ExpectClose(d["in_equation"][5]["coefficient"], 1829.15146461355Q / 1000, "B6", 1e-12);
   ExpectClose(d["in_equation"][5]["standard_error"], 455.478499142212Q / 1000, "error of B6",
               1e-12);
+}
+
+// Y = X + 70, and the quintic of order 1E6 whose X^5 the tolerance leaves out of a degree-5
+// analysis: the fits of the report and of the requested model are exact.
+TEST(StatsCommand, AnExactFitHasNoTestsButItsEquation) {
+  TempFolder folder;
+  WriteHardSets();
+  std::string line = "x y\n";
+  for (int x = 0; x <= 10; ++x) line += std::to_string(x) + " " + std::to_string(x + 70) + "\n";
+  WriteBytes("line.txt", line);
+  for (const char* set : {"line", "exact"})
+    ASSERT_EQ(
+        Batch(std::string("import --kind polynomial --base ") + set + " " + set + ".txt").Code, 0);
+
+  const Result calc = Batch("calc line.pyd --brute --degree 3");
+  ASSERT_EQ(calc.Code, 0) << calc.Err;
+  EXPECT_NE(calc.Out.find(" Niveau F              : Ajustement exact\n"), std::string::npos);
+  EXPECT_NE(calc.Err.find(" Ajustement exact : "), std::string::npos) << calc.Err;
+
+  struct Case {
+    const char* Arguments;
+    const char* Fit;  // the exact one
+    std::vector<double> Coefficients;
+  };
+  for (const Case& c : {Case{"line.pyd --brute --degree 3", "", {70, 1}},
+                        Case{"exact.pyd --brute --degree 5", "requested", {1, 1, 1, 1, 1, 1}}}) {
+    const Result r = Batch(std::string("stats ") + c.Arguments + " --json");
+    ASSERT_EQ(r.Code, 0) << c.Arguments << ": " << r.Err;
+    const json document = json::parse(r.Out);
+    const json& fit = std::string(c.Fit).empty() ? document : document[c.Fit];
+    EXPECT_EQ(fit["residual_sd"], 0) << c.Arguments;
+    EXPECT_EQ(fit["r_squared"], 1) << c.Arguments;
+    EXPECT_TRUE(fit["f"].is_null()) << c.Arguments;
+    EXPECT_TRUE(fit.contains("note")) << c.Arguments;
+    std::vector<const json*> all{&fit["constant"]};
+    for (const json& v : fit["in_equation"]) all.push_back(&v);
+    ASSERT_EQ(all.size(), c.Coefficients.size()) << c.Arguments;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_NEAR(all[i]->at("coefficient"), c.Coefficients[i], 1e-9) << c.Arguments << " " << i;
+      EXPECT_TRUE(all[i]->at("t").is_null() && all[i]->at("p_value").is_null()) << c.Arguments;
+    }
+  }
+}
+
+// R's predict(lm(...), newdata, interval = "confidence" | "prediction", se.fit = TRUE) on the
+// same data, as R prints it with 15 digits.
+TEST(StatsCommand, PredictionsAgreeWithRsPredict) {
+  TempFolder folder;
+  ASSERT_EQ(Batch("import --kind polynomial --base cars '" VALIDATION_DATA "/cars.txt'").Code, 0);
+  ASSERT_EQ(Batch("import --kind multiple --base s '" VALIDATION_DATA "/stackloss.txt'").Code, 0);
+  struct Case {
+    std::string Arguments;
+    std::vector<std::array<double, 7>> Expected;  // y, se, ci95, pi95, extrapolation
+  };
+  const std::vector<Case> cases = {
+      {"cars.pyd --brute --degree 2 --predict 21 --predict 30",
+       {{65.7312298969617, 3.17965069185968, 59.3345977806387, 72.1278620132847, 34.5380087897321,
+         96.9244510041913, 0},
+        {119.832138075203, 14.3184529342868, 91.0271262133657, 148.637149937041, 77.8579930693364,
+         161.80628308107, 1}}},
+      {"s.mud --brute --predict 60,20,85 --predict '70;30;70'",
+       {{15.994045969129, 0.815472814257605, 14.2735487223088, 17.7145432159493, 8.93816988299139,
+         23.0499220552667, 0},
+        {38.3851470050974, 3.92250293987796, 30.1093891984459, 46.6609048117489, 27.6467372605884,
+         49.1235567496064, 1}}},
+  };
+  for (const Case& c : cases) {
+    const Result r = Batch("stats " + c.Arguments + " --json");
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const json predictions = json::parse(r.Out)["predictions"];
+    ASSERT_EQ(predictions.size(), c.Expected.size());
+    for (std::size_t i = 0; i < c.Expected.size(); ++i) {
+      const json& p = predictions[i];
+      const double shown[] = {p["y"],       p["standard_error"], p["ci95"][0],
+                              p["ci95"][1], p["pi95"][0],        p["pi95"][1]};
+      for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(shown[k], c.Expected[i][k], 1e-13 * std::abs(c.Expected[i][k]))
+            << c.Arguments << " point " << i << " figure " << k;
+      EXPECT_EQ(p["extrapolation"], c.Expected[i][6] == 1) << c.Arguments << " point " << i;
+    }
+    const Result text = Batch("stats " + c.Arguments);
+    EXPECT_NE(text.Out.find(" IP 95 % d'une observation, supérieur   : "), std::string::npos);
+    EXPECT_NE(text.Out.find(" Extrapolation : "), std::string::npos);
+  }
+  const Result wrong = Batch("stats s.mud --brute --predict 60,20");
+  EXPECT_EQ(wrong.Code, 2);
+  EXPECT_NE(wrong.Err.find("--predict attend 3 valeurs"), std::string::npos) << wrong.Err;
 }
 
 TEST(StatsCommand, WritesNoFileAndRefusesWhatCalcRefuses) {

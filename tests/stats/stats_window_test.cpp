@@ -191,8 +191,8 @@ TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) 
          std::vector<std::string>{"Equation finale\tANALYSE BRUTE", "Nombre de séries N\t21", "",
                                   "Var.\tP(>|t|)\tIC 95 % inférieur\tIC 95 % supérieur",
                                   "X(1)\t" + NumberText(x1.Valeur) + "\t" +
-                                      NumberText(x1.EcartType) + "\t" + NumberText(x1.T),
-                                  "B0\t" + NumberText(stats.Constante.ProbabiliteT) + "\t" +
+                                      NumberText(x1.EcartType) + "\t" + NumberText(*x1.T),
+                                  "B0\t" + NumberText(*stats.Constante.ProbabiliteT) + "\t" +
                                       NumberText(stats.Constante.Inferieur) + "\t" +
                                       NumberText(stats.Constante.Superieur)})
       EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;

@@ -4,8 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -390,6 +394,57 @@ TEST_F(QtBackendTest, AListIsWorkedWithTheKeysOfTheLayer) {
   EXPECT_EQ(widget->currentRow(), 2);
   EXPECT_EQ(form.journal, (Journal{"resize 524", "activate", "exit EdTitre", "click essai.pyd",
                                    "click stackloss.pyd"}));
+}
+
+TEST_F(QtBackendTest, ACheckBoxADropDownListAndATableShowTheModelAndReportTheUser) {
+  Designed form;
+  ui::CheckBox check(form, "CkEntete");
+  check.SetBounds(376, 130, 120, 17);
+  check.SetCaption("Ligne d'en-tête");
+  check.OnClick = [&] { form.journal.push_back(check.Checked() ? "checked" : "cleared"); };
+  ui::ComboBox combo(form, "CbY");
+  combo.SetBounds(376, 150, 120, 21);
+  combo.SetItems({"1 y", "2 x"});
+  combo.SetItemIndex(1);
+  combo.OnChange = [&] { form.journal.push_back("chose " + combo.Text()); };
+  ui::Table table(form, "TbApercu");
+  table.SetBounds(376, 180, 140, 70);
+  table.SetCells({"y", "x"}, {{"1,5", "2"}, {"3"}});
+  ShowActive(form);
+  form.journal.clear();
+
+  auto* box = static_cast<QCheckBox*>(WidgetOf(check));
+  EXPECT_EQ(box->text(), "Ligne d'en-tête");
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_TRUE(check.Checked());
+  EXPECT_TRUE(box->isChecked());
+  QTest::keyClick(box, Qt::Key_Space);
+  EXPECT_FALSE(box->isChecked());
+  check.SetChecked(true);
+  EXPECT_TRUE(box->isChecked());
+
+  auto* list = static_cast<QComboBox*>(WidgetOf(combo));
+  EXPECT_EQ(list->currentText(), "2 x");
+  emit list->activated(0);
+  EXPECT_EQ(combo.ItemIndex(), 0);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(combo.ItemIndex(), 1);
+  EXPECT_EQ(list->currentIndex(), 1);
+
+  auto* cells = static_cast<QTableWidget*>(WidgetOf(table));
+  EXPECT_EQ(cells->rowCount(), 2);
+  EXPECT_EQ(cells->horizontalHeaderItem(1)->text(), "x");
+  EXPECT_EQ(cells->item(0, 0)->text(), "1,5");
+  EXPECT_EQ(cells->item(1, 1), nullptr);
+  EXPECT_EQ(form.journal,
+            (Journal{"exit EdTitre", "checked", "cleared", "chose 1 y", "chose 2 x"}));
+}
+
+TEST_F(QtBackendTest, TheOpenFileDialogGivesTheFileChosenOrNothing) {
+  Designed form;
+  ShowActive(form);
+  WhenModal([](QWidget* dialog) { static_cast<QFileDialog*>(dialog)->reject(); });
+  EXPECT_EQ(ui::AskOpenFileName({"Importer un fichier", {"Tableaux (*.csv)"}}), std::nullopt);
 }
 
 TEST_F(QtBackendTest, AnEmptyListShowsTheFocusOnItsFirstRow) {

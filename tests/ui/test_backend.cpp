@@ -132,6 +132,7 @@ void Backend::RunLoop(const std::function<bool()>& done) {
     Step step = std::move(script_.front());
     script_.pop_front();
     if (step.expected) Abandon("expected " + Describe(*step.expected) + ", but no box was shown");
+    if (step.openFile) Abandon("expected an open-file dialog, but none was shown");
     if (step.saveFile) Abandon("expected a save-file dialog, but none was shown");
     step.action();
   }
@@ -147,6 +148,21 @@ ui::BoxAnswer Backend::ShowBox(ui::Form*, const ui::Box& box) {
                   << " was shown";
   }
   return step.answer;
+}
+
+void Backend::ExpectOpenFile(std::optional<std::string> answer) {
+  Step step;
+  step.openFile = true;
+  step.fileName = std::move(answer);
+  script_.push_back(std::move(step));
+}
+
+std::optional<std::string> Backend::AskOpenFileName(ui::Form*, const ui::OpenFileDialog& dialog) {
+  if (script_.empty() || !script_.front().openFile)
+    Abandon("unexpected open-file dialog \"" + dialog.caption + "\"");
+  const Step step = std::move(script_.front());
+  script_.pop_front();
+  return step.fileName;
 }
 
 void Backend::Abandon(const std::string& message) {

@@ -64,6 +64,8 @@ class Backend : public ui::Backend {
   void ExpectConfirm(std::string text, bool yes);
   // answer: the text typed before OK, or nothing for Annuler.
   void ExpectInput(std::string caption, std::string prompt, std::optional<std::string> answer);
+  // An open-file dialog: the path chosen, or nothing for Annuler.
+  void ExpectOpenFile(std::optional<std::string> answer);
   // A save-file dialog: the path chosen, or nothing for Annuler.
   void ExpectSaveFile(std::optional<std::string> answer);
 
@@ -94,6 +96,8 @@ class Backend : public ui::Backend {
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
   void InWindows(const std::function<void()>& action) override { action(); }
+  std::optional<std::string> AskOpenFileName(ui::Form* owner,
+                                             const ui::OpenFileDialog& dialog) override;
   // 6 pixels a character, as the canvas.
   int TextWidth(const ui::Font& font, const std::string& text) override;
   void CopyPicture(const ui::Picture& picture) override { copied_.push_back(picture); }
@@ -108,6 +112,7 @@ class Backend : public ui::Backend {
     std::function<void()> action;     // set for an action
     std::optional<ui::Box> expected;  // set for a box expectation
     ui::BoxAnswer answer;
+    bool openFile = false;  // an open-file dialog expected, answered by fileName
     bool saveFile = false;  // a save-file dialog expected, answered by fileName
     std::optional<std::string> fileName = std::nullopt;
   };

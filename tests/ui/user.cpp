@@ -76,6 +76,19 @@ void User::ClickItem(ui::ListBox& list, int index) {
   App().Input().UserClickItem(list, index);
 }
 
+void User::Click(ui::CheckBox& box) {
+  RequireReachable(box);
+  App().Input().UserClickCheck(box);
+}
+
+void User::Choose(ui::ComboBox& box, const std::string& item) {
+  RequireReachable(box);
+  const auto& items = box.Items();
+  const auto found = std::find(items.begin(), items.end(), item);
+  if (found == items.end()) Fail(box.Name() + " does not list " + Quoted(item));
+  App().Input().UserChooseItem(box, static_cast<int>(found - items.begin()));
+}
+
 void User::ClickItem(ui::ListBox& list, const std::string& item) {
   const auto& items = list.Items();
   const auto found = std::find(items.begin(), items.end(), item);

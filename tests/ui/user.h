@@ -31,6 +31,10 @@ class User {
   void ClickItem(ui::ListBox& list, int index);
   // Clicks the item with this text.
   void ClickItem(ui::ListBox& list, const std::string& item);
+  // Clicks the check box, which turns over.
+  void Click(ui::CheckBox& box);
+  // Chooses the item with this text in the drop-down list.
+  void Choose(ui::ComboBox& box, const std::string& item);
   // Opens a top item of a menu.
   void OpenMenu(ui::MenuItem& item);
   // Opens the items above item, then chooses it.

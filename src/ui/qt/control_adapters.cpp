@@ -1,12 +1,16 @@
 #include "ui/qt/control_adapters.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
+#include <QTableWidget>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -188,6 +192,88 @@ class ListBoxAdapter : public ControlAdapter {
   bool TakesAllKeys() const override { return true; }
 };
 
+// The model turns the box over: the widget shows what the model holds.
+class CheckBoxAdapter : public ControlAdapter {
+ public:
+  QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const override {
+    auto& box = static_cast<ui::CheckBox&>(control);
+    auto* widget = new QCheckBox(parent);
+    QObject::connect(widget, &QCheckBox::clicked, &peer, [&peer, &box, widget] {
+      if (peer.Dying()) return;
+      peer.App().Input().UserClickCheck(box);
+      peer.FromModel([&] { widget->setChecked(box.Checked()); });
+    });
+    peer.Watch(widget, box);
+    return widget;
+  }
+  void Apply(const ui::Control& control, QWidget& widget, ui::Property property) const override {
+    const auto& box = static_cast<const ui::CheckBox&>(control);
+    if (property == ui::Property::Caption)
+      static_cast<QCheckBox&>(widget).setText(Caption(box.Caption()));
+    if (property == ui::Property::Checked)
+      static_cast<QCheckBox&>(widget).setChecked(box.Checked());
+  }
+  bool TakesAllKeys() const override { return true; }
+};
+
+class ComboBoxAdapter : public ControlAdapter {
+ public:
+  QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const override {
+    auto& box = static_cast<ui::ComboBox&>(control);
+    auto* widget = new QComboBox(parent);
+    QObject::connect(widget, &QComboBox::activated, &peer, [&peer, &box, widget](int index) {
+      if (peer.Dying()) return;
+      peer.App().Input().UserChooseItem(box, index);
+      peer.FromModel([&] { widget->setCurrentIndex(box.ItemIndex()); });
+    });
+    peer.Watch(widget, box);
+    return widget;
+  }
+  void Apply(const ui::Control& control, QWidget& widget, ui::Property property) const override {
+    if (property != ui::Property::Items && property != ui::Property::ItemIndex) return;
+    auto& combo = static_cast<QComboBox&>(widget);
+    const auto& box = static_cast<const ui::ComboBox&>(control);
+    if (property == ui::Property::Items) {
+      combo.clear();
+      for (const std::string& item : box.Items()) combo.addItem(ToQString(item));
+    }
+    combo.setCurrentIndex(box.ItemIndex());
+  }
+  // The keys that open the list are the widget's; the model moves among the items itself.
+  bool TakesAllKeys() const override { return true; }
+};
+
+// Read only: the user scrolls it and reads it.
+class TableAdapter : public ControlAdapter {
+ public:
+  QWidget* Create(QtFormPeer&, ui::Control&, QWidget* parent) const override {
+    auto* widget = new QTableWidget(parent);
+    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    widget->setSelectionMode(QAbstractItemView::NoSelection);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->verticalHeader()->hide();
+    widget->verticalHeader()->setDefaultSectionSize(widget->fontMetrics().height() + 4);
+    return widget;
+  }
+  void Apply(const ui::Control& control, QWidget& widget, ui::Property property) const override {
+    if (property != ui::Property::Items) return;
+    auto& table = static_cast<QTableWidget&>(widget);
+    const auto& cells = static_cast<const ui::Table&>(control);
+    std::size_t columns = cells.Headings().size();
+    for (const auto& row : cells.Rows()) columns = std::max(columns, row.size());
+    table.clear();
+    table.setColumnCount(static_cast<int>(columns));
+    table.setRowCount(static_cast<int>(cells.Rows().size()));
+    QStringList headings;
+    for (const std::string& heading : cells.Headings()) headings << ToQString(heading);
+    table.setHorizontalHeaderLabels(headings);
+    for (std::size_t r = 0; r < cells.Rows().size(); ++r)
+      for (std::size_t c = 0; c < cells.Rows()[r].size(); ++c)
+        table.setItem(static_cast<int>(r), static_cast<int>(c),
+                      new QTableWidgetItem(ToQString(cells.Rows()[r][c])));
+  }
+};
+
 }  // namespace
 
 QRect ControlAdapter::Geometry(const ui::Control& control, const QWidget&) const {
@@ -205,12 +291,16 @@ const std::unordered_map<std::type_index, const ControlAdapter*>& Adapters() {
   static const ButtonAdapter button;
   static const EditAdapter edit;
   static const ListBoxAdapter list;
+  static const CheckBoxAdapter checkBox;
+  static const ComboBoxAdapter comboBox;
+  static const TableAdapter table;
   static const std::unordered_map<std::type_index, const ControlAdapter*> adapters = {
       {typeid(ui::Label), &label},        {typeid(ui::StatusBar), &statusBar},
       {typeid(ui::Panel), &panel},        {typeid(ui::PaintBox), &paintBox},
       {typeid(ui::Button), &button},      {typeid(ui::Edit), &edit},
       {typeid(ui::ListBox), &list},       {typeid(ui::FileListBox), &list},
-      {typeid(ui::Memo), &MemoAdapter()},
+      {typeid(ui::Memo), &MemoAdapter()}, {typeid(ui::CheckBox), &checkBox},
+      {typeid(ui::ComboBox), &comboBox},  {typeid(ui::Table), &table},
   };
   return adapters;
 }

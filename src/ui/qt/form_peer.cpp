@@ -170,8 +170,8 @@ void QtFormPeer::AddItem(ui::MenuItem& item, QWidget* parent) {
 void QtFormPeer::ApplyAll(const ui::Control& control) {
   for (const ui::Property property :
        {ui::Property::Font, ui::Property::Style, ui::Property::Caption, ui::Property::Text,
-        ui::Property::Lines, ui::Property::Items, ui::Property::Hint, ui::Property::Enabled,
-        ui::Property::Visible, ui::Property::Bounds}) {
+        ui::Property::Lines, ui::Property::Items, ui::Property::Checked, ui::Property::Hint,
+        ui::Property::Enabled, ui::Property::Visible, ui::Property::Bounds}) {
     Apply(control, property);
   }
 }

@@ -120,6 +120,19 @@ void QtBackend::RunWork(const std::function<void()>& work,
 
 void QtBackend::InWindows(const std::function<void()>& action) { RunInWindows(action); }
 
+std::optional<std::string> QtBackend::AskOpenFileName(ui::Form* owner,
+                                                      const ui::OpenFileDialog& dialog) {
+  QFileDialog box(owner != nullptr ? WindowOf(*owner) : nullptr, ToQString(dialog.caption));
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  box.setFileMode(QFileDialog::ExistingFile);
+  QStringList filters;
+  for (const std::string& filter : dialog.filters) filters << ToQString(filter);
+  box.setNameFilters(filters);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+  return ToStdString(box.selectedFiles().front());
+}
+
 int QtBackend::TextWidth(const ui::Font& font, const std::string& text) {
   return ui::qt::TextWidth(font, text);
 }

@@ -26,6 +26,8 @@ class QtBackend : public ui::Backend {
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
   void InWindows(const std::function<void()>& action) override;
+  std::optional<std::string> AskOpenFileName(ui::Form* owner,
+                                             const ui::OpenFileDialog& dialog) override;
   int TextWidth(const ui::Font& font, const std::string& text) override;
   void CopyPicture(const ui::Picture& picture) override;
   void SavePicture(const ui::Picture& picture, const std::string& path) override;

@@ -1,0 +1,257 @@
+#include "importing/reg_import.h"
+
+#include "data/errors.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "data/series_data.h"
+
+namespace {
+
+// In the order of FieldSeparator.
+const std::vector<std::string> kSeparateurs = {"Blancs", "Point-virgule", "Virgule", "Tabulation"};
+const std::vector<std::string> kDecimales = {"Virgule « , »", "Point « . »"};
+const std::string kInviteOuverture = " Choisir le fichier à importer";
+const std::string kInviteColonnes =
+    " Vérifier la lecture, choisir les colonnes Y et X, donner le NOM puis IMPORTER";
+
+std::string TitreColonne(const ExportedTable& table, std::size_t column) {
+  std::string titre = IntegerText(static_cast<long long>(column + 1));
+  if (column < table.Names().size() && !table.Names()[column].empty())
+    titre += " " + table.Names()[column];
+  return titre;
+}
+
+std::string TexteIncompletes(std::size_t count) {
+  if (count == 0) return "(aucune ligne incomplète)";
+  return "(" + IntegerText(static_cast<long long>(count)) +
+         (count == 1 ? " ligne incomplète)" : " lignes incomplètes)");
+}
+
+}  // namespace
+
+TFRegImport::TFRegImport(TFCalculPoly& calcul, RegressionKind kind) : Calcul(calcul), Genre(kind) {
+  SetCaption(Genre == rkPolynomial ? "Importer un fichier - REGRESSION POLYNOMIALE"
+                                   : "Importer un fichier - REGRESSION MULTIPLE");
+  SetClientSize(640, 540);
+  SetFont(ui::Font::Points("Tahoma", 8));
+
+  ui::LayOut({
+      {LaFichier, " Fichier", {9, 16}},
+      {EdFichier, "", {110, 12, 410, 21}, "Nom du fichier puis Enter, ou CHOISIR..."},
+      {BtChoisir, "CHOISIR...", {530, 10, 100, 25}, "Choisir le fichier à importer"},
+      {LaSeparateur, " Séparateur de champs", {9, 48}},
+      {CbSeparateur, "", {150, 44, 110, 21}},
+      {LaDecimal, "Séparateur décimal", {280, 48}},
+      {CbDecimal, "", {390, 44, 110, 21}},
+      {CkEntete, "Ligne d'en-tête", {520, 46, 110, 17}},
+      {LaLecture, "", {9, 76}},
+      {TbApercu, "", {9, 96, 622, 260}},
+      {LaY, " Colonne Y", {9, 372}},
+      {CbY, "", {110, 368, 180, 21}},
+      {LaX, "Colonnes X", {310, 372}},
+      {EdX,
+       "",
+       {390, 368, 240, 21},
+       "Numéros ou noms séparés par des virgules ; vide : toutes les autres"},
+      {LaColonnesX, "", {9, 398}},
+      {CkIncompletes, "Ignorer les lignes incomplètes", {9, 422, 200, 17}},
+      {LaIncompletes, "", {215, 424}},
+      {LaTitre, " TITRE", {9, 456}},
+      {EdTitre, "", {110, 452, 520, 21}},
+      {LaNom, " Nom du Fichier", {9, 488}},
+      {EdNom, kDefaultBaseName, {110, 484, 180, 21}},
+      {BtImporter, "IMPORTER", {505, 482, 125, 25}, "Écrire les fichiers et passer au calcul"},
+  });
+  StbImport.SetBounds(0, 521, 640, 19);
+  CbSeparateur.SetItems(kSeparateurs);
+  CbDecimal.SetItems(kDecimales);
+
+  ui::TabOrder({EdFichier, BtChoisir, CbSeparateur, CbDecimal, CkEntete, CbY, EdX, CkIncompletes,
+                EdTitre, EdNom, BtImporter});
+
+  OnShow = [this] { FormActivate(); };
+  BtChoisir.OnClick = [this] { BtChoisirClick(); };
+  EdFichier.OnKeyDown = [this](int key) { EdFichierKeyDown(key); };
+  CbSeparateur.OnChange = [this] { CbSeparateurChange(); };
+  CbDecimal.OnChange = [this] { CbDecimalChange(); };
+  CkEntete.OnClick = [this] { CkEnteteClick(); };
+  CbY.OnChange = [this] { ColonnesChange(); };
+  EdX.OnExit = [this] { ColonnesChange(); };
+  CkIncompletes.OnClick = [this] { ColonnesChange(); };
+  BtImporter.OnClick = [this] { BtImporterClick(); };
+}
+
+void TFRegImport::FormActivate() {
+  StbImport.SetSimpleText(kInviteOuverture);
+  BtChoisir.SetFocus();
+}
+
+void TFRegImport::BtChoisirClick() {
+  const std::optional<std::string> path =
+      ui::AskOpenFileName({"Importer un fichier",
+                           {"Tableaux (*.csv *.txt *.tsv *.dat *.prn)", "Tous les fichiers (*)"}});
+  if (!path) return;
+  EdFichier.SetText(*path);
+  Charge();
+}
+
+void TFRegImport::EdFichierKeyDown(int key) {
+  if (key == ui::kEnterKey) Charge();
+}
+
+void TFRegImport::Charge() {
+  Table.reset();
+  Texte.clear();
+  Imposes = {};
+  MontreLecture();
+  const std::string path(Trimmed(EdFichier.Text()));
+  if (path.empty()) return;
+  ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
+    progress.Set(" Lecture du fichier...");
+    Texte = ReadImportInput(path);
+  });
+  EdX.Clear();
+  Relit();
+}
+
+void TFRegImport::Relit() {
+  Table = std::make_unique<ExportedTable>(Texte, Imposes);
+  MontreLecture();
+  Recompte();
+}
+
+void TFRegImport::CbSeparateurChange() {
+  Imposes.Fields = static_cast<FieldSeparator>(CbSeparateur.ItemIndex());
+  if (Table) Relit();
+}
+
+void TFRegImport::CbDecimalChange() {
+  Imposes.Decimal = CbDecimal.ItemIndex() == 0 ? ',' : '.';
+  if (Table) Relit();
+}
+
+void TFRegImport::CkEnteteClick() {
+  Imposes.Header = CkEntete.Checked();
+  if (Table) Relit();
+}
+
+void TFRegImport::MontreLecture() {
+  if (!Table) {
+    LaLecture.SetCaption("");
+    TbApercu.SetCells({}, {});
+    CbY.SetItems({});
+    LaColonnesX.SetCaption("");
+    LaIncompletes.SetCaption("");
+    return;
+  }
+  const TableFormat& format = Table->Format();
+  CbSeparateur.SetItemIndex(static_cast<int>(format.Fields));
+  CbDecimal.SetItemIndex(format.Decimal == ',' ? 0 : 1);
+  CkEntete.SetChecked(format.Header);
+  LaLecture.SetCaption(" " + FormatDescription(format));
+
+  std::vector<std::string> titres = {"Ligne"};
+  std::vector<std::string> colonnes;
+  for (std::size_t column = 0; column < Table->Width(); ++column) {
+    titres.push_back(TitreColonne(*Table, column));
+    colonnes.push_back(TitreColonne(*Table, column));
+  }
+  std::vector<std::vector<std::string>> lignes;
+  for (ExportedTable::PreviewRow& row : Table->Preview(kLignesApercu)) {
+    lignes.push_back({IntegerText(static_cast<long long>(row.Line))});
+    lignes.back().insert(lignes.back().end(), row.Fields.begin(), row.Fields.end());
+  }
+  TbApercu.SetCells(std::move(titres), std::move(lignes));
+  const int y = CbY.ItemIndex();
+  const bool memesColonnes = CbY.Items() == colonnes;
+  CbY.SetItems(std::move(colonnes));
+  if (!CbY.Items().empty())
+    CbY.SetItemIndex(memesColonnes && y >= 0 ? y : static_cast<int>(CbY.Items().size()) - 1);
+}
+
+void TFRegImport::ColonnesChange() {
+  if (Table) Recompte();
+}
+
+ChosenColumns TFRegImport::Colonnes() const {
+  ColumnChoice choice;
+  if (CbY.ItemIndex() >= 0) choice.Y = IntegerText(CbY.ItemIndex() + 1);
+  const std::string& x = EdX.Text();
+  for (std::size_t at = 0; !Trimmed(x).empty();) {
+    const std::size_t comma = x.find(',', at);
+    choice.X.emplace_back(Trimmed(x.substr(at, comma == std::string::npos ? comma : comma - at)));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return Table->Choose(Genre, choice);
+}
+
+void TFRegImport::Recompte() {
+  LaColonnesX.SetCaption("");
+  LaIncompletes.SetCaption("");
+  ChosenColumns columns;
+  try {
+    columns = Colonnes();
+  } catch (const RegressionsError& error) {
+    LaColonnesX.SetCaption(std::string(" ").append(error.what()));
+    return;
+  }
+  std::string noms = " X : ";
+  for (std::size_t k = 0; k < columns.X.size(); ++k)
+    noms += (k == 0 ? "" : ", ") + TitreColonne(*Table, columns.X[k]);
+  LaColonnesX.SetCaption(noms + "   Y : " + TitreColonne(*Table, columns.Y));
+  TableRows rows;
+  std::string faute;
+  auto compte = [&] {
+    try {
+      rows = Table->Read(Genre, columns, true);
+    } catch (const RegressionsError& error) {
+      faute = error.what();
+    }
+  };
+  // A small table is counted at once: a work would drop the click that left EdX.
+  if (Texte.size() < kTexteCompteSurLeChamp)
+    compte();
+  else
+    ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
+      progress.Set(" Lecture des lignes...");
+      compte();
+    });
+  if (faute.empty()) LaIncompletes.SetCaption(TexteIncompletes(rows.Incomplete));
+  StbImport.SetSimpleText(faute.empty() ? kInviteColonnes : " " + faute);
+}
+
+void TFRegImport::BtImporterClick() {
+  if (!Table) {
+    ui::ErrorBox("Choisir d'abord le fichier à importer");
+    BtChoisir.SetFocus();
+    return;
+  }
+  const std::string nom(Trimmed(EdNom.Text()));
+  if (nom.empty()) {
+    ui::ErrorBox("Donner le NOM du fichier");
+    EdNom.SetFocus();
+    return;
+  }
+  const TFamily family{nom, Genre};
+  const std::string fichier = family.FileName(FileRole::Data);
+  if (FileExists(fichier) &&
+      !ui::Confirm("Le fichier " + fichier + " existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)",
+                   ui::BoxIcon::Information)) {
+    EdNom.SetFocus();
+    return;
+  }
+  const ChosenColumns columns = Colonnes();
+  const std::string titre = TitleInCapitals(EdTitre.Text());
+  TSaisie saisie{family, {}, {}};
+  ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
+    progress.Set(" Importation...");
+    const TableRows rows = Table->Read(Genre, columns, CkIncompletes.Checked());
+    WriteImportedDataSet(*Table, columns, rows, family, titre);
+    saisie.Donnees = LoadDataFile(fichier, Genre);
+    saisie.Rapport = ReadLines(family.FileName(FileRole::Display));
+  });
+  // As an entry window hands over the data set it has saved.
+  saisie.Rapport.push_back("   ");
+  Calcul.OuvreAvecDonnees(*this, saisie, titre);
+}

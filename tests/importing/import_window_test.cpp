@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "calc/regres_multip.h"
+#include "data/line_file.h"
+#include "data/number_text.h"
+#include "importing/reg_import.h"
+#include "support/bytes.h"
+#include "support/window_test.h"
+
+namespace {
+
+// A French spreadsheet export: Y first, a column of text, a row missing its Y.
+const std::string kTable =
+    "\"rendement\";\"dose\";\"pluie\";\"parcelle\"\r\n29,35;2,87;10;A\r\n23,32;8,79;12;B\r\n"
+    "NA;9,1;3;C\r\n13,17;8,21;14;D\r\n21,5;5,5;9;E\r\n18,2;6,1;11;F\r\n25,9;4,2;8;G\r\n";
+
+class ImportWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    SetDecimalSeparator('.');
+    WriteBytes("table.csv", kTable);
+  }
+
+  // Chooses the table, Y in its first column, X in the second and third.
+  void ChooseColumns() {
+    backend.Then([this] { user.Click(w.BtChoisir); });
+    backend.ExpectOpenFile("table.csv");
+    backend.Then([this] {
+      EXPECT_EQ(w.CbSeparateur.Text(), "Point-virgule");
+      EXPECT_EQ(w.CbDecimal.Text(), "Virgule « , »");
+      EXPECT_TRUE(w.CkEntete.Checked());
+      EXPECT_EQ(w.TbApercu.Headings(), (std::vector<std::string>{"Ligne", "1 rendement", "2 dose",
+                                                                 "3 pluie", "4 parcelle"}));
+      ASSERT_EQ(w.TbApercu.Rows().size(), 7u);
+      EXPECT_EQ(w.TbApercu.Rows()[2], (std::vector<std::string>{"4", "NA", "9,1", "3", "C"}));
+      // The last column, Y at first, holds text.
+      EXPECT_EQ(w.StbImport.SimpleText().rfind(" Ligne 2, colonne 4 (parcelle) : 'A' n'est pas", 0),
+                0u);
+      user.Choose(w.CbY, "1 rendement");
+      user.Type(w.EdX, "dose, 3");
+      user.Focus(w.EdTitre);
+      EXPECT_EQ(w.LaColonnesX.Caption(), " X : 2 dose, 3 pluie   Y : 1 rendement");
+      EXPECT_EQ(w.LaIncompletes.Caption(), "(1 ligne incomplète)");
+    });
+  }
+
+  TFCalculMultiple calcul;
+  TFRegImport w{calcul, rkMultiple};
+};
+
+TEST_F(ImportWindowTest, ImportsAFrenchExportAndItsBruteAnalysisGivesTheLeastSquaresFit) {
+  ChooseColumns();
+  backend.Then([this] {
+    user.Click(w.CkIncompletes);
+    user.Type(w.EdTitre, "essai import");
+    user.Type(w.EdNom, "recolte");
+    user.Click(w.BtImporter);
+  });
+  backend.Then([this] {
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ(calcul.EdNbS.Text(), "6");
+    EXPECT_EQ(calcul.EdNomFic.Text(), "recolte");
+    user.Click(calcul.BtCalBrut);
+    // R: lm(rendement ~ dose + pluie) on the six complete rows.
+    const TextList coefficients = ReadLines("recolte.coef");
+    ASSERT_GE(coefficients.size(), 3u);
+    const double expected[] = {39.02374167425975, -1.02189301559373, -1.03518009655203};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(ReadNumber(coefficients[k]), expected[k], 1e-9 * std::abs(expected[k])) << k;
+  });
+  Close(calcul);
+  w.ShowModal();
+  EXPECT_EQ(ReadLines("recolte.mud").back(), "ESSAI IMPORT");
+  EXPECT_EQ(ReadLines("recolte.mud")[0], "2.87");
+}
+
+TEST_F(ImportWindowTest, AnExistingFamilyIsReplacedOnlyWhenTheUserSaysSo) {
+  WriteBytes("recolte.mud", "avant");
+  ChooseColumns();
+  backend.Then([this] {
+    user.Type(w.EdNom, "recolte");
+    user.Click(w.BtImporter);
+  });
+  backend.ExpectConfirm("Le fichier recolte.mud existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)",
+                        false);
+  backend.Then([this] {
+    EXPECT_EQ(w.ActiveControl(), &w.EdNom);
+    user.Click(w.BtImporter);
+  });
+  backend.ExpectConfirm("Le fichier recolte.mud existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)",
+                        true);
+  // The row missing its Y is refused while incomplete rows are not skipped.
+  backend.ExpectError("Ligne 4, colonne 1 (rendement) : valeur manquante.");
+  backend.Then([this] {
+    EXPECT_EQ(FileBytes("recolte.mud"), "avant");
+    user.Close(w);
+  });
+  w.ShowModal();
+}
+
+}  // namespace
