@@ -84,6 +84,7 @@ class FileTransaction {
   void Commit();
 
  private:
+  void BeginWith(const std::string& target);
   void CommitOne(NewFile& file);
   void CommitAll();
   void KeepOldNames();
