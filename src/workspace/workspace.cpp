@@ -52,35 +52,32 @@ void TWorkspace::ReadDataFile() {
   donnees_ = LoadDataFile(family_.FileName(FileRole::Data), family_.Kind);
 }
 
+CalculRequest TWorkspace::Request(TReportLines& report, TCoefVector& coefficients,
+                                  const CalculOptions& options) {
+  return {.Data = donnees_,
+          .State = etat_,
+          .Report = report,
+          .ReportInFile = rapportDansFichier_,
+          .Coefficients = coefficients,
+          .Family = family_,
+          .F1Text = options.F1Text,
+          .F2Text = options.F2Text,
+          .Hooks = options.Hooks,
+          .Progress = options.Progress};
+}
+
 void TWorkspace::Calculate(const CalculOptions& options) {
   std::optional<FamilyLock> pendantLeCalcul;
   if (!lock_) pendantLeCalcul.emplace(family_.BaseName);
   CheckResultFilesReplaceable(family_);
-  CalculRequest request{.Data = donnees_,
-                        .State = etat_,
-                        .Report = rapport_,
-                        .ReportInFile = rapportDansFichier_,
-                        .Coefficients = coefficients_,
-                        .Family = family_,
-                        .F1Text = options.F1Text,
-                        .F2Text = options.F2Text,
-                        .Hooks = options.Hooks,
-                        .Progress = options.Progress};
+  CalculRequest request = Request(rapport_, coefficients_, options);
   CalculeEtSauve(request);
 }
 
 void TWorkspace::SelectOnly(const CalculOptions& options) {
   TReportLines report;
   TCoefVector coefficients;
-  CalculRequest request{.Data = donnees_,
-                        .State = etat_,
-                        .Report = report,
-                        .Coefficients = coefficients,
-                        .Family = family_,
-                        .F1Text = options.F1Text,
-                        .F2Text = options.F2Text,
-                        .Hooks = options.Hooks,
-                        .Progress = options.Progress};
+  CalculRequest request = Request(report, coefficients, options);
   Selectionne(request);
 }
 

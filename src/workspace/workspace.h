@@ -94,6 +94,10 @@ class TWorkspace {
   bool LoadCoefficients();
 
  private:
+  // A request on the data set and state, its report and coefficients those given.
+  CalculRequest Request(TReportLines& report, TCoefVector& coefficients,
+                        const CalculOptions& options);
+
   TFamily family_;
   std::unique_ptr<FamilyLock> lock_;
   TSeriesData donnees_;
