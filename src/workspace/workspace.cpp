@@ -19,9 +19,9 @@ void TWorkspace::ChooseDataFile(const std::string& path, const Progress& progres
   statistiques_.reset();
   const TFamily family = FamilyOfDataFile(path, family_.Kind);
   auto lock = std::make_unique<FamilyLock>(family.BaseName);
-  progress(kLectureDonnees);
+  if (progress) progress(kLectureDonnees);
   TSeriesData donnees = LoadDataFile(path, family.Kind);
-  progress(kLectureRapport);
+  if (progress) progress(kLectureRapport);
   TReportLines rapport = LoadReport(family);
   family_ = family;
   lock_ = std::move(lock);
