@@ -216,7 +216,7 @@ void TFCalculPoly::CalculRegression() {
 void TFCalculPoly::MontreStatistiques(const std::string& nonCalculables) {
   if (!Statistiques()) {
     BtStats.Hide();
-    ui::Information(" Statistiques non calculables :\r\n" + ErrorBoxText(nonCalculables));
+    ui::Information(kStatistiquesNonCalculables + ErrorBoxText(nonCalculables));
     return;
   }
   BtStats.Show();
@@ -232,7 +232,7 @@ void TFCalculPoly::OublieStatistiques() {
 void TFCalculPoly::BtStatsClick() {
   if (!Statistiques()) return;
   const auto fenetre = ui::MakeForm<TFStatistiques>();
-  fenetre->Montre(EdTitre.Text(), TexteStatistiques(*Statistiques()));
+  fenetre->Montre(EdTitre.Text(), *Statistiques());
 }
 
 void TFCalculPoly::BtImprimClick() {
