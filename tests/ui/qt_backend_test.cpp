@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -33,6 +36,7 @@
 #include "data/errors.h"
 #include "ui/control_kinds.h"
 #include "ui/qt/control_adapters.h"
+#include "ui/qt/focus_style.h"
 #include "ui/qt/paint_box_widget.h"
 #include "ui/qt/report_view.h"
 #include "ui/sample_windows.h"
@@ -309,6 +313,48 @@ TEST_F(QtBackendTest, APaintBoxShowsWhatItsPaintEventDraws) {
   EXPECT_NE(picture.pixelColor(20, 40), QColor(Qt::black));
   EXPECT_NE(picture.pixelColor(50, 20), QColor(Qt::black));
   EXPECT_GT(width, 0);
+}
+
+TEST_F(QtBackendTest, APaintBoxsMenuRunsItsCommandsAndPicturesGoToTheClipboardAndToFiles) {
+  Designed form;
+  ui::PaintBox box(form, "PBGraph");
+  box.SetBounds(15, 39, 100, 50);
+  box.PopupMenu = {{"Copier l'image", "Ctrl+C", [&] { form.journal.push_back("copier"); }}};
+  ShowActive(form);
+  const QList<QAction*> actions = WidgetOf(box)->actions();
+  ASSERT_EQ(actions.size(), 1);
+  EXPECT_EQ(actions[0]->text(), "Copier l'image\tCtrl+C");
+  EXPECT_EQ(WidgetOf(box)->contextMenuPolicy(), Qt::ActionsContextMenu);
+  form.journal.clear();
+  actions[0]->trigger();
+  EXPECT_EQ(form.journal, Journal{"copier"});
+
+  ui::Picture picture;
+  picture.width = 40;
+  picture.height = 30;
+  picture.labels = {{2, 0, {}, "Titre"}};
+  picture.boxLeft = 5;
+  picture.boxTop = 15;
+  picture.boxWidth = 30;
+  picture.boxHeight = 10;
+  picture.paint = [](ui::Canvas& canvas) {
+    canvas.MoveTo(0, 5);
+    canvas.LineTo(30, 5);
+  };
+  ui::CopyPicture(picture);
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), QSize(40, 30));
+  EXPECT_EQ(copied.pixelColor(20, 20), QColor(Qt::black));
+  const std::string folder = QDir::tempPath().toStdString() + "/regressions-picture-" +
+                             std::to_string(QCoreApplication::applicationPid());
+  QDir().mkpath(QString::fromStdString(folder));
+  ui::SavePicture(picture, folder + "/image.png");
+  ui::SavePicture(picture, folder + "/image.SVG");
+  EXPECT_EQ(QImage(QString::fromStdString(folder + "/image.png")), copied);
+  QFile svg(QString::fromStdString(folder + "/image.SVG"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(svg.readAll().contains("M 5.5 20.5 L 35.5 20.5"));
+  QDir(QString::fromStdString(folder)).removeRecursively();
 }
 
 TEST_F(QtBackendTest, TheStyleDrawsTheFocusOfTheControlTheLayerFocuses) {
@@ -723,6 +769,43 @@ TEST(QtAdaptersTest, AKindOfControlWithoutAWidgetStopsTheStartNamingIt) {
 
 // Qt's application object must outlive every widget and go before Qt's own statics. The
 // tests need no display, listing them neither.
+// The pixels of the widget's picture in the highlight colour.
+int HighlightPixels(QWidget& widget) {
+  const QImage picture = widget.grab().toImage();
+  const QColor highlight = widget.palette().color(QPalette::Active, QPalette::Highlight);
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) count += picture.pixelColor(x, y) == highlight;
+  return count;
+}
+
+TEST(FocusStyleTest, TheFocusedControlIsFramedInTwoPixelsOfTheHighlightColour) {
+  ui::qt::FocusStyle style;
+  QWidget window;
+  window.setStyle(&style);
+  auto* button = new QPushButton("OK", &window);
+  auto* edit = new QLineEdit(&window);
+  button->setGeometry(10, 10, 75, 25);
+  edit->setGeometry(10, 50, 100, 21);
+  button->setStyle(&style);
+  edit->setStyle(&style);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  // What the focus adds: both sides of a two-pixel frame around the control, less its corners.
+  const auto added = [](QWidget* widget, QWidget* other) {
+    widget->setFocus();
+    const int focused = HighlightPixels(*widget);
+    other->setFocus();
+    return focused - HighlightPixels(*widget);
+  };
+  const auto frame = [](const QWidget* widget) {
+    return 4 * (widget->width() + widget->height()) - 32;
+  };
+  EXPECT_GE(added(button, edit), frame(button));
+  EXPECT_GE(added(edit, button), frame(edit));
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
