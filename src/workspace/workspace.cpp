@@ -65,8 +65,10 @@ void TWorkspace::Calculate(const CalculOptions& options) {
                         .F1Text = options.F1Text,
                         .F2Text = options.F2Text,
                         .Hooks = options.Hooks,
-                        .Progress = options.Progress};
+                        .Progress = options.Progress,
+                        .ValeursYHorsRapport = options.ValeursYHorsRapport};
   CalculeEtSauve(request);
+  lignesAjoutees_ = std::move(request.Appended);
 }
 
 void TWorkspace::SelectOnly(const CalculOptions& options) {
