@@ -4,15 +4,35 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/regressions.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/regressions.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/../examples/cars.pyd
-              ${CMAKE_CURRENT_LIST_DIR}/../examples/cars.pya
-              ${CMAKE_CURRENT_LIST_DIR}/../examples/stackloss.mud
-              ${CMAKE_CURRENT_LIST_DIR}/../examples/stackloss.mua
+# The examples: where the application finds them to offer at the first start, and with their
+# README among the documentation.
+set(examples ${CMAKE_CURRENT_LIST_DIR}/../examples/cars.pyd
+             ${CMAKE_CURRENT_LIST_DIR}/../examples/cars.pya
+             ${CMAKE_CURRENT_LIST_DIR}/../examples/stackloss.mud
+             ${CMAKE_CURRENT_LIST_DIR}/../examples/stackloss.mua)
+install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DATADIR}/regressions/examples)
+install(FILES ${examples} ${CMAKE_CURRENT_LIST_DIR}/../examples/README.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/regressions/examples)
+
+# The Debian documentation: the copyright in the machine-readable format, and the changelog
+# of the package compressed as Debian installs it.
+set(REGRESSIONS_MAINTAINER "Regressions <regressions@example.org>"
+    CACHE STRING "The package's maintainer: name <address>")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
 
 # The manual pages are French: in the French section, and in the default one so that man finds
 # them whatever the language of the session. Compressed as Debian installs them.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+  COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog >
+          ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/regressions)
+
 foreach(page regressions.1 regressions-batch.1)
   set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
   add_custom_command(
@@ -29,7 +49,7 @@ install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
 
 set(CPACK_PACKAGE_NAME regressions)
 set(CPACK_PACKAGE_VENDOR "Regressions")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Regressions")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${REGRESSIONS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculateur de régressions polynomiales et multiples")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Régressions ajuste par les moindres carrés un polynôme de degré 10 au plus,

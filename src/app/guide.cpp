@@ -63,7 +63,7 @@ const std::vector<std::string> kGuide = {
     "",
     "LE CLAVIER",
     "Tab et Maj+Tab passent d'une zone à l'autre ; Entrée valide une zone ou actionne le "
-    "bouton qui a le focus ; dans une liste, les flèches, Origine et Fin choisissent une ligne, "
+    "bouton qui a le focus ; dans une liste, les flèches, Début et Fin choisissent une ligne, "
     "Entrée ou Espace l'ouvrent ; Échap ferme la fenêtre du calcul, du graphe, des "
     "statistiques ou de la gestion des données ; F1 ouvre ce guide depuis toute fenêtre.",
 };

@@ -11,6 +11,17 @@ void ShowAndFree(ui::FormPtr<T>& window) {
   window->ShowModal();
 }
 
+// The files each kind shows in the data management window.
+const std::string kFamillePoly = FileMask({{rkPolynomial, FileRole::Display},
+                                           {rkPolynomial, FileRole::Data},
+                                           {rkPolynomial, FileRole::Results},
+                                           {rkPolynomial, FileRole::Coefficients}});
+const std::string kFamilleMultiple = FileMask({{rkMultiple, FileRole::Display},
+                                               {rkMultiple, FileRole::Data},
+                                               {rkMultiple, FileRole::Results}});
+const std::string kAffichagePoly = FileMask({{rkPolynomial, FileRole::Display}});
+const std::string kAffichageMultiple = FileMask({{rkMultiple, FileRole::Display}});
+
 }  // namespace
 
 TFRegMenu::TFRegMenu() {
@@ -175,47 +186,47 @@ void TFRegMenu::MontreGestion(const std::string& mask) {
 
 void TFRegMenu::AffichageResulPOLClick() {
   ModeAffichage();
-  MontreGestion("*.pya;*.pyd;*.pyr;*.coef");
+  MontreGestion(kFamillePoly);
 }
 
 void TFRegMenu::ModificationlignePOLClick() {
   ModeModification();
-  MontreGestion("*.pya");
+  MontreGestion(kAffichagePoly);
 }
 
 void TFRegMenu::AjoutlignePOLClick() {
   ModeAjout();
-  MontreGestion("*.pya");
+  MontreGestion(kAffichagePoly);
 }
 
 void TFRegMenu::SuppressionLignePOLClick() {
   ModeSuppression();
-  MontreGestion("*.pya");
+  MontreGestion(kAffichagePoly);
 }
 
 void TFRegMenu::AffichResultMULClick() {
   ModeAffichage();
-  MontreGestion("*.mua;*.mud;*.mur");
+  MontreGestion(kFamilleMultiple);
 }
 
 void TFRegMenu::ModificationligneMULClick() {
   ModeModification();
-  MontreGestion("*.mua");
+  MontreGestion(kAffichageMultiple);
 }
 
 void TFRegMenu::AjoutLigneMULClick() {
   ModeAjout();
-  MontreGestion("*.mua");
+  MontreGestion(kAffichageMultiple);
 }
 
 void TFRegMenu::SuppressionLigneMULClick() {
   ModeSuppression();
-  MontreGestion("*.mua");
+  MontreGestion(kAffichageMultiple);
 }
 
 void TFRegMenu::AffichageClick() {
   ModeAffichage();
-  MontreGestion("*.pya;*.pyd;*.pyr;*.coef;*.mua;*.mud;*.mur");
+  MontreGestion(kFamillePoly + ";" + kFamilleMultiple);
 }
 
 void TFRegMenu::SupFichierClick() {
@@ -223,7 +234,10 @@ void TFRegMenu::SupFichierClick() {
   FRegAff->EdTrait.Show();
   FRegAff->BtTrait.Hide();
   FRegAff->StbAff.SetSimpleText(" Suppression du fichier Résultats OU tous les fichiers");
-  MontreGestion("*.pyr;*.mur;*.pya;*.mua");
+  MontreGestion(FileMask({{rkPolynomial, FileRole::Results},
+                          {rkMultiple, FileRole::Results},
+                          {rkPolynomial, FileRole::Display},
+                          {rkMultiple, FileRole::Display}}));
 }
 
 void TFRegMenu::ModifTitreClick() {
@@ -231,5 +245,5 @@ void TFRegMenu::ModifTitreClick() {
   FRegAff->EdTrait.Show();
   FRegAff->BtTrait.Hide();
   FRegAff->MemAff.Hide();
-  MontreGestion("*.pya;*.mua");
+  MontreGestion(kAffichagePoly + ";" + kAffichageMultiple);
 }

@@ -1,37 +1,20 @@
 #include <ostream>
 
 #include "batch/commands.h"
+#include "data/console_text.h"
 #include "data/errors.h"
 #include "data/number_text.h"
 #include "data/text_list.h"
 #include "engine/calcul.h"
 #include "engine/report.h"
+#include "stats/texte_statistiques.h"
 
 namespace {
 
-TFamily FamilyOfDataFile(const std::string& path) {
-  const std::optional<TFamilyFile> file = FamilyOfFile(path);
-  if (!file || file->Role != FileRole::Data)
-    throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
-  return file->Family;
-}
-
-// Appends a text of the system as console lines: each embedded "\r\n" and the end of the
-// text give a line end.
-void AppendConsoleLines(std::string_view item, std::string& text) {
-  ForEachLineOfItem(item, [&](std::string_view line) { text.append(line).push_back('\n'); });
-}
-
-void PrintItems(const TReportLines& report, std::ostream& out) {
-  std::string text;
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    AppendConsoleLines(report[i], text);
-    if (text.size() >= (1 << 20)) {
-      out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      text.clear();
-    }
-  }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+TFamily FamilyOfArgument(const std::string& path) {
+  const std::optional<TFamily> family = DataFileFamily(path);
+  if (!family) throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
+  return *family;
 }
 
 }  // namespace
@@ -45,7 +28,7 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
     throw UsageError{"--f1 et --f2 vont avec --optimise"};
   if (!brute && line.Option("--degree")) throw UsageError{"--degree va avec --brute"};
 
-  CalcSettings settings{TWorkspace(FamilyOfDataFile(line.Arguments().front())),
+  CalcSettings settings{TWorkspace(FamilyOfArgument(line.Arguments().front())),
                         line.Option("--f1").value_or(TexteNiveauFParDefaut()),
                         line.Option("--f2").value_or(TexteNiveauFParDefaut())};
   TEtatCalcul& state = settings.Workspace.Etat();
@@ -59,7 +42,7 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
 }
 
 void PrintBoxText(const std::string& text, std::ostream& err) {
-  PrintItems(TReportLines{text}, err);
+  WriteConsoleLines(TReportLines{text}, err);
 }
 
 SelectionHooks BatchHooks(std::ostream& err) {
@@ -74,6 +57,15 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   TWorkspace& workspace = settings.Workspace;
   workspace.OpenForOneCalculation();
   workspace.Calculate({settings.F1, settings.F2, BatchHooks(err)});
-  PrintItems(workspace.Rapport(), out);
+  WriteConsoleLines(workspace.Rapport(), out);
+  // The boxes the window shows after a calculation: its statistics missing, or its warning.
+  try {
+    workspace.CalculateStatistics();
+  } catch (const RegressionsError& error) {
+    PrintBoxText(kStatistiquesNonCalculables + ErrorBoxText(error.what()), err);
+    return 0;
+  }
+  if (const auto warning = AvertissementPrecision(*workspace.Statistiques()))
+    PrintBoxText(*warning, err);
   return 0;
 }

@@ -2,12 +2,26 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "batch/command_line.h"
 #include "engine/selection.h"
 #include "workspace/workspace.h"
 
 // Each command returns the process exit code; errors of the system escape as exceptions.
+using CommandRun = int (*)(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// The commands of regressions-batch: what their usage and help show, what their command lines
+// accept, and what runs them. A new option is one more OptionSpec of its command, named in the
+// command's synopsis.
+struct Command {
+  CommandSpec Spec;
+  CommandRun Run;
+};
+const std::vector<Command>& Commands();
+// Nothing when no command has that name.
+const Command* FindCommand(const std::string& name);
+
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err);

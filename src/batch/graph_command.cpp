@@ -38,7 +38,7 @@ Taille LitTaille(const std::optional<std::string>& option) {
 
 // A polynomial family, from its data, display or results file.
 TFamily FamillePolynomiale(const std::string& file) {
-  const std::optional<TFamilyFile> family = FamilyOfFile(file);
+  const std::optional<TFamilyFile> family = FamilyByExtension(file);
   if (!family || family->Family.Kind != rkPolynomial || family->Role == FileRole::Coefficients)
     throw RegressionsError("Le fichier \"" + file +
                            "\" n'est pas d'une famille polynomiale (.pyd, .pya, .pyr)");

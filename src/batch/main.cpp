@@ -1,6 +1,7 @@
 // regressions-batch: the calculation, import and printing of the windows, without a window.
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -12,43 +13,15 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage :\n"
-    "  regressions-batch calc FICHIER (--brute [--degree D] | --optimise [--f1 TEXTE] [--f2 "
-    "TEXTE])\n"
-    "                         [--decimal-separator C]\n"
-    "  regressions-batch stats FICHIER (--brute [--degree D] | --optimise [--f1 TEXTE] [--f2 "
-    "TEXTE])\n"
-    "                         [--json] [--predict V[,V...]]... [--decimal-separator C]\n"
-    "  regressions-batch import --kind polynomial|multiple [--title T] [--base NOM] [--force]\n"
-    "                         [--separator C] [--y COL] [--x COL[,COL...]] [--skip-incomplete]\n"
-    "                         [--decimal-separator C] [FICHIER|-]\n"
-    "  regressions-batch print FICHIER -o SORTIE.pdf [--decimal-separator C]\n"
-    "  regressions-batch graph FICHIER -o SORTIE.svg|SORTIE.png [--size LxH]\n"
-    "                         [--decimal-separator C]\n";
+// Words that ask for help wherever they stand among a command's words.
+const std::vector<OptionSpec> kHelp = {{"--help", "", ""}, {"-h", "", ""}};
 
-struct Command {
-  const char* Name;
-  int (*Run)(const CommandLine&, std::ostream&, std::ostream&);
-  std::vector<std::string> Flags;
-  std::vector<std::string> Options;
-};
-
-const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands = {
-      {"calc", CalcCommand, {"--brute", "--optimise"}, {"--degree", "--f1", "--f2"}},
-      {"stats",
-       StatsCommand,
-       {"--brute", "--optimise", "--json"},
-       {"--degree", "--f1", "--f2", "--predict"}},
-      {"import",
-       ImportCommand,
-       {"--force", "--skip-incomplete"},
-       {"--kind", "--title", "--base", "--separator", "--y", "--x"}},
-      {"print", PrintCommand, {}, {"-o"}},
-      {"graph", GraphCommand, {}, {"-o", "--size"}},
-  };
-  return commands;
+std::string Usage() {
+  std::string usage = "usage :\n";
+  for (const Command& command : Commands()) usage += UsageLines(command.Spec);
+  return usage +
+         "  regressions-batch --help | --version\n"
+         "  regressions-batch COMMANDE --help\n";
 }
 
 void SetSeparator(const CommandLine& line) {
@@ -72,11 +45,12 @@ void SetSeparator(const CommandLine& line) {
                          SystemReason(error != 0 ? error : EIO));
 }
 
-int RunPrinting(const Command& command, const CommandLine& line) {
+// Runs what prints on standard output, which it must reach.
+int RunPrinting(const std::function<int(std::ostream&)>& run) {
   std::cout.exceptions(std::ios::badbit);
   try {
     errno = 0;
-    const int status = command.Run(line, std::cout, std::cerr);
+    const int status = run(std::cout);
     std::cout.flush();
     if (std::fflush(stdout) != 0) OutputFailed(errno);
     return status;
@@ -85,20 +59,25 @@ int RunPrinting(const Command& command, const CommandLine& line) {
   }
 }
 
+int Print(const std::string& text) {
+  return RunPrinting([&](std::ostream& out) {
+    out << text;
+    return 0;
+  });
+}
+
 int Run(const std::vector<std::string>& words) {
   if (words.empty()) throw UsageError{"commande manquante"};
-  for (const Command& command : Commands()) {
-    if (words.front() != command.Name) continue;
-    const CommandLine line({words.begin() + 1, words.end()}, command.Flags);
-    std::vector<std::string> known = command.Flags;
-    known.insert(known.end(), command.Options.begin(), command.Options.end());
-    known.push_back("--decimal-separator");
-    if (auto unknown = line.Unknown(known); !unknown.empty())
-      throw UsageError{"option inconnue : " + unknown.front()};
-    SetSeparator(line);
-    return RunPrinting(command, line);
-  }
-  throw UsageError{"commande inconnue : " + words.front()};
+  if (words.front() == "--help" || words.front() == "-h") return Print(Usage());
+  if (words.front() == "--version") return Print("regressions-batch " REGRESSIONS_VERSION "\n");
+  const Command* command = FindCommand(words.front());
+  if (command == nullptr) throw UsageError{"commande inconnue : " + words.front()};
+  std::vector<OptionSpec> accepted = command->Spec.Options;
+  accepted.insert(accepted.end(), kHelp.begin(), kHelp.end());
+  const CommandLine line({words.begin() + 1, words.end()}, accepted);
+  if (line.Flag("--help") || line.Flag("-h")) return Print(CommandHelp(command->Spec));
+  SetSeparator(line);
+  return RunPrinting([&](std::ostream& out) { return command->Run(line, out, std::cerr); });
 }
 
 }  // namespace
@@ -108,10 +87,10 @@ int main(int argc, char** argv) {
   try {
     return Run({argv + 1, argv + argc});
   } catch (const UsageError& error) {
-    std::cerr << "regressions-batch : " << error.Message << "\n" << kUsage;
+    std::cerr << "regressions-batch : " << error.Message << "\n" << Usage();
     return 2;
   } catch (const std::exception& error) {
-    PrintBoxText(ErrorBoxText(ErrorMessage(error)), std::cerr);
+    PrintBoxText(ErrorBoxText(error), std::cerr);
   } catch (...) {
     PrintBoxText(ErrorBoxText(kErreurInattendue), std::cerr);
   }

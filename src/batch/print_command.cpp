@@ -6,17 +6,6 @@
 #include "print/listing_layout.h"
 #include "ui/qt/page_painting.h"
 
-namespace {
-
-// A family is polynomial when the display extension derived from the file is ".pya".
-std::string Heading(const std::filesystem::path& file) {
-  std::string display = file.extension().string();
-  if (!display.empty()) display.back() = 'a';
-  return ListingHeading(display);
-}
-
-}  // namespace
-
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::optional<std::string> pdf = line.Option("-o");
   if (line.Arguments().size() != 1 || !pdf) throw UsageError{"print attend FICHIER -o SORTIE.pdf"};
@@ -26,8 +15,9 @@ int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   ForEachLine(file.string(), [&](std::string_view item) { pages.Add(item); });
   const TextList lines = ReadLines(file.string());
   const std::string subheading = std::filesystem::absolute(file).lexically_normal().string();
-  const ui::PageDocument document =
-      ListingDocument(file.filename().string(), Heading(file), subheading, lines, TodayShortDate());
+  const ui::PageDocument document = ListingDocument(
+      file.filename().string(), ListingHeading(FamilyByLastLetter(file.string()).Family.Kind),
+      subheading, lines, TodayShortDate());
   ReplaceFileWith(*pdf,
                   [&](const std::string& temporary) { ui::qt::WritePdf(document, temporary); });
   out << *pdf << '\n';

@@ -21,7 +21,6 @@ TFCalculMultiple::TFCalculMultiple() : TFCalculPoly(rkMultiple) {
   MemDon.SetAnchors({.left = true, .top = true, .right = true, .bottom = false});
   MemDon.SetLines({"N°Serie     X1..Xn var indépendantes          Y "});
   PanTest.SetHeight(100);
-  FlbListDon.SetMask("*.mud");
   BtGraphe.OnClick = nullptr;
 }
 

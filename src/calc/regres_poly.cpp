@@ -46,7 +46,7 @@ TFCalculPoly::TFCalculPoly(RegressionKind kind) : Espace({kDefaultBaseName, kind
       {BtTest, " OK", {311, 50, 49, 25}},
       {Label1, "On préconise pour F des valeurs aux environs de 4", {8, 72}},
   });
-  FlbListDon.SetMask("*.pyd");
+  FlbListDon.SetMask(FileMask({{kind, FileRole::Data}}));
 
   MemDon.SetBounds(8, 260, 513, 308);
   MemDon.SetFont(ui::Font::Points("Courier New", 9));
@@ -216,7 +216,7 @@ void TFCalculPoly::CalculRegression() {
 void TFCalculPoly::MontreStatistiques(const std::string& nonCalculables) {
   if (!Statistiques()) {
     BtStats.Hide();
-    ui::Information(" Statistiques non calculables :\r\n" + ErrorBoxText(nonCalculables));
+    ui::Information(kStatistiquesNonCalculables + ErrorBoxText(nonCalculables));
     return;
   }
   BtStats.Show();
@@ -232,7 +232,7 @@ void TFCalculPoly::OublieStatistiques() {
 void TFCalculPoly::BtStatsClick() {
   if (!Statistiques()) return;
   const auto fenetre = ui::MakeForm<TFStatistiques>();
-  fenetre->Montre(EdTitre.Text(), TexteStatistiques(*Statistiques()));
+  fenetre->Montre(EdTitre.Text(), *Statistiques());
 }
 
 void TFCalculPoly::BtImprimClick() {
@@ -241,7 +241,7 @@ void TFCalculPoly::BtImprimClick() {
     OublieStatistiques();
     MemDon.Clear();
   });
-  PrintListing(App(), EdTitre.Text(), ListingHeading(ExtAffichage()), EdTitre.Text(), Rapport());
+  PrintListing(App(), EdTitre.Text(), ListingHeading(Kind()), EdTitre.Text(), Rapport());
 }
 
 void TFCalculPoly::OuvreAvecDonnees(ui::Form& saisie, const TSaisie& donnees,

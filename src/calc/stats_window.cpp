@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "data/number_text.h"
 #include "print/print_listing.h"
 #include "stats/texte_statistiques.h"
 
@@ -31,19 +32,50 @@ std::string CellulesTabulees(std::string_view ligne) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kValeursMax = 10;
+// A label and its edit take this much of the prediction's row.
+constexpr int kLargeurLibelleX = 26, kLargeurEditX = 36, kPasX = 64;
+
+std::string NomValeur(const TStatistiques& statistiques, int j) {
+  return statistiques.Kind == rkPolynomial ? "X" : "X" + IntegerText(j + 1);
+}
+
+}  // namespace
+
 TFStatistiques::TFStatistiques() {
   SetCaption("Statistiques de l'ajustement");
-  SetClientSize(676, 620);
+  SetClientSize(716, 652);
   SetFont(ui::Font::Points("Tahoma", 8));
-  // The widest line of the table is that of the printed listing.
+  // The memo holds the widest line of the table, that of the printed listing (87 characters
+  // of Courier New at 9 points), beside its vertical scroll bar.
   ui::LayOut({
-      {MemStats, "", {8, 8, 660, 570}},
-      {BtImprim, "IMPRIMER", {8, 587, 75, 25}},
-      {BtCopier, "COPIER", {91, 587, 75, 25}},
+      {MemStats, "", {8, 8, 700, 570}},
+      {BtPrevoir,
+       "PRÉVOIR",
+       {633, 587, 75, 25},
+       "Y prévu de l'ajustement demandé et ses intervalles"},
+      {BtImprim, "IMPRIMER", {8, 619, 75, 25}},
+      {BtCopier, "COPIER", {91, 619, 75, 25}},
   });
+  for (int j = 0; j < kValeursMax; ++j) {
+    LbX.push_back(std::make_unique<ui::Label>(*this, "LbX" + IntegerText(j + 1)));
+    EdX.push_back(std::make_unique<ui::Edit>(*this, "EdX" + IntegerText(j + 1)));
+    LbX.back()->SetBounds(8 + j * kPasX, 591, kLargeurLibelleX, 17);
+    EdX.back()->SetBounds(8 + j * kPasX + kLargeurLibelleX, 589, kLargeurEditX, 21);
+    for (ui::Control* control :
+         {static_cast<ui::Control*>(LbX.back().get()), static_cast<ui::Control*>(EdX.back().get())})
+      control->SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
+    EdX.back()->OnKeyDown = [this](int key) {
+      if (key == ui::kEnterKey) BtPrevoirClick();
+    };
+  }
   MemStats.SetFont(ui::Font::Points("Courier New", 9));
   MemStats.SetWordWrap(false);
   MemStats.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
+  BtPrevoir.SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
+  BtPrevoir.OnClick = [this] { BtPrevoirClick(); };
   BtImprim.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtImprim.OnClick = [this] { BtImprimClick(); };
   BtCopier.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
@@ -53,11 +85,30 @@ TFStatistiques::TFStatistiques() {
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
 }
 
-void TFStatistiques::Montre(const std::string& titre, std::vector<std::string> lignes) {
+void TFStatistiques::Montre(const std::string& titre, const TStatistiques& statistiques) {
   titre_ = titre;
-  MemStats.SetLines(TextList(lignes));
+  statistiques_ = statistiques;
+  MemStats.SetLines(TextList(TexteStatistiques(statistiques)));
+  const int valeurs = ValeursDePrevision(statistiques);
+  for (int j = 0; j < kValeursMax; ++j) {
+    LbX[j]->SetCaption(NomValeur(statistiques, j) + " =");
+    LbX[j]->SetVisible(j < valeurs);
+    EdX[j]->SetVisible(j < valeurs);
+  }
+  // A polynomial's one value has the room of all.
+  if (valeurs == 1) EdX[0]->SetBounds(8 + kLargeurLibelleX, 589, 160, 21);
   SetFocus(BtImprim);
   ShowModal();
+}
+
+void TFStatistiques::BtPrevoirClick() {
+  std::vector<double> x;
+  for (int j = 0; j < ValeursDePrevision(statistiques_); ++j)
+    x.push_back(ReadNumber(EdX[j]->Text()));
+  const std::size_t debut = MemStats.Lines().size();
+  for (const std::string& ligne : TextePrevision(statistiques_, Prevoit(statistiques_, x)))
+    MemStats.AddLine(ligne);
+  MemStats.ScrollToLine(debut);
 }
 
 void TFStatistiques::BtImprimClick() {

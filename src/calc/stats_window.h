@@ -1,12 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "stats/statistiques.h"
 #include "ui/ui.h"
 
 // The statistics of the last calculation, beside its report: a read-only table that the user
-// reads, prints and copies.
+// reads, prints and copies, and the requested fit's prediction at the values typed below it.
 class TFStatistiques : public ui::Form {
  public:
   TFStatistiques();
@@ -14,13 +16,20 @@ class TFStatistiques : public ui::Form {
   ui::Memo MemStats{*this, "MemStats"};
   ui::Button BtImprim{*this, "BtImprim"};
   ui::Button BtCopier{*this, "BtCopier"};
+  ui::Button BtPrevoir{*this, "BtPrevoir"};
+  // One label and one edit per value a prediction takes: X, or X1 ... Xn; the others hidden.
+  std::vector<std::unique_ptr<ui::Label>> LbX;
+  std::vector<std::unique_ptr<ui::Edit>> EdX;
 
-  // Shows the lines modally; titre heads every printed page.
-  void Montre(const std::string& titre, std::vector<std::string> lignes);
+  // Shows the table of the statistics modally; titre heads every printed page.
+  void Montre(const std::string& titre, const TStatistiques& statistiques);
   void BtImprimClick();
   // Puts the table on the clipboard, its columns separated by tabs, numbers as shown.
   void BtCopierClick();
+  // Appends the prediction at the values typed to the table, and shows it.
+  void BtPrevoirClick();
 
  private:
   std::string titre_;
+  TStatistiques statistiques_;
 };

@@ -60,6 +60,8 @@ std::string ErrorBoxText(const std::string& message) {
   return message;
 }
 
+std::string ErrorBoxText(const std::exception& error) { return ErrorBoxText(ErrorMessage(error)); }
+
 std::string SystemReason(int errorNumber) {
   switch (errorNumber) {
     case ENOENT:

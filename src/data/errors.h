@@ -94,6 +94,8 @@ inline const std::string kErreurInattendue = "Erreur inattendue";
 // The text of the general error box: the message, with a full stop added when its last
 // character sorts after ".".
 std::string ErrorBoxText(const std::string& message);
+// The text of the general error box for an error, wherever it was raised: its ErrorMessage.
+std::string ErrorBoxText(const std::exception& error);
 
 // A byte as a message shows it: \xNN.
 std::string EscapedByte(unsigned char byte);

@@ -61,19 +61,14 @@ void Encode(const std::string& path, const Lines& lines, std::size_t begin, std:
   }
 }
 
-// Copies the bytes of the file earlier to the start of file; returns their count. A last
-// line without its end is given one.
+// Copies the bytes of the file earlier to the start of file, in the kernel; returns their
+// count. A last line without its end is given one.
 off_t CopyBytes(const std::string& earlier, const NewFile& file) {
-  File source(RegularFile(earlier).ReleaseAsStream());
-  std::vector<char> buffer(1 << 20);
-  off_t at = 0;
+  const RegularFile source(earlier);
+  off_t at = file.CopyFrom(source.Descriptor(), source.Size(), earlier);
   char last = '\n';
-  for (std::size_t read; (read = std::fread(buffer.data(), 1, buffer.size(), source.get())) > 0;) {
-    file.WriteAt(std::string_view(buffer.data(), read), at);
-    at += static_cast<off_t>(read);
-    last = buffer[read - 1];
-  }
-  if (std::ferror(source.get())) throw FileOpenError(earlier, EIO);
+  if (at > 0 && pread(source.Descriptor(), &last, 1, at - 1) != 1)
+    throw FileOpenError(earlier, errno);
   if (last != '\n') file.WriteAt("\r\n", at), at += 2;
   return at;
 }
@@ -82,10 +77,7 @@ off_t CopyBytes(const std::string& earlier, const NewFile& file) {
 // A large list is encoded on every core, a chunk of lines each, and the chunks written in
 // their order: only a chunk a core is held encoded at a time.
 template <typename Lines>
-void WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
-                    const std::string& earlier = {}) {
-  const NewFile* file = &transaction.Add(path);
-  off_t at = earlier.empty() ? 0 : CopyBytes(earlier, *file);
+void WriteLinesAt(const std::string& path, const NewFile* file, off_t at, const Lines& lines) {
   const std::size_t chunks = (lines.size() + kLinesPerChunk - 1) / kLinesPerChunk;
   const std::size_t wave = std::max<std::size_t>(1, SliceCount(chunks, 1));
   std::vector<std::string> bytes(wave);
@@ -102,6 +94,13 @@ void WriteTemporary(FileTransaction& transaction, const std::string& path, const
       at += static_cast<off_t>(bytes[k].size());
     }
   }
+}
+
+template <typename Lines>
+void WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
+                    const std::string& earlier = {}) {
+  const NewFile* file = &transaction.Add(path);
+  WriteLinesAt(path, file, earlier.empty() ? 0 : CopyBytes(earlier, *file), lines);
 }
 
 constexpr std::size_t kBytesPerPart = 4 << 20;
@@ -270,6 +269,16 @@ void AddLines(FileTransaction& transaction, const std::string& path,
 void AddLinesAfter(FileTransaction& transaction, const std::string& path,
                    const std::string& earlier, const TextList& lines) {
   WriteTemporary(transaction, path, lines, earlier);
+}
+
+void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const TextList& lines) {
+  const NewFile& file = transaction.AddInPlace(path);
+  off_t at = file.AppendedFrom();
+  char last = '\n';
+  if (at > 0 && pread(RegularFile(path).Descriptor(), &last, 1, at - 1) != 1)
+    throw FileOpenError(path, errno);
+  if (last != '\n') file.WriteAt("\r\n", at), at += 2;
+  WriteLinesAt(path, &file, at, lines);
 }
 
 namespace {

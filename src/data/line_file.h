@@ -58,6 +58,9 @@ void AddLines(FileTransaction& transaction, const std::string& path,
               const std::vector<std::string>& lines);
 void AddLinesAfter(FileTransaction& transaction, const std::string& path,
                    const std::string& earlier, const TextList& lines);
+// The lines written after the last byte of the file, which stays where it is: its bytes are
+// neither read nor copied. A last line without its end is given one.
+void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const TextList& lines);
 
 // Writes several files of one family all or nothing, as one transaction.
 // Throws FileCreateError naming the file that failed; no target has changed then.

@@ -44,8 +44,13 @@ void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients
   FileTransaction transaction;
   AddLines(transaction, family.FileName(FileRole::Coefficients), coefficients);
   const std::string results = family.FileName(FileRole::Results);
-  if (reportInFile)
-    AddLinesAfter(transaction, results, ReportFileName(family), report);
+  const std::string earlier = reportInFile ? ReportFileName(family) : std::string();
+  // A results file that grows is appended in place, so that a calculation costs the same
+  // whatever the size of the report before it.
+  if (earlier == results)
+    AddLinesInPlace(transaction, results, report);
+  else if (reportInFile)
+    AddLinesAfter(transaction, results, earlier, report);
   else
     AddLines(transaction, results, report);
   transaction.Commit();

@@ -1,6 +1,7 @@
 #include "data/series_data.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "data/errors.h"
 #include "data/family_lock.h"
@@ -46,7 +47,7 @@ std::string FamilyFileName(const std::string& baseName, RegressionKind kind, Fil
   return baseName + Extension(kind, role);
 }
 
-std::optional<TFamilyFile> FamilyOfFile(const std::string& path) {
+std::optional<TFamilyFile> FamilyByExtension(const std::string& path) {
   for (RegressionKind kind : {rkPolynomial, rkMultiple}) {
     for (FileRole role :
          {FileRole::Data, FileRole::Display, FileRole::Results, FileRole::Coefficients}) {
@@ -59,15 +60,43 @@ std::optional<TFamilyFile> FamilyOfFile(const std::string& path) {
   return std::nullopt;
 }
 
-TFamily FamilyOfDataFile(const std::string& path, RegressionKind kind) {
-  const std::optional<TFamilyFile> file = FamilyOfFile(path);
-  if (!file || file->Role != FileRole::Data || file->Family.Kind != kind)
-    RefuseDataFile(path,
-                   std::string("son nom ne finit pas par ") + Extension(kind, FileRole::Data));
+std::optional<TFamily> DataFileFamily(const std::string& path) {
+  const std::optional<TFamilyFile> file = FamilyByExtension(path);
+  if (!file || file->Role != FileRole::Data) return std::nullopt;
   return file->Family;
 }
 
+TFamily FamilyOfDataFile(const std::string& path, RegressionKind kind) {
+  const std::optional<TFamily> family = DataFileFamily(path);
+  if (!family || family->Kind != kind)
+    RefuseDataFile(path,
+                   std::string("son nom ne finit pas par ") + Extension(kind, FileRole::Data));
+  return *family;
+}
+
+TLastLetterFamily FamilyByLastLetter(const std::string& path) {
+  const std::string stem = path.empty() ? path : path.substr(0, path.size() - 1);
+  TLastLetterFamily family;
+  family.Family.BaseName = std::filesystem::path(path).replace_extension().string();
+  family.DisplayFile = stem + "a";
+  family.Family.Kind = family.DisplayFile.ends_with(Extension(rkPolynomial, FileRole::Display))
+                           ? rkPolynomial
+                           : rkMultiple;
+  family.DataFile = stem + "d";
+  family.ResultsFile = stem + "r";
+  return family;
+}
+
 std::string DisplayExtension(RegressionKind kind) { return Extension(kind, FileRole::Display); }
+
+std::string FileMask(std::initializer_list<TFileOfKind> files) {
+  std::string mask;
+  for (const TFileOfKind& file : files) {
+    if (!mask.empty()) mask += ';';
+    mask.append("*").append(Extension(file.Kind, file.Role));
+  }
+  return mask;
+}
 
 std::string TitleInCapitals(std::string_view title) {
   std::string out(title);

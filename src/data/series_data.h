@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,14 +72,36 @@ struct TFamilyFile {
   TFamily Family;
   FileRole Role;
 };
-// Nothing when the name ends in none of the family's extensions.
-std::optional<TFamilyFile> FamilyOfFile(const std::string& path);
+// The extension rule, which the calculations and the commands follow: nothing when the name
+// ends in none of the family's extensions.
+std::optional<TFamilyFile> FamilyByExtension(const std::string& path);
+// The family of a data file, of either kind; nothing when the name is not that of a data file.
+std::optional<TFamily> DataFileFamily(const std::string& path);
 // The family of a data file of that kind; throws DataFileError naming the file when it
 // is not one.
 TFamily FamilyOfDataFile(const std::string& path, RegressionKind kind);
+
+// The last-letter rule, which the data management window and the printed listing follow for
+// any file chosen: the family's data, display and results files are the file's name with its
+// last letter replaced by "d", "a" and "r", its base name is the name without its extension,
+// and it is polynomial only when the display name so made ends in ".pya" exactly.
+struct TLastLetterFamily {
+  TFamily Family;
+  std::string DataFile, DisplayFile, ResultsFile;
+};
+TLastLetterFamily FamilyByLastLetter(const std::string& path);
+
 // The display extension of a kind, ".pya" or ".mua", which the windows keep as
 // ExtAffichage.
 std::string DisplayExtension(RegressionKind kind);
+
+// The mask of a file list that shows these files of a family: "*" and the extension of
+// each, joined by ";".
+struct TFileOfKind {
+  RegressionKind Kind;
+  FileRole Role;
+};
+std::string FileMask(std::initializer_list<TFileOfKind> files);
 
 // The letters a-z turned into capitals; every other character as it is.
 std::string TitleInCapitals(std::string_view title);

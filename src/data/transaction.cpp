@@ -11,6 +11,7 @@
 #include <climits>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "data/errors.h"
 #include "data/line_file.h"
@@ -20,9 +21,19 @@ namespace {
 
 const std::string kNewMark = ".nouveau-";
 const std::string kOldMark = ".ancien-";
+const std::string kInPlaceMark = "+";  // in a journal, the new file of a target appended in place
 constexpr std::size_t kSuffixLength = 6;  // the XXXXXX of a temporary name
 // The longest name the family of a base name needs beyond it: ".BASE.journal.nouveau-XXXXXX".
 constexpr std::size_t kFamilyNameMargin = 1 + 8 + 9 + kSuffixLength;
+
+}  // namespace
+
+struct JournalEntry {
+  std::string New, Target, Old;
+  off_t AppendedFrom = -1;  // a target appended in place: its size before
+};
+
+namespace {
 
 std::function<int(const FileSystemCall&)>& Observer() {
   static std::function<int(const FileSystemCall&)> observer;
@@ -197,9 +208,16 @@ std::string FromJournal(const std::string& name, const std::string& journal) {
   return (std::filesystem::path(FolderOf(journal)) / name).string();
 }
 
-struct JournalEntry {
-  std::string New, Target, Old;
-};
+// Cuts a target appended in place back to its earlier size, durably.
+int CutBack(const std::string& target, off_t size) {
+  const int descriptor = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (descriptor < 0) return errno == ENOENT ? 0 : -1;
+  const bool done = ftruncate(descriptor, size) == 0 && SyncFile(descriptor, target) == 0;
+  const int error = errno;
+  close(descriptor);
+  errno = error;
+  return done ? 0 : -1;
+}
 
 // Puts back every target of the entries: the old name renamed over its target, a target
 // that did not exist removed; then the new files and the journal go. Every step can be
@@ -208,6 +226,11 @@ void UndoEntries(const std::vector<JournalEntry>& entries, const std::string& jo
   std::vector<std::string> folders;
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     struct stat info {};
+    if (entry->AppendedFrom >= 0) {
+      if (CutBack(entry->Target, entry->AppendedFrom) != 0)
+        throw FileCreateError(entry->Target, errno);
+      continue;
+    }
     if (!entry->Old.empty()) {
       if (lstat(entry->Old.c_str(), &info) == 0) {
         // A target not yet replaced is the old name's own file: the rename changes nothing.
@@ -221,6 +244,7 @@ void UndoEntries(const std::vector<JournalEntry>& entries, const std::string& jo
       throw FileCreateError(entry->Target, errno);
     folders.push_back(FolderOf(entry->Target));
   }
+  if (entries.empty()) return;
   for (const std::string& folder : folders)
     if (const int error = SyncFolder(folder)) throw FileCreateError(entries.front().Target, error);
   if (UnlinkFile(journal) != 0) throw FileCreateError(entries.front().Target, errno);
@@ -228,10 +252,16 @@ void UndoEntries(const std::vector<JournalEntry>& entries, const std::string& jo
 }
 
 // The journal's bytes: each entry's new file, target and old name (empty when the target
-// did not exist) ended by a NUL, then "fin".
+// did not exist) ended by a NUL, then "fin". A target appended in place has no new file and
+// its earlier size in place of the old name.
 std::string JournalText(const std::vector<JournalEntry>& entries, const std::string& journal) {
   std::string text;
   for (const JournalEntry& entry : entries) {
+    if (entry.AppendedFrom >= 0) {
+      text += kInPlaceMark + '\0' + JournalPath(entry.Target, journal) + '\0' +
+              std::to_string(entry.AppendedFrom) + '\0';
+      continue;
+    }
     text += JournalPath(entry.New, journal) + '\0';
     text += JournalPath(entry.Target, journal) + '\0';
     text += JournalPath(entry.Old, journal) + '\0';
@@ -247,12 +277,23 @@ std::vector<JournalEntry> ReadJournal(const std::string& journal, const std::str
   std::vector<std::string> fields;
   std::size_t at = 0;
   for (std::size_t end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
-    fields.push_back(FromJournal(text.substr(at, end - at), journal));
-  if (text.substr(at) != "fin" || fields.size() % 3 != 0 || fields.empty())
-    throw FileCreateError(family, "Le journal \"" + journal + "\" est illisible");
+    fields.push_back(text.substr(at, end - at));
+  const auto unreadable = [&] {
+    return FileCreateError(family, "Le journal \"" + journal + "\" est illisible");
+  };
+  if (text.substr(at) != "fin" || fields.size() % 3 != 0 || fields.empty()) throw unreadable();
   std::vector<JournalEntry> entries;
-  for (std::size_t i = 0; i < fields.size(); i += 3)
-    entries.push_back({fields[i], fields[i + 1], fields[i + 2]});
+  for (std::size_t i = 0; i < fields.size(); i += 3) {
+    if (fields[i] != kInPlaceMark) {
+      entries.push_back({FromJournal(fields[i], journal), FromJournal(fields[i + 1], journal),
+                         FromJournal(fields[i + 2], journal)});
+      continue;
+    }
+    const std::string& size = fields[i + 2];
+    if (size.empty() || size.find_first_not_of("0123456789") != std::string::npos)
+      throw unreadable();
+    entries.push_back({"", FromJournal(fields[i + 1], journal), "", std::stoll(size)});
+  }
   return entries;
 }
 
@@ -292,6 +333,18 @@ NewFile::NewFile(const std::string& target) : target_(target) {
   if (fchmod(descriptor_, replaced.Mode) != 0) Fail(errno);
 }
 
+NewFile::NewFile(const std::string& target, InPlace) : target_(target) {
+  const Replaced replaced = ReplacedFile(target);
+  replaced_ = path_ = replaced.Path;
+  existed_ = true;
+  renamed_ = true;  // the target itself: never removed
+  descriptor_ = open(replaced_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (descriptor_ < 0) throw FileCreateError(target_, errno);
+  struct stat info {};
+  if (fstat(descriptor_, &info) != 0) Fail(errno);
+  appendedFrom_ = info.st_size;
+}
+
 NewFile::NewFile(const std::string& target, bool removal)
     : target_(target), replaced_(target), renamed_(true), existed_(true), removal_(removal) {}
 
@@ -310,6 +363,35 @@ void NewFile::WriteAt(std::string_view bytes, off_t at) const {
   }
 }
 
+off_t NewFile::CopyFrom(int source, off_t count, const std::string& sourcePath) const {
+  off_t from = 0, to = 0;
+  while (from < count) {
+    const ssize_t copied =
+        copy_file_range(source, &from, descriptor_, &to, static_cast<std::size_t>(count - from), 0);
+    if (copied > 0) continue;
+    if (copied == 0) break;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+      if (errno == EIO || errno == EBADF) throw FileOpenError(sourcePath, errno);
+      Fail(errno);
+    }
+    // Files the kernel cannot copy between are copied through a buffer.
+    std::vector<char> buffer(1 << 20);
+    while (from < count) {
+      const ssize_t read =
+          pread(source, buffer.data(),
+                static_cast<std::size_t>(std::min<off_t>(buffer.size(), count - from)), from);
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0) throw FileOpenError(sourcePath, errno);
+      if (read == 0) break;
+      WriteAt(std::string_view(buffer.data(), static_cast<std::size_t>(read)), to);
+      from += read;
+      to += read;
+    }
+  }
+  return to;
+}
+
 void NewFile::Fail(int error) const {
   if (removal_)
     throw RegressionsError("Impossible de supprimer le fichier \"" + target_ + "\". " +
@@ -320,6 +402,13 @@ void NewFile::Fail(int error) const {
 FileTransaction::FileTransaction() = default;
 
 FileTransaction::~FileTransaction() {
+  if (!committed_ && journalWritten_ && !keptForRecovery_) {
+    try {
+      Undo();
+    } catch (const RegressionsError&) {
+      keptForRecovery_ = true;
+    }
+  }
   if (keptForRecovery_) {
     // The journal undoes the action when the family is next locked; it needs every file.
     for (auto& file : files_) file->renamed_ = true;
@@ -329,15 +418,31 @@ FileTransaction::~FileTransaction() {
     if (!file->oldName_.empty()) unlink(file->oldName_.c_str());
 }
 
-NewFile& FileTransaction::Add(const std::string& target) {
+NewFile& FileTransaction::AddInPlace(const std::string& target) {
+  LockFamilyOf(target);
+  files_.push_back(std::make_unique<NewFile>(target, NewFile::InPlace{}));
+  WriteJournal();
+  return *files_.back();
+}
+
+bool FileTransaction::HasInPlace() const {
+  return std::any_of(files_.begin(), files_.end(),
+                     [](const auto& file) { return file->appendedFrom_ >= 0; });
+}
+
+void FileTransaction::LockFamilyOf(const std::string& target) {
   // The files written together are one family's: the journal is named by their base name.
   if (journal_.empty())
     journal_ = JournalName(std::filesystem::path(target).replace_extension().string());
-  if (const std::optional<TFamilyFile> family = FamilyOfFile(target)) {
+  if (const std::optional<TFamilyFile> family = FamilyByExtension(target)) {
     // The lock first: taking it clears what earlier actions left, which this one must not be.
     const std::string& baseName = family->Family.BaseName;
     if (!lock_ && !FamilyLock::IsHeld(baseName)) lock_.emplace(baseName);
   }
+}
+
+NewFile& FileTransaction::Add(const std::string& target) {
+  LockFamilyOf(target);
   files_.push_back(std::make_unique<NewFile>(target));
   return *files_.back();
 }
@@ -345,7 +450,7 @@ NewFile& FileTransaction::Add(const std::string& target) {
 void FileTransaction::Remove(const std::string& target) {
   struct stat info {};
   if (lstat(target.c_str(), &info) != 0) return;
-  if (const std::optional<TFamilyFile> family = FamilyOfFile(target)) {
+  if (const std::optional<TFamilyFile> family = FamilyByExtension(target)) {
     const std::string& baseName = family->Family.BaseName;
     if (!lock_ && !FamilyLock::IsHeld(baseName)) lock_.emplace(baseName);
   }
@@ -357,10 +462,11 @@ void FileTransaction::Remove(const std::string& target) {
 void FileTransaction::Commit() {
   for (auto& file : files_)
     if (!file->removal_ && SyncFile(file->descriptor_, file->path_) != 0) file->Fail(errno);
-  if (files_.size() == 1)
+  if (files_.size() == 1 && !HasInPlace())
     CommitOne(*files_.front());
   else if (!files_.empty())
     CommitAll();
+  committed_ = true;
 }
 
 namespace {
@@ -380,18 +486,16 @@ void FileTransaction::CommitOne(NewFile& file) {
 
 void FileTransaction::KeepOldNames() {
   for (auto& file : files_)
-    if (file->existed_) file->oldName_ = LinkOldName(file->replaced_);
+    if (file->existed_ && file->appendedFrom_ < 0) file->oldName_ = LinkOldName(file->replaced_);
 }
 
 void FileTransaction::WriteJournal() {
   const std::string& first = files_.front()->target_;
-  std::vector<JournalEntry> entries;
-  for (const auto& file : files_) entries.push_back({file->path_, file->replaced_, file->oldName_});
   std::string temporary = journal_ + kNewMark + "XXXXXX";
   const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) throw FileCreateError(first, errno);
   try {
-    WriteAll(descriptor, JournalText(entries, journal_), first);
+    WriteAll(descriptor, JournalText(Entries(), journal_), first);
     if (SyncFile(descriptor, temporary) != 0) throw FileCreateError(first, errno);
     if (RenameFile(temporary, journal_) != 0) throw FileCreateError(first, errno);
   } catch (...) {
@@ -404,24 +508,39 @@ void FileTransaction::WriteJournal() {
   if (const int error = SyncFolder(FolderOf(journal_))) throw FileCreateError(first, error);
 }
 
+// What the journal names: the files written so far, or, before the old names are kept, only
+// the targets appended in place.
+std::vector<JournalEntry> FileTransaction::Entries() const {
+  std::vector<JournalEntry> entries;
+  for (const auto& file : files_) {
+    if (file->appendedFrom_ >= 0)
+      entries.push_back({"", file->replaced_, "", file->appendedFrom_});
+    else if (oldNamesKept_)
+      entries.push_back({file->path_, file->replaced_, file->oldName_});
+  }
+  return entries;
+}
+
 void FileTransaction::Undo() {
   if (!journalWritten_) return;
-  std::vector<JournalEntry> entries;
-  for (const auto& file : files_) entries.push_back({file->path_, file->replaced_, file->oldName_});
-  UndoEntries(entries, journal_);
+  UndoEntries(Entries(), journal_);
+  journalWritten_ = false;
 }
 
 void FileTransaction::CommitAll() {
   try {
     KeepOldNames();
+    oldNamesKept_ = true;
     WriteJournal();
     for (auto& file : files_) {
+      if (file->appendedFrom_ >= 0) continue;
       if (Replace(file->path_, file->replaced_) != 0) file->Fail(errno);
       file->renamed_ = true;
     }
     for (auto& file : files_)
       if (const int error = SyncFolder(FolderOf(file->replaced_))) file->Fail(error);
     if (UnlinkFile(journal_) != 0) files_.front()->Fail(errno);
+    journalWritten_ = false;
   } catch (...) {
     try {
       Undo();

@@ -23,6 +23,8 @@
 //      a temporary name, synced, renamed into place, and the folder synced;
 //   3. the new files are renamed over their targets, and their folders synced;
 //   4. the journal is removed: that is the commit. The old names go after it.
+// A target appended in place (a results file that grows by one calculation) has no new file:
+// the journal names it with its earlier size before it is written, and undoing cuts it back.
 // A fault before the commit undoes what was done (the old names renamed back, the targets
 // that did not exist removed) and is reported; nothing has changed then. A kill leaves the
 // journal: the next holder of the family's lock undoes it before anything is read, and
@@ -34,10 +36,15 @@
 // action when this process does not hold it. A file outside any family (a PDF, a picture) is
 // written alone; its own stale temporary files are removed when it is next written.
 
-// A temporary file that will replace a target.
+struct JournalEntry;
+
+// A temporary file that will replace a target; or, appended in place, the target itself,
+// which the transaction cuts back to its earlier size when it does not commit.
 class NewFile {
  public:
   explicit NewFile(const std::string& target);
+  struct InPlace {};
+  NewFile(const std::string& target, InPlace);
   // The removal of target, which exists.
   NewFile(const std::string& target, bool removal);
   NewFile(const NewFile&) = delete;
@@ -49,6 +56,12 @@ class NewFile {
   const std::string& Path() const { return path_; }
   // Throws FileCreateError naming the target.
   void WriteAt(std::string_view bytes, off_t at) const;
+  // Copies the first count bytes of the open file source to the start of the file, in the
+  // kernel: they never enter the process. Returns how many there were (fewer when source is
+  // shorter). Throws FileOpenError naming sourcePath, or FileCreateError naming the target.
+  off_t CopyFrom(int source, off_t count, const std::string& sourcePath) const;
+  // The size of a target appended in place when it was added; -1 for a new file.
+  off_t AppendedFrom() const { return appendedFrom_; }
 
  private:
   friend class FileTransaction;
@@ -59,6 +72,7 @@ class NewFile {
   std::string path_;
   std::string oldName_;  // the second name of the replaced file, while the action keeps one
   int descriptor_ = -1;
+  off_t appendedFrom_ = -1;
   bool renamed_ = false;
   bool existed_ = false;
   bool removal_ = false;  // the target goes, and no file replaces it
@@ -76,6 +90,11 @@ class FileTransaction {
   // replaced (a folder, no write permission, not a regular file) or when its temporary file
   // cannot be made.
   NewFile& Add(const std::string& target);
+  // The target itself, to be written after its last byte: its old bytes are neither read nor
+  // copied. The journal that cuts it back is written before any byte is, so that a kill
+  // while it is written is undone by the next holder of the family's lock. Throws
+  // FileCreateError when target may not be written, or cannot be opened.
+  NewFile& AddInPlace(const std::string& target);
   // Removes target with the other files of the action; a file that does not exist is no
   // fault.
   void Remove(const std::string& target);
@@ -88,12 +107,17 @@ class FileTransaction {
   void CommitAll();
   void KeepOldNames();
   void WriteJournal();
+  void LockFamilyOf(const std::string& target);
   void Undo();
+  bool HasInPlace() const;
+  std::vector<JournalEntry> Entries() const;
 
   std::optional<FamilyLock> lock_;
   std::vector<std::unique_ptr<NewFile>> files_;
   std::string journal_;
   bool journalWritten_ = false;
+  bool oldNamesKept_ = false;
+  bool committed_ = false;
   bool keptForRecovery_ = false;
 };
 

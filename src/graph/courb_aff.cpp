@@ -79,7 +79,7 @@ void TFAffGraph::PBGraphPaint(ui::Canvas& canvas) {
   } catch (const EValeurNonDefinie& undefined) {
     Signale([text = std::string(undefined.what())] { ui::Warning(text); });
   } catch (const std::exception& error) {
-    Signale([text = ui::Application::ErrorText(error.what())] { ui::ErrorBox(text); });
+    Signale([text = ErrorBoxText(error)] { ui::ErrorBox(text); });
   }
 }
 

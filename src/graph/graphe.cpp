@@ -366,10 +366,12 @@ void TGraphe::GraduationsY(ui::Canvas& canvas, double a, double b, float pas) {
   EtiquetteY(canvas, XAxe, 0);
 }
 
+// Not over the origin's label: the end's label starts where EtiquetteY puts it.
 void TGraphe::EtiquetteBout(ui::Canvas& canvas, double y, int graduations) {
   if (graduations >= 5) return;
   PointEcran(XAxe, y);
-  if (std::abs(PixY - OrigY) < kEcartEtiquettes) return;
+  const int haut = PixY + (y == YMax ? 0 : PixY < Hauteur - 17 ? -2 : -10);
+  if (std::abs(haut - (OrigY + 1)) < kEcartEtiquettes) return;
   EtiquetteY(canvas, XAxe, y);
 }
 

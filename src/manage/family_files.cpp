@@ -11,11 +11,6 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 // Why a new name cannot be used, as the caption of the input box that asks again; empty
 // when it can. The name is taken as typed and must give files of the current folder that
 // the file list shows.
@@ -28,7 +23,7 @@ std::string NomRefuse(const std::string& nom, const std::string& extension) {
   if (!IsFamilyNameShortEnough(nom)) return "  Ce NOM est trop long";
   const std::string kind = extension.substr(0, 3);
   for (const std::string& name : {nom + extension, nom + kind + "d", nom + kind + "r"})
-    if (Exists(name)) return "  Ce NOM existe";
+    if (FileExists(name)) return "  Ce NOM existe";
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "data/letter_case.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/series_lines.h"
@@ -44,33 +45,17 @@ std::string FileNameOnly(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// Letter case ignored for a-z and the accented letters of Windows-1252, held in UTF-8.
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    unsigned char& c = reinterpret_cast<unsigned char&>(folded[i]);
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<unsigned char>(c - 'A' + 'a');
-    } else if (c == 0xC3 && i + 1 < folded.size()) {
-      unsigned char& next = reinterpret_cast<unsigned char&>(folded[++i]);
-      if (next >= 0x80 && next <= 0x9E && next != 0x97)
-        next = static_cast<unsigned char>(next + 0x20);
-    }
-  }
-  return folded;
-}
-
 // The file of that name, or the one whose name differs from it only in letter case: a family
 // copied from a system that ignores letter case may spell its extensions otherwise.
 std::string AsSpelledOnDisk(const std::string& path) {
   namespace fs = std::filesystem;
+  if (FileExists(path)) return path;
   std::error_code error;
-  if (fs::exists(fs::symlink_status(path, error))) return path;
   const fs::path wanted(path);
-  const std::string name = Folded(wanted.filename().string());
+  const std::string name = LowerWithAccents(wanted.filename().string());
   const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-    if (Folded(entry.path().filename().string()) == name)
+    if (LowerWithAccents(entry.path().filename().string()) == name)
       return (folder / entry.path().filename()).string();
   return path;
 }
@@ -170,15 +155,13 @@ void TFRegAff::FlbAffClick() {
   InviteSelonMode();
 }
 
-// The family of the chosen file: its name with the last letter replaced. Polynomial only
-// when the display name ends exactly in ".pya".
 void TFRegAff::NommeFamille(const std::string& path) {
-  const std::string stem = path.substr(0, path.size() - 1);
-  BaseName = std::filesystem::path(path).replace_extension().string();
-  Kind = (stem + "a").ends_with(".pya") ? rkPolynomial : rkMultiple;
-  DataFileName = AsSpelledOnDisk(stem + "d");
-  DisplayFileName = AsSpelledOnDisk(stem + "a");
-  ResultFileName = AsSpelledOnDisk(stem + "r");
+  const TLastLetterFamily family = FamilyByLastLetter(path);
+  BaseName = family.Family.BaseName;
+  Kind = family.Family.Kind;
+  DataFileName = AsSpelledOnDisk(family.DataFile);
+  DisplayFileName = AsSpelledOnDisk(family.DisplayFile);
+  ResultFileName = AsSpelledOnDisk(family.ResultsFile);
 }
 
 void TFRegAff::ChargeDonnees() {
@@ -227,17 +210,18 @@ void TFRegAff::LiBAffClick() {
   if (Mode == amDisplay || LiBAff.ItemIndex() < 0) return;
   const std::string text = LiBAff.Items()[LiBAff.ItemIndex()];
   EdTrait.SetText(text);
-  const std::string folded = Folded(text);
-  const auto found = std::find_if(DisplayLines.begin(), DisplayLines.end(),
-                                  [&](const std::string& line) { return Folded(line) == folded; });
+  const std::string folded = LowerWithAccents(text);
+  const auto found =
+      std::find_if(DisplayLines.begin(), DisplayLines.end(),
+                   [&](const std::string& line) { return LowerWithAccents(line) == folded; });
   SelectedLine =
       found == DisplayLines.end() ? -1 : static_cast<std::int32_t>(found - DisplayLines.begin());
   if (FamilleChargee || Mode == amDeleteFiles) BtTrait.Show();
 }
 
 void TFRegAff::BtImpClick() {
-  PrintListing(App(), FileNameOnly(DisplayFileName), ListingHeading(DisplayExtension(Kind)),
-               DisplayFileName, TextList(DisplayLines));
+  PrintListing(App(), FileNameOnly(DisplayFileName), ListingHeading(Kind), DisplayFileName,
+               TextList(DisplayLines));
 }
 
 void TFRegAff::BtEnregModifClick() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "data/series_data.h"
 #include "data/text_list.h"
 #include "ui/page_document.h"
 
@@ -46,9 +47,9 @@ ui::PageDocument ListingDocument(const std::string& header, const std::string& h
                                  const std::string& subheading, const TextList& lines,
                                  const std::string& date);
 
-// The heading of a listing: polynomial when the family's display extension is ".pya".
-inline std::string ListingHeading(const std::string& displayExtension) {
-  return displayExtension == ".pya" ? "    Regression Polynomiale" : "    Regression Multiple";
+// The heading of a listing of a family of that kind.
+inline std::string ListingHeading(RegressionKind kind) {
+  return kind == rkPolynomial ? "    Regression Polynomiale" : "    Regression Multiple";
 }
 
 // Today's date in the short date format of the user's regional settings (LC_TIME).

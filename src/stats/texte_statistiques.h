@@ -7,6 +7,7 @@
 #include "stats/statistiques.h"
 
 inline const std::string kTitreStatistiques = "    Statistiques de l'ajustement";
+inline const std::string kStatistiquesNonCalculables = " Statistiques non calculables :\r\n";
 inline const std::string kNoteAjustementExact =
     "Ajustement exact : résidus nuls à l'arrondi des données près, ni F, ni t, ni p";
 

@@ -115,11 +115,7 @@ bool Application::Dispatch(const std::function<void()>& handler) {
   }
 }
 
-void Application::ShowError(const std::exception& error) {
-  ui::ErrorBox(ErrorText(ErrorMessage(error)));
-}
-
-std::string Application::ErrorText(const std::string& message) { return ErrorBoxText(message); }
+void Application::ShowError(const std::exception& error) { ui::ErrorBox(ErrorBoxText(error)); }
 
 bool Application::UserFocus(WinControl& control) {
   if (!control.CanFocus()) return false;
@@ -201,7 +197,7 @@ void Application::Paint(PaintBox& box, Canvas& canvas) {
     box.OnPaint(canvas);
   } catch (const EAnnuler&) {
   } catch (const std::exception& error) {
-    AfterPaint([text = ErrorText(error.what())] { ui::ErrorBox(text); });
+    AfterPaint([text = ErrorBoxText(error)] { ui::ErrorBox(text); });
   }
 }
 

@@ -133,9 +133,6 @@ class Application : private UserInput {
   bool Dispatch(const std::function<void()>& handler);
   // The general error box.
   void ShowError(const std::exception& error);
-  // The text of the general error box for a message: a full stop added when its last
-  // byte sorts after ".".
-  static std::string ErrorText(const std::string& message);
 
   // A key that acts in every form that has no shortcut of its own for it.
   void SetShortcut(int key, std::function<void()> action);

@@ -1,18 +1,16 @@
 #include "ui/controls.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
 #include "data/errors.h"
+#include "data/letter_case.h"
 
 namespace ui {
 
 namespace {
-
-char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // Wildcards "*" and "?", letter case ignored.
 bool Matches(std::string_view pattern, std::string_view name) {
@@ -24,7 +22,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       resume = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Folded(pattern[p]) == Folded(name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {
@@ -50,14 +49,9 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
   }
 }
 
-std::string FoldedText(std::string text) {
-  for (char& c : text) c = Folded(c);
-  return text;
-}
-
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  const std::string foldedA = FoldedText(a);
-  const std::string foldedB = FoldedText(b);
+  const std::string foldedA = LowerAscii(a);
+  const std::string foldedB = LowerAscii(b);
   return foldedA != foldedB ? foldedA < foldedB : a < b;
 }
 

@@ -219,6 +219,37 @@ TEST_F(BatchTest, CalcPrintsTheBlockAndWritesTheFilesAsTheWindowDoes) {
   EXPECT_EQ(std::count(twice.begin(), twice.end(), std::string(56, '=')), 2);
 }
 
+// Help and version are asked for, not bad usage: they go to stdout with code 0.
+TEST_F(BatchTest, HelpShowsTheUsageOfEveryCommandOrOfOneAndVersionTheProjects) {
+  for (const std::string asked : {"--help", "-h"}) {
+    const Result r = Batch(asked);
+    EXPECT_EQ(r.code, 0) << asked;
+    EXPECT_EQ(r.err, "") << asked;
+    EXPECT_TRUE(r.out.starts_with("usage :\n")) << r.out;
+    for (const std::string command : {"calc", "stats", "import", "print", "graph"})
+      EXPECT_NE(r.out.find("  regressions-batch " + command + " "), std::string::npos) << command;
+  }
+  const Result version = Batch("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "regressions-batch " REGRESSIONS_VERSION "\n");
+
+  struct Case {
+    std::string arguments;
+    std::string shown;
+    std::string absent;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"calc --help", "  --degree D ", "stats"},
+           {"import v.txt -h --kind multiple", "--skip-incomplete", "regressions-batch calc"},
+           {"graph -o x.svg --help", "SORTIE.svg|SORTIE.png", "--f1"}}) {
+    const Result r = Batch(c.arguments);
+    EXPECT_EQ(r.code, 0) << c.arguments;
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.arguments << "\n" << r.out;
+    EXPECT_EQ(r.out.find(c.absent), std::string::npos) << c.arguments << "\n" << r.out;
+  }
+  EXPECT_EQ(Files(), std::vector<std::string>{}) << "help runs no command";
+}
+
 TEST_F(BatchTest, CalcReportsErrorsAsTheErrorBoxAndUsageWithCodeTwo) {
   ASSERT_EQ(Batch("import --kind multiple --base c", "1 5\n2 5\n3 5\n").code, 0);
   Result r = Batch("calc c.mud --brute --decimal-separator .");

@@ -1,6 +1,7 @@
 #include "data/transaction.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "data/errors.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
+#include "data/result_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -183,6 +185,99 @@ TEST_F(TransactionTest, AFamilyWhoseLockCannotBeTakenIsNotWritten) {
               "un dossier");
   }
   EXPECT_EQ(Snapshot(), old_);
+}
+
+// A calculation on a family whose results file exists: the coefficient file replaced and the
+// results file appended in place.
+class AppendingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes("f.pyd", "d\r\n");
+    WriteBytes("f.pyr", "ancien r\r\n");
+    WriteBytes("f.coef", "9\r\n");
+    old_ = Snapshot();
+  }
+  void TearDown() override { ObserveFileSystemCalls(nullptr); }
+
+  static void Calculate() {
+    SaveCalculationFiles({"f", rkPolynomial}, {"1", "2"}, TextList{"bloc"}, true);
+  }
+  Folder New() const {
+    Folder folder = old_;
+    folder["f.pyr"] = "ancien r\r\nbloc\r\n";
+    folder["f.coef"] = "1\r\n2\r\n";
+    return folder;
+  }
+  void Reset() {
+    for (const auto& [name, bytes] : old_) WriteBytes(name, bytes);
+  }
+  std::size_t CallsOfACalculation() {
+    std::size_t calls = 0;
+    ObserveFileSystemCalls([&](const FileSystemCall&) { return ++calls, 0; });
+    Calculate();
+    ObserveFileSystemCalls(nullptr);
+    Reset();
+    return calls;
+  }
+  static Folder Recovered() {
+    { const FamilyLock lock("f"); }
+    return Snapshot();
+  }
+
+  TempFolder folder_;
+  Folder old_;
+};
+
+TEST_F(AppendingTest, TheResultsFileGrowsWhereItIs) {
+  struct stat before {};
+  ASSERT_EQ(stat("f.pyr", &before), 0);
+  Calculate();
+  struct stat after {};
+  ASSERT_EQ(stat("f.pyr", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Snapshot(), New());
+}
+
+TEST_F(AppendingTest, AFailedCallOrAKillAnywhereLeavesTheResultsFileOldOrNew) {
+  const std::size_t count = CallsOfACalculation();
+  int olds = 0, news = 0;
+  for (std::size_t at = 0; at <= count; ++at) {
+    SCOPED_TRACE("call " + std::to_string(at));
+    Reset();
+    std::size_t call = 0;
+    ObserveFileSystemCalls([&](const FileSystemCall&) { return call++ == at ? EIO : 0; });
+    bool failed = false;
+    try {
+      Calculate();
+    } catch (const FileCreateError&) {
+      failed = true;
+    }
+    ObserveFileSystemCalls(nullptr);
+    EXPECT_EQ(Recovered(), failed ? old_ : New());
+
+    Reset();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::size_t calls = 0;
+      ObserveFileSystemCalls([&](const FileSystemCall&) {
+        if (calls++ == at) _exit(0);
+        return 0;
+      });
+      Calculate();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const Folder found = Recovered();
+    if (found == old_)
+      ++olds;
+    else
+      EXPECT_EQ(found, New());
+    news += found == New();
+  }
+  EXPECT_GT(olds, 0);
+  EXPECT_GT(news, 0);
 }
 
 }  // namespace

@@ -385,8 +385,8 @@ TEST_F(EntryWindowTest, AFileThatCannotBeWrittenLeavesExecuterHidden) {
     TroisSeries(*w);
     Sauve(*w, "absent/essai");
   });
-  backend.ExpectError(ui::Application::ErrorText(
-      FamilyLockError("absent/essai", PathReason("absent/x", ENOENT)).what()));
+  backend.ExpectError(
+      ErrorBoxText(FamilyLockError("absent/essai", PathReason("absent/x", ENOENT)).what()));
   backend.Then([&] {
     EXPECT_FALSE(w->BtExecCalcul.Showing());
     EXPECT_FALSE(FileExists("absent/essai.pya"));

@@ -419,9 +419,11 @@ TEST_F(GrapheTest, ASideOfZeroWithFewerThanFiveTicksIsLabelledAtItsEnd) {
   EXPECT_EQ(yLabels({3, 50}), (std::vector<std::string>{"50.000"}));
   // 1 … 4 below 4.5 (and 5, labelled, beyond the box); nothing below 0 but -4.
   EXPECT_EQ(yLabels({1, 4.5}), (std::vector<std::string>{"5.000", "4.500"}));
-  EXPECT_EQ(yLabels({-4, 60}), (std::vector<std::string>{"50.000", "-4.000"}));
-  // Too near the origin to be read apart from it.
-  EXPECT_EQ(yLabels({-0.1, 60}), (std::vector<std::string>{"50.000"}));
+  EXPECT_EQ(yLabels({-10, 60}), (std::vector<std::string>{"50.000", "-10.000"}));
+  // Too near the origin's label to be read apart from it: -4 is 18 pixels below the axis, but
+  // its label is written 10 pixels above its tick, the bottom margin being so close.
+  for (const double end : {-0.1, -4.0})
+    EXPECT_EQ(yLabels({end, 60}), (std::vector<std::string>{"50.000"})) << end;
 }
 
 TEST(LaffGr, ALabelThatDoesNotFitIsCutBeforeATermThenShortened) {

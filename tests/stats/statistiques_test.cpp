@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "data/cp1252.h"
 #include "engine/engine_fixtures.h"
 #include "engine/report.h"
 #include "engine/sums.h"
@@ -137,18 +138,38 @@ INSTANTIATE_TEST_SUITE_P(
                     SkippedCase{"UpToThree", true, 3, {}}, SkippedCase{"Optimised", false, -1, {}}),
     [](const testing::TestParamInfo<SkippedCase>& info) { return info.param.Name; });
 
-TEST(Statistiques, TheTableFitsThePrintedLineAndUsesTheDecimalSeparator) {
+// The cells of a line of a table: the texts between runs of at least two blanks.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  for (std::size_t start = line.find_first_not_of(' '); start != std::string::npos;) {
+    const std::size_t end = line.find("  ", start);
+    cells.push_back(line.substr(start, end - start));
+    start = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+  }
+  return cells;
+}
+
+TEST(Statistiques, TheTableFitsThePrintedLineKeepsItsColumnsApartAndUsesTheDecimalSeparator) {
   SetDecimalSeparator(',');
-  const TSeriesData data =
+  const TSeriesData cubic =
       PolynomialData(Pairs(30, [](int x) { return 0.01 * x * x - x / 7.0 + x % 4; }));
-  const TStatistiques stats = CalculStatistiques(data, Select(data, true, 3));
-  for (const std::string& line : TexteStatistiques(stats)) {
-    std::size_t characters = 0;
-    for (unsigned char c : line) characters += (c & 0xC0) != 0x80;
-    EXPECT_LE(characters, 87u) << line;
-    if (line.starts_with(" R² ")) {
-      EXPECT_NE(line.find("0,"), std::string::npos) << line;
-      EXPECT_EQ(line.find('.'), std::string::npos) << line;
+  // Its report leaves X^4 out of the degree 5 asked for: the requested fit comes first.
+  const TSeriesData skipped = PolynomialData(Pairs(7, [](int x) { return 3.0 + x + x % 3; }));
+  for (const TStatistiques& stats : {CalculStatistiques(cubic, Select(cubic, true, 3)),
+                                     CalculStatistiques(skipped, Select(skipped, true))}) {
+    std::vector<std::string> lines = TexteStatistiques(stats);
+    const std::vector<std::string> prediction = TextePrevision(stats, Prevoit(stats, {-1e-7}));
+    lines.insert(lines.end(), prediction.begin(), prediction.end());
+    for (const std::string& line : lines) {
+      EXPECT_LE(CharacterCount(line), 87u) << line;
+      // The second data set is a polynomial of degree 5: its requested fit is exact.
+      if (line.starts_with(" R² ") && !line.ends_with(": 1")) {
+        EXPECT_NE(line.find("0,"), std::string::npos) << line;
+        EXPECT_EQ(line.find('.'), std::string::npos) << line;
+      }
+      // A row: the variable, then three numbers or texts of one or two words.
+      if (line.starts_with(" B0 ") || line.starts_with(" X(") || line.starts_with(" Var. "))
+        EXPECT_EQ(Cells(line).size(), 4u) << line;
     }
   }
   SetDecimalSeparator('.');

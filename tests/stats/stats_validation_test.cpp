@@ -253,6 +253,10 @@ TEST_P(StatsAgainstReference, EveryFigureAgreesWithTheIndependentFit) {
     EXPECT_NE(warning.find("chiffres significatifs (données mal conditionnées)"), std::string::npos)
         << warning;
   }
+  // calc tells what the window tells after its calculation, as stats does.
+  const Result calc = Batch("calc " + file_ + " " + c.Method);
+  EXPECT_EQ(calc.Code, 0);
+  EXPECT_EQ(calc.Err, warning);
   if (!c.Skipped.empty()) {
     std::string named;
     for (int k : c.Skipped)

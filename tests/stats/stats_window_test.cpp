@@ -205,6 +205,71 @@ TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) 
   w->ShowModal();
 }
 
+// PRÉVOIR appends the prediction at the values typed; Enter in an edit does as PRÉVOIR.
+TEST_F(StatsWindowTest, PrevoirAppendsThePredictionOfTheRequestedFitAtTheValuesTyped) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "droite.pyd");
+  BruteDegreeOne(*w);
+  std::size_t shown = 0;
+  backend.Then([&] { user.Click(w->BtStats); });
+  backend.Then([&] {
+    auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    EXPECT_EQ(fenetre.BtPrevoir.Caption(), "PRÉVOIR");
+    EXPECT_EQ(fenetre.LbX[0]->Caption(), "X =");
+    EXPECT_TRUE(fenetre.EdX[0]->Showing());
+    EXPECT_FALSE(fenetre.EdX[1]->Showing());
+    const std::size_t table = fenetre.MemStats.Lines().size();
+    user.Type(*fenetre.EdX[0], "2");
+    user.Click(fenetre.BtPrevoir);
+    const TStatistiques& stats = *w->Statistiques();
+    std::vector<std::string> expected = TexteStatistiques(stats);
+    const std::vector<std::string> prediction = TextePrevision(stats, Prevoit(stats, {2}));
+    expected.insert(expected.end(), prediction.begin(), prediction.end());
+    EXPECT_EQ(fenetre.MemStats.Lines().ToVector(), expected);
+    EXPECT_EQ(fenetre.MemStats.TopLine(), table);
+    // B0 + 2 B1 = 117/110 + 222/55.
+    EXPECT_TRUE(ShowsRow(fenetre.MemStats.Lines(), {" Y prévu", "5.1"}));
+    EXPECT_FALSE(ShowsRow(fenetre.MemStats.Lines(), {" Extrapolation", ":"}));
+
+    user.Type(*fenetre.EdX[0], "40");
+    user.PressKey(*fenetre.EdX[0], ui::kEnterKey);
+    EXPECT_EQ(fenetre.MemStats.Lines().back(),
+              " Extrapolation : une valeur est hors de l'étendue des données");
+    shown = fenetre.MemStats.Lines().size();
+    user.Type(*fenetre.EdX[0], "deux");
+    user.Click(fenetre.BtPrevoir);
+  });
+  backend.ExpectError("'deux' n'est pas une valeur en virgule flottante correcte.");
+  backend.Then([&] {
+    auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    EXPECT_EQ(fenetre.MemStats.Lines().size(), shown);
+    user.Close(fenetre);
+  });
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
+
+  auto m = ui::MakeForm<TFCalculMultiple>();
+  m->DepuisFichier = true;
+  Choose(*m, "multi.mud");
+  backend.Then([&] { user.Click(m->BtCalBrut); });
+  backend.Then([&] { user.Click(m->BtStats); });
+  backend.Then([&] {
+    auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    EXPECT_EQ(fenetre.LbX[1]->Caption(), "X2 =");
+    EXPECT_TRUE(fenetre.EdX[1]->Showing());
+    EXPECT_FALSE(fenetre.EdX[2]->Showing());
+    user.Type(*fenetre.EdX[0], "3");
+    user.Type(*fenetre.EdX[1], "1");
+    user.Click(fenetre.BtPrevoir);
+    // 37/34 + 3 * 409/204 - 305/306.
+    EXPECT_TRUE(ShowsRow(fenetre.MemStats.Lines(), {" Y prévu", "6.1062091503268"}));
+    user.Close(fenetre);
+  });
+  backend.Then([&] { user.Close(*m); });
+  m->ShowModal();
+}
+
 TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThem) {
   auto w = ui::MakeForm<TFCalculPoly>();
   w->DepuisFichier = true;

@@ -24,7 +24,7 @@ struct ErrorTextCase {
 class ErrorTextTest : public ::testing::TestWithParam<ErrorTextCase> {};
 
 TEST_P(ErrorTextTest, AddsAFullStopWhenTheLastByteSortsAfterTheStop) {
-  EXPECT_EQ(ui::Application::ErrorText(GetParam().message), GetParam().shown);
+  EXPECT_EQ(ErrorBoxText(GetParam().message), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

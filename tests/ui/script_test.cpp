@@ -1,6 +1,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,26 @@ TEST(Script, BoxesOfAPaintingComeOnceItHasEnded) {
   EXPECT_EQ(backend.Boxes().size(), 2u);
   app.Input().Painted();
   EXPECT_EQ(backend.Boxes().size(), 2u) << "each box shown once";
+}
+
+// A standard exception reads as the system's own words whether an event or a painting
+// raised it.
+TEST(Script, PaintingAndEventsShowAnErrorInTheSameWords) {
+  ui::test::Backend backend;
+  ui::Application app(backend);
+  Journal journal;
+  SampleWindow window("A", journal);
+  ui::PaintBox box(window, "PBGraph");
+  box.SetBounds(0, 0, 100, 50);
+  box.OnPaint = [](ui::Canvas&) { throw std::out_of_range("vector::_M_range_check"); };
+  window.Show();
+  ui::test::RecordingCanvas canvas(100, 50);
+
+  app.Input().Paint(box, canvas);
+  backend.ExpectError("Indice hors limites.");
+  app.Input().Painted();
+  backend.ExpectError("Indice hors limites.");
+  app.Dispatch([] { throw std::out_of_range("vector::_M_range_check"); });
 }
 
 }  // namespace

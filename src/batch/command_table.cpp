@@ -1,0 +1,84 @@
+#include "batch/commands.h"
+#include "engine/calcul.h"
+
+namespace {
+
+// Every command also takes these.
+const std::string kCommonSynopsis = " [--decimal-separator]";
+std::vector<OptionSpec> CommonOptions() {
+  return {{"--decimal-separator", "C",
+           "le séparateur décimal des nombres lus et écrits (par défaut : celui des réglages "
+           "régionaux)"}};
+}
+
+Command Make(std::string name, std::string summary, const std::string& synopsis,
+             std::vector<OptionSpec> options, CommandRun run) {
+  const std::vector<OptionSpec> common = CommonOptions();
+  options.insert(options.end(), common.begin(), common.end());
+  return {{std::move(name), std::move(summary), synopsis + kCommonSynopsis, std::move(options)},
+          run};
+}
+
+const std::string kCalculation = "FICHIER (--brute [--degree] | --optimise [--f1] [--f2])";
+
+std::vector<OptionSpec> CalculationOptions(const std::vector<OptionSpec>& more = {}) {
+  const std::string parDefaut = " (par défaut " + TexteNiveauFParDefaut() + ")";
+  std::vector<OptionSpec> options = {
+      {"--brute", "", "analyse brute : les variables X entrent dans leur ordre"},
+      {"--optimise", "", "optimisation : sélection pas à pas selon F1 et F2"},
+      {"--degree", "D", "limite le degré de l'analyse brute, comme « Modifier Degré »"},
+      {"--f1", "TEXTE", "niveau F d'introduction d'une variable" + parDefaut},
+      {"--f2", "TEXTE", "niveau F de rejet d'une variable" + parDefaut}};
+  options.insert(options.end(), more.begin(), more.end());
+  return options;
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      Make("calc",
+           "Calcule la régression d'un fichier de données .pyd ou .mud comme la fenêtre de "
+           "calcul, écrit les fichiers .coef et résultats et affiche les lignes ajoutées au "
+           "rapport.",
+           kCalculation, CalculationOptions(), CalcCommand),
+      Make("stats",
+           "Fait le calcul de calc sans écrire de fichier et affiche le tableau de la fenêtre "
+           "STATISTIQUES.",
+           kCalculation + " [--json] [--predict]...",
+           CalculationOptions(
+               {{"--json", "", "un document JSON au lieu du tableau"},
+                {"--predict", "V[,V...]",
+                 "la prévision de Y en ce point, une valeur par variable X (option répétable)"}}),
+           StatsCommand),
+      Make("import",
+           "Lit une série par ligne (X Y, ou X1 ... Xn Y) et écrit les fichiers de données et "
+           "d'affichage du jeu NOM comme la fenêtre de saisie.",
+           "--kind [--title] [--base] [--force] [--separator] [--y] [--x] [--skip-incomplete] "
+           "[FICHIER|-]",
+           {{"--kind", "polynomial|multiple", "le genre de régression"},
+            {"--title", "T", "le titre du jeu de données"},
+            {"--base", "NOM", "le nom du jeu de données (par défaut " + kDefaultBaseName + ")"},
+            {"--force", "", "remplace un fichier de données qui existe"},
+            {"--separator", "C", "le séparateur des valeurs : « ; », « , », « \\t » ou « »"},
+            {"--y", "COL", "la colonne de Y"},
+            {"--x", "COL[,COL...]", "les colonnes des X, dans leur ordre"},
+            {"--skip-incomplete", "", "passe les lignes auxquelles il manque une valeur"}},
+           ImportCommand),
+      Make("print", "Écrit la liste imprimée d'un fichier d'une famille dans un fichier PDF.",
+           "FICHIER -o", {{"-o", "SORTIE.pdf", "le fichier PDF écrit"}}, PrintCommand),
+      Make("graph",
+           "Dessine le graphe d'une famille polynomiale comme « Graphe de la Fonction Poly ».",
+           "FICHIER -o [--size]",
+           {{"-o", "SORTIE.svg|SORTIE.png", "l'image écrite, en SVG ou en PNG"},
+            {"--size", "LxH", "la boîte du graphe en pixels (par défaut 508x326)"}},
+           GraphCommand),
+  };
+  return commands;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : Commands())
+    if (command.Spec.Name == name) return &command;
+  return nullptr;
+}
