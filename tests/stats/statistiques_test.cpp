@@ -168,8 +168,9 @@ TEST(Statistiques, TheTableFitsThePrintedLineKeepsItsColumnsApartAndUsesTheDecim
         EXPECT_EQ(line.find('.'), std::string::npos) << line;
       }
       // A row: the variable, then three numbers or texts of one or two words.
-      if (line.starts_with(" B0 ") || line.starts_with(" X(") || line.starts_with(" Var. "))
+      if (line.starts_with(" B0 ") || line.starts_with(" X(") || line.starts_with(" Var. ")) {
         EXPECT_EQ(Cells(line).size(), 4u) << line;
+      }
     }
   }
   SetDecimalSeparator('.');
