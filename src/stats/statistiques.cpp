@@ -8,6 +8,7 @@
 #include <boost/multiprecision/float128.hpp>
 #include <cfloat>
 #include <cmath>
+#include <exception>
 
 #include "data/number_text.h"
 #include "data/parallel.h"
@@ -38,18 +39,15 @@ constexpr std::int32_t kChiffresMax = 15;
 
 Extended Ext(const Quad& q) { return static_cast<Extended>(q); }
 
-// The values of the data set, series after series.
+// The values of the data set, series after series, read where the data set holds them.
 class Valeurs {
  public:
   explicit Valeurs(const TSeriesData& data)
       : series_(static_cast<std::size_t>(data.SeriesCount)),
         n_(data.VariableCount),
-        valeurs_(series_ * n_) {
-    ParallelSlices(series_, kSeriesParBloc, [&](std::size_t debut, std::size_t fin) {
-      for (std::size_t s = debut; s < fin; ++s)
-        for (int j = 0; j < n_; ++j)
-          valeurs_[s * n_ + j] = data.Number(static_cast<std::int32_t>(s), j);
-    });
+        valeurs_(data.Values.data()) {
+    if (!data.Values.BadValues().empty())
+      std::rethrow_exception(data.Values.BadValues().front().Error);
   }
   std::size_t Series() const { return series_; }
   int Variables() const { return n_; }
@@ -70,7 +68,7 @@ class Valeurs {
  private:
   std::size_t series_;
   int n_;
-  std::vector<double> valeurs_;
+  const double* valeurs_;
 };
 
 // Sum over the series of terme(series, j), for every variable j.
