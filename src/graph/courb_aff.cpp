@@ -32,6 +32,7 @@ TFAffGraph::TFAffGraph(TFCalculPoly& calculPoly) : FCalculPoly(calculPoly) {
                        {"Enregistrer l'image…", "", [this] { EnregistreImage(); }}};
   OnResize = [this] { FormResize(); };
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
+  SetShortcut(ui::Ctrl('C'), [this] { CopieImage(); });
   FCalculPoly.AffGraph = this;
 }
 

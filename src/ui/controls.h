@@ -221,8 +221,8 @@ class Table : public Control {
   std::vector<std::vector<std::string>> rows_;
 };
 
-// A command of a control's context menu: its caption, the shortcut that also runs it while
-// the control's window is active ("Ctrl+C"; empty for none), and what it does.
+// A command of a control's context menu: its caption, the shortcut shown beside it ("Ctrl+C";
+// empty for none), which the window sets as its own (Form::SetShortcut), and what it does.
 struct PopupCommand {
   std::string caption;
   std::string shortCut;

@@ -223,7 +223,7 @@ TEST_F(GraphWindowTest, TheImageIsSavedAndCopiedAsTheWindowDrawsIt) {
   backend.Then([this] { user.ChooseInPopup(graph->PBGraph, "Enregistrer l'image…"); });
   backend.ExpectSaveFile(std::nullopt);
   backend.Then([this] {
-    user.PressShortcut(graph->PBGraph, "Ctrl+C");
+    user.PressKey(*graph, ui::Ctrl('C'));
     ASSERT_EQ(backend.Saved().size(), 1u) << "nothing for a cancelled dialog";
     ASSERT_EQ(backend.Copied().size(), 1u);
     EXPECT_EQ(backend.SaveDialogs().front().fileName, "essai.png");

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -309,6 +312,48 @@ TEST_F(QtBackendTest, APaintBoxShowsWhatItsPaintEventDraws) {
   EXPECT_NE(picture.pixelColor(20, 40), QColor(Qt::black));
   EXPECT_NE(picture.pixelColor(50, 20), QColor(Qt::black));
   EXPECT_GT(width, 0);
+}
+
+TEST_F(QtBackendTest, APaintBoxsMenuRunsItsCommandsAndPicturesGoToTheClipboardAndToFiles) {
+  Designed form;
+  ui::PaintBox box(form, "PBGraph");
+  box.SetBounds(15, 39, 100, 50);
+  box.PopupMenu = {{"Copier l'image", "Ctrl+C", [&] { form.journal.push_back("copier"); }}};
+  ShowActive(form);
+  const QList<QAction*> actions = WidgetOf(box)->actions();
+  ASSERT_EQ(actions.size(), 1);
+  EXPECT_EQ(actions[0]->text(), "Copier l'image\tCtrl+C");
+  EXPECT_EQ(WidgetOf(box)->contextMenuPolicy(), Qt::ActionsContextMenu);
+  form.journal.clear();
+  actions[0]->trigger();
+  EXPECT_EQ(form.journal, Journal{"copier"});
+
+  ui::Picture picture;
+  picture.width = 40;
+  picture.height = 30;
+  picture.labels = {{2, 0, {}, "Titre"}};
+  picture.boxLeft = 5;
+  picture.boxTop = 15;
+  picture.boxWidth = 30;
+  picture.boxHeight = 10;
+  picture.paint = [](ui::Canvas& canvas) {
+    canvas.MoveTo(0, 5);
+    canvas.LineTo(30, 5);
+  };
+  ui::CopyPicture(picture);
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), QSize(40, 30));
+  EXPECT_EQ(copied.pixelColor(20, 20), QColor(Qt::black));
+  const std::string folder = QDir::tempPath().toStdString() + "/regressions-picture-" +
+                             std::to_string(QCoreApplication::applicationPid());
+  QDir().mkpath(QString::fromStdString(folder));
+  ui::SavePicture(picture, folder + "/image.png");
+  ui::SavePicture(picture, folder + "/image.SVG");
+  EXPECT_EQ(QImage(QString::fromStdString(folder + "/image.png")), copied);
+  QFile svg(QString::fromStdString(folder + "/image.SVG"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(svg.readAll().contains("M 5.5 20.5 L 35.5 20.5"));
+  QDir(QString::fromStdString(folder)).removeRecursively();
 }
 
 TEST_F(QtBackendTest, TheStyleDrawsTheFocusOfTheControlTheLayerFocuses) {

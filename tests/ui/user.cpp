@@ -142,15 +142,4 @@ void User::ChooseInPopup(ui::PaintBox& box, const std::string& caption) {
   Fail(box.Name() + " has no command \"" + caption + "\" in its context menu");
 }
 
-void User::PressShortcut(ui::PaintBox& box, const std::string& shortCut) {
-  RequireReachable(box);
-  for (const ui::PopupCommand& command : box.PopupMenu) {
-    if (command.shortCut == shortCut) {
-      App().Dispatch(command.onClick);
-      return;
-    }
-  }
-  Fail(box.Name() + " has no command for " + shortCut);
-}
-
 }  // namespace ui::test

@@ -45,9 +45,8 @@ class User {
   // Paints the box as the backend would, and returns what was drawn; the boxes the painting
   // asked for come after it.
   std::vector<CanvasOp> Paint(ui::PaintBox& box);
-  // The command of the box's context menu with this caption, or with this shortcut.
+  // The command of the box's context menu with this caption.
   void ChooseInPopup(ui::PaintBox& box, const std::string& caption);
-  void PressShortcut(ui::PaintBox& box, const std::string& shortCut);
 
  private:
   void RequireActive(ui::Form& form, const std::string& what);

@@ -1,7 +1,6 @@
 #include "ui/qt/paint_box_widget.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,14 +12,13 @@
 
 namespace ui::qt {
 
-// The commands of the box's context menu are its actions, their shortcuts those of its window.
+// The commands of the box's context menu are its actions; a shortcut is only shown there, the
+// window's shortcuts run it.
 PaintBoxWidget::PaintBoxWidget(ui::PaintBox& box, QWidget* parent) : QWidget(parent), box_(box) {
   for (const ui::PopupCommand& command : box.PopupMenu) {
-    auto* action = new QAction(Caption(command.caption), this);
-    if (!command.shortCut.empty()) {
-      action->setShortcut(QKeySequence(ToQString(command.shortCut)));
-      action->setShortcutContext(Qt::WindowShortcut);
-    }
+    QString caption = Caption(command.caption);
+    if (!command.shortCut.empty()) caption += "\t" + ToQString(command.shortCut);
+    auto* action = new QAction(caption, this);
     connect(action, &QAction::triggered, this,
             [onClick = command.onClick] { ui::Application::Current().Dispatch(onClick); });
     addAction(action);
