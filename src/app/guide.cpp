@@ -23,12 +23,14 @@ const std::vector<std::string> kGuide = {
     "ensuite le NOM du fichier et « Enregistrer », puis EXECUTER CALCUL ouvre le calcul.",
     "",
     "IMPORTER UN TABLEAU",
-    "La commande « Importer un fichier… » lit un tableau exporté d'un tableur ou d'un autre "
-    "logiciel : une série par ligne (X Y, ou X1 … Xn Y), séparées par des blancs, des "
-    "tabulations ou des points-virgules ; une première ligne qui n'est pas numérique est un "
-    "en-tête. Elle écrit les fichiers de données et d'affichage du NOM choisi, et ne remplace "
-    "jamais un fichier existant sans le demander. En ligne de commande : regressions-batch "
-    "import --kind polynomial|multiple [--base NOM] FICHIER.",
+    "« Importer un fichier… », dans les menus Regression POLYNOMIALE et Régression MULTIPLE, "
+    "lit un tableau exporté d'un tableur ou d'un autre logiciel, une série par ligne : "
+    "CHOISIR... le fichier, vérifier le séparateur de champs, le séparateur décimal et la "
+    "ligne d'en-tête dans l'aperçu, choisir la colonne Y et les colonnes X (et s'il faut "
+    "ignorer les lignes incomplètes), donner le TITRE et le NOM du fichier, puis IMPORTER. "
+    "Les fichiers de données et d'affichage du NOM sont écrits ensemble ; un fichier existant "
+    "n'est jamais remplacé sans le demander. En ligne de commande : regressions-batch import "
+    "--kind polynomial|multiple [--base NOM] FICHIER.",
     "",
     "CALCULER",
     "« Exécution Calcul Regression » (polynomiale) ou « Exécution Calcul » (multiple) : "

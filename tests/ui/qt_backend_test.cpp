@@ -36,6 +36,7 @@
 #include "data/errors.h"
 #include "ui/control_kinds.h"
 #include "ui/qt/control_adapters.h"
+#include "ui/qt/focus_style.h"
 #include "ui/qt/paint_box_widget.h"
 #include "ui/qt/report_view.h"
 #include "ui/sample_windows.h"
@@ -768,6 +769,43 @@ TEST(QtAdaptersTest, AKindOfControlWithoutAWidgetStopsTheStartNamingIt) {
 
 // Qt's application object must outlive every widget and go before Qt's own statics. The
 // tests need no display, listing them neither.
+// The pixels of the widget's picture in the highlight colour.
+int HighlightPixels(QWidget& widget) {
+  const QImage picture = widget.grab().toImage();
+  const QColor highlight = widget.palette().color(QPalette::Active, QPalette::Highlight);
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) count += picture.pixelColor(x, y) == highlight;
+  return count;
+}
+
+TEST(FocusStyleTest, TheFocusedControlIsFramedInTwoPixelsOfTheHighlightColour) {
+  ui::qt::FocusStyle style;
+  QWidget window;
+  window.setStyle(&style);
+  auto* button = new QPushButton("OK", &window);
+  auto* edit = new QLineEdit(&window);
+  button->setGeometry(10, 10, 75, 25);
+  edit->setGeometry(10, 50, 100, 21);
+  button->setStyle(&style);
+  edit->setStyle(&style);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  // What the focus adds: both sides of a two-pixel frame around the control, less its corners.
+  const auto added = [](QWidget* widget, QWidget* other) {
+    widget->setFocus();
+    const int focused = HighlightPixels(*widget);
+    other->setFocus();
+    return focused - HighlightPixels(*widget);
+  };
+  const auto frame = [](const QWidget* widget) {
+    return 4 * (widget->width() + widget->height()) - 32;
+  };
+  EXPECT_GE(added(button, edit), frame(button));
+  EXPECT_GE(added(edit, button), frame(edit));
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -18,6 +18,7 @@
 
 #include "ui/qt/canvas_picture.h"
 #include "ui/qt/control_adapters.h"
+#include "ui/qt/focus_style.h"
 #include "ui/qt/form_peer.h"
 #include "ui/qt/print_preview.h"
 #include "ui/qt/qt_font.h"
@@ -191,6 +192,7 @@ int RunApplication(int argc, char** argv, const std::function<void(ui::Applicati
   QApplication qtApplication(argc, argv);
   // The layer decides when the application ends, not the last window that closes.
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setStyle(new FocusStyle);
   // Qt takes on the user's locale; numbers are never formatted through it.
   std::setlocale(LC_NUMERIC, "C");
   InstallFrenchTranslations();
