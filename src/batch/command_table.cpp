@@ -52,18 +52,23 @@ const std::vector<Command>& Commands() {
                  "la prévision de Y en ce point, une valeur par variable X (option répétable)"}}),
            StatsCommand),
       Make("import",
-           "Lit une série par ligne (X Y, ou X1 ... Xn Y) et écrit les fichiers de données et "
-           "d'affichage du jeu NOM comme la fenêtre de saisie.",
+           "Lit un tableau exporté, une série par ligne (séparateurs, ligne d'en-tête et "
+           "colonnes reconnus ou choisis), et écrit les fichiers de données et d'affichage du "
+           "jeu NOM comme la fenêtre de saisie.",
            "--kind [--title] [--base] [--force] [--separator] [--y] [--x] [--skip-incomplete] "
            "[FICHIER|-]",
            {{"--kind", "polynomial|multiple", "le genre de régression"},
             {"--title", "T", "le titre du jeu de données"},
             {"--base", "NOM", "le nom du jeu de données (par défaut " + kDefaultBaseName + ")"},
             {"--force", "", "remplace un fichier de données qui existe"},
-            {"--separator", "C", "le séparateur des valeurs : « ; », « , », « \\t » ou « »"},
-            {"--y", "COL", "la colonne de Y"},
-            {"--x", "COL[,COL...]", "les colonnes des X, dans leur ordre"},
-            {"--skip-incomplete", "", "passe les lignes auxquelles il manque une valeur"}},
+            {"--separator", "C",
+             "le séparateur des valeurs : « ; », « , », « \\t » ou « » (par défaut : reconnu "
+             "sur les premières lignes)"},
+            {"--y", "COL", "la colonne de Y, par son numéro ou son nom (par défaut la dernière)"},
+            {"--x", "COL[,COL...]",
+             "les colonnes des X, dans leur ordre (par défaut toutes les autres)"},
+            {"--skip-incomplete", "",
+             "passe les lignes auxquelles il manque une valeur (vide, NA, NaN, . ou -)"}},
            ImportCommand),
       Make("print", "Écrit la liste imprimée d'un fichier d'une famille dans un fichier PDF.",
            "FICHIER -o", {{"-o", "SORTIE.pdf", "le fichier PDF écrit"}}, PrintCommand),

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "data/errors.h"
 
@@ -62,9 +63,16 @@ std::size_t Decode(std::string_view text, std::size_t i, char32_t& c) {
 }  // namespace
 
 bool IsAscii(std::string_view text) {
-  unsigned char any = 0;
-  for (unsigned char byte : text) any |= byte;
-  return any < 0x80;
+  // Eight bytes at a time, then the rest.
+  std::uint64_t any = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    any |= word;
+  }
+  for (; at < text.size(); ++at) any |= static_cast<unsigned char>(text[at]);
+  return (any & 0x8080808080808080ULL) == 0;
 }
 
 std::size_t CharacterCount(std::string_view utf8) {

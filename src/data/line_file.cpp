@@ -36,15 +36,9 @@ void AddLine(std::string_view raw, TextList& lines, std::string& scratch) {
 constexpr std::size_t kLinesPerChunk = 1 << 14;
 constexpr std::size_t kChunkBytes = 1 << 20;
 
-template <typename Lines>
-std::string_view LineAt(const Lines& lines, std::size_t i, std::string&) {
-  return lines[i];
-}
-
-std::string_view LineAt(const MadeLines& lines, std::size_t i, std::string& scratch) {
-  scratch.clear();
-  lines.Make(i, scratch);
-  return scratch;
+[[noreturn]] void RefuseCharacter(const std::string& path, const std::string& refused) {
+  throw FileCreateError(path,
+                        "Le caractère « " + refused + " » ne peut pas être écrit en Windows-1252");
 }
 
 // Appends the lines [begin, end) with their line ends to bytes. A character Windows-1252
@@ -52,11 +46,25 @@ std::string_view LineAt(const MadeLines& lines, std::size_t i, std::string& scra
 template <typename Lines>
 void Encode(const std::string& path, const Lines& lines, std::size_t begin, std::size_t end,
             std::string& bytes) {
+  for (std::size_t i = begin; i < end; ++i) {
+    if (auto refused = AppendUtf8AsCp1252(lines[i], bytes)) RefuseCharacter(path, *refused);
+    bytes += "\r\n";
+  }
+}
+
+// Lines made are made straight into the bytes; only a line that is not ASCII, where the two
+// encodings differ, is taken aside and converted.
+void Encode(const std::string& path, const MadeLines& lines, std::size_t begin, std::size_t end,
+            std::string& bytes) {
   std::string scratch;
   for (std::size_t i = begin; i < end; ++i) {
-    if (auto refused = AppendUtf8AsCp1252(LineAt(lines, i, scratch), bytes))
-      throw FileCreateError(
-          path, "Le caractère « " + *refused + " » ne peut pas être écrit en Windows-1252");
+    const std::size_t at = bytes.size();
+    lines.Make(i, bytes);
+    if (!IsAscii(std::string_view(bytes).substr(at))) {
+      scratch.assign(bytes, at);
+      bytes.resize(at);
+      if (auto refused = AppendUtf8AsCp1252(scratch, bytes)) RefuseCharacter(path, *refused);
+    }
     bytes += "\r\n";
   }
 }

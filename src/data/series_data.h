@@ -185,7 +185,9 @@ struct NewDataSet {
   std::string Title;
   std::int32_t SeriesCount = 0;
   std::int32_t VariableCount = 0;
-  MadeLines Values;       // SeriesCount × VariableCount value texts, series after series
+  // SeriesCount × VariableCount value texts, series after series; or one item a series, its
+  // value texts separated by "\r\n".
+  MadeLines Values;
   MadeLines SeriesLines;  // the display line of each series
 };
 

@@ -230,13 +230,6 @@ std::size_t After(const std::string& text, std::size_t at) {
   return end == std::string::npos ? text.size() : end + 1;
 }
 
-std::string ValueText(std::string_view text, char from) {
-  std::string value(text);
-  if (from != DecimalSeparator())
-    std::replace(value.begin(), value.end(), from, DecimalSeparator());
-  return value;
-}
-
 std::string LinesText(std::size_t count) {
   return IntegerText(static_cast<long long>(count)) +
          (count == 1 ? " autre ligne" : " autres lignes");
@@ -551,34 +544,29 @@ TableRows ExportedTable::Read(RegressionKind kind, const ChosenColumns& columns,
   return rows;
 }
 
+namespace {
+
+// Appends a number text read with the decimal separator from, written with the system's.
+void AppendValueText(std::string& out, std::string_view text, char from) {
+  const std::size_t at = out.size();
+  out.append(text);
+  if (from == DecimalSeparator()) return;
+  if (const std::size_t separator = out.find(from, at); separator != std::string::npos)
+    out[separator] = DecimalSeparator();
+}
+
+}  // namespace
+
 NewDataSet ExportedTable::DataSet(RegressionKind kind, const ChosenColumns& columns,
                                   const TableRows& rows) const {
-  static std::atomic<std::uint64_t> made = 0;
-  const std::uint64_t id = ++made;
   std::vector<std::size_t> chosen = columns.X;
   chosen.push_back(columns.Y);
-  // The value texts of a row, kept by each thread for the next value of the same row.
-  auto values = [this, id, kind, chosen,
-                 &rows](std::size_t row) -> const std::vector<std::string>& {
-    thread_local std::uint64_t lastId = 0;
-    thread_local std::size_t lastRow = 0;
-    thread_local std::vector<std::string> texts;
+  const char decimal = format_.Decimal;
+  // The fields of a row, split again by each thread for its next row.
+  auto fieldsOf = [this, &rows](std::size_t row) -> const Fields& {
     thread_local Fields fields;
-    if (lastId == id && lastRow == row) return texts;
     Split(LineAt(rows.Starts[row]), format_.Fields, format_.Decimal, fields);
-    texts.clear();
-    if (kind == rkPolynomial) {
-      const double x = ReadNumber(fields[chosen[0]].Text, format_.Decimal);
-      texts = PolynomialValues(ValueText(fields[chosen[0]].Text, format_.Decimal), x,
-                               ValueText(fields[chosen[1]].Text, format_.Decimal),
-                               kPolynomialVariableCount);
-    } else {
-      for (std::size_t column : chosen)
-        texts.push_back(ValueText(fields[column].Text, format_.Decimal));
-    }
-    lastId = id;
-    lastRow = row;
-    return texts;
+    return fields;
   };
 
   NewDataSet set;
@@ -586,25 +574,41 @@ NewDataSet ExportedTable::DataSet(RegressionKind kind, const ChosenColumns& colu
   set.SeriesCount = static_cast<std::int32_t>(rows.Starts.size());
   set.VariableCount =
       kind == rkPolynomial ? kPolynomialVariableCount : static_cast<std::int32_t>(chosen.size());
-  const std::size_t width = static_cast<std::size_t>(set.VariableCount);
-  set.Values = {rows.Starts.size() * width, [values, width](std::size_t i, std::string& out) {
-                  out += values(i / width)[i % width];
+  // The values of a row as one item, formatted straight into the file's bytes: X as read, the
+  // powers of X of a polynomial series, then Y or the other values as read.
+  set.Values = {rows.Starts.size(),
+                [kind, chosen, decimal, fieldsOf](std::size_t s, std::string& out) {
+                  const Fields& fields = fieldsOf(s);
+                  AppendValueText(out, fields[chosen[0]].Text, decimal);
+                  if (kind == rkPolynomial) {
+                    const double x = ReadNumber(fields[chosen[0]].Text, decimal);
+                    double power = x;
+                    for (std::int32_t k = 2; k < kPolynomialVariableCount; ++k) {
+                      out += "\r\n";
+                      AppendNumberText(out, power = NextPolynomialPower(power, x));
+                    }
+                  }
+                  for (std::size_t k = 1; k < chosen.size(); ++k) {
+                    out += "\r\n";
+                    AppendValueText(out, fields[chosen[k]].Text, decimal);
+                  }
                 }};
-  set.SeriesLines = {
-      rows.Starts.size(), [this, kind, chosen, &rows](std::size_t s, std::string& out) {
-        Fields fields;
-        Split(LineAt(rows.Starts[s]), format_.Fields, format_.Decimal, fields);
-        const auto number = static_cast<std::int32_t>(s + 1);
-        if (kind == rkPolynomial) {
-          out += PolynomialSeriesLine(number, ReadNumber(fields[chosen[0]].Text, format_.Decimal),
-                                      ReadNumber(fields[chosen[1]].Text, format_.Decimal));
-          return;
-        }
-        std::vector<std::string> texts;
-        for (std::size_t column : chosen)
-          texts.push_back(ValueText(fields[column].Text, format_.Decimal));
-        AppendSeriesLine(out, number, texts, 10);
-      }};
+  // A display line: its number, then each value right-aligned, X and Y of a polynomial series
+  // as number texts in fields of 18, the values of a multiple series as read in fields of 10.
+  set.SeriesLines = {rows.Starts.size(),
+                     [kind, chosen, decimal, fieldsOf](std::size_t s, std::string& out) {
+                       thread_local std::string value;
+                       const Fields& fields = fieldsOf(s);
+                       AppendRightAligned(out, IntegerText(static_cast<long long>(s + 1)), 3);
+                       for (std::size_t column : chosen) {
+                         value.clear();
+                         if (kind == rkPolynomial)
+                           AppendNumberText(value, ReadNumber(fields[column].Text, decimal));
+                         else
+                           AppendValueText(value, fields[column].Text, decimal);
+                         AppendRightAligned(out, value, kind == rkPolynomial ? 18 : 10);
+                       }
+                     }};
   return set;
 }
 

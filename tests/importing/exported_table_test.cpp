@@ -15,14 +15,18 @@ class ExportedTableTest : public ::testing::Test {
   void TearDown() override { SetDecimalSeparator('.'); }
 };
 
-// The value texts and display lines a table's rows give.
+// The value texts, one a line of the data file, and the display lines a table's rows give.
 std::vector<std::string> Values(const ExportedTable& table, RegressionKind kind,
                                 const ColumnChoice& choice = {}, bool skip = false) {
   const ChosenColumns columns = table.Choose(kind, choice);
   const TableRows rows = table.Read(kind, columns, skip);
   const NewDataSet set = table.DataSet(kind, columns, rows);
   std::vector<std::string> texts;
-  for (std::size_t i = 0; i < set.Values.Count; ++i) set.Values.Make(i, texts.emplace_back());
+  for (std::size_t i = 0; i < set.Values.Count; ++i) {
+    std::string item;
+    set.Values.Make(i, item);
+    ForEachLineOfItem(item, [&](std::string_view line) { texts.emplace_back(line); });
+  }
   for (std::size_t i = 0; i < set.SeriesLines.Count; ++i)
     set.SeriesLines.Make(i, texts.emplace_back());
   return texts;
