@@ -274,6 +274,8 @@ QImage RenderPicture(const ui::Picture& picture) {
   return image;
 }
 
+namespace {
+
 void WritePng(const ui::Picture& picture, const std::string& path) {
   const QImage image = RenderPicture(picture);
   QByteArray bytes;
@@ -298,6 +300,8 @@ bool IsSvgName(const std::string& name) {
   return QString::fromStdString(std::filesystem::path(name).extension().string())
              .compare(".svg", Qt::CaseInsensitive) == 0;
 }
+
+}  // namespace
 
 void SavePicture(const ui::Picture& picture, const std::string& path) {
   const bool svg = IsSvgName(path);

@@ -53,15 +53,11 @@ class PictureCanvas : public ui::RecordingCanvas {
 // The width of a text in a font, as the Qt backend writes it.
 int TextWidth(const ui::Font& font, const std::string& text);
 
-// The picture as the Qt backend paints it; as a PNG file; and as plain SVG in pixels, each
-// text at its baseline and what the paint box draws cut by a clip path of the box. The
-// files throw FileCreateError.
+// The picture as the Qt backend paints it.
 QImage RenderPicture(const ui::Picture& picture);
-void WritePng(const ui::Picture& picture, const std::string& path);
-void WriteSvg(const ui::Picture& picture, const std::string& path);
-// SVG for a name ending in .svg, whatever its letter case; else PNG.
-bool IsSvgName(const std::string& name);
-// The picture replaces the file path whole, as SVG or PNG by the name of that file.
+// The picture replaces the file path whole: plain SVG in pixels for a name ending in .svg
+// (whatever its letter case), each text at its baseline and what the paint box draws cut by a
+// clip path of the box; else the PNG of RenderPicture. Throws FileCreateError.
 void SavePicture(const ui::Picture& picture, const std::string& path);
 
 }  // namespace ui::qt

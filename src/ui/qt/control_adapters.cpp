@@ -167,6 +167,8 @@ class ListBoxAdapter : public ControlAdapter {
   QWidget* Create(QtFormPeer& peer, ui::Control& control, QWidget* parent) const override {
     auto& list = static_cast<ui::ListBox&>(control);
     auto* widget = new ListWidget(parent);
+    // Rows of one line in one font: the view sizes one row, not each of a long file's lines.
+    widget->setUniformItemSizes(true);
     QObject::connect(widget, &QListWidget::itemClicked, &peer,
                      [&peer, &list, widget](QListWidgetItem* item) {
                        if (!peer.Dying()) peer.App().Input().UserClickItem(list, widget->row(item));
@@ -181,7 +183,10 @@ class ListBoxAdapter : public ControlAdapter {
     const auto& list = static_cast<const ui::ListBox&>(control);
     if (property == ui::Property::Items) {
       items.clear();
-      for (const std::string& item : list.Items()) items.addItem(ToQString(item));
+      QStringList texts;
+      texts.reserve(static_cast<qsizetype>(list.Items().size()));
+      for (const std::string& item : list.Items()) texts.append(ToQString(item));
+      items.addItems(texts);
     }
     items.setCurrentRow(list.ItemIndex());
     if (list.ItemIndex() < 0 && items.count() > 0) {
