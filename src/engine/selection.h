@@ -45,7 +45,8 @@ inline const std::string kMessageAucuneVariable =
     " Aucune variable ne peut entrer dans l'équation :\r\nY n'est lié à aucune variable X.\r\n"
     "L'équation se réduit à la constante B0.";
 inline const std::string kMessageAjustementExact =
-    " Ajustement exact : l'équation passe par toutes les séries.\r\nL'écart type sur Y est nul et "
-    "les niveaux F ne se calculent pas :\r\nla sélection s'arrête à cette étape.";
+    " Ajustement exact : l'équation passe par toutes les séries,\r\nà l'arrondi des sommes près. "
+    "L'écart type sur Y est nul et les niveaux F\r\nne se calculent pas : la sélection s'arrête à "
+    "cette étape.";
 // The selection stops before a step that would bring back a set of variables already had.
 std::string MessageSelectionBoucle(std::int32_t variable);
