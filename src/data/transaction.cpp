@@ -136,7 +136,9 @@ Replaced ReplacedFile(const std::string& target) {
 
 // ".NAME.nouveau-" or ".NAME.ancien-", NAME cut short when the name would not fit.
 std::string TemporaryPrefix(const std::string& name, const std::string& mark) {
-  return "." + name.substr(0, NAME_MAX - 1 - mark.size() - kSuffixLength) + mark;
+  std::string prefix = ".";
+  prefix.append(name, 0, NAME_MAX - 1 - mark.size() - kSuffixLength);
+  return prefix + mark;
 }
 
 bool IsTemporaryOf(const std::string& entry, const std::string& name, const std::string& mark) {
@@ -172,7 +174,10 @@ void RemoveStale(const std::string& folder, const std::vector<std::string>& name
 
 std::string JournalName(const std::string& baseName) {
   const std::filesystem::path base(baseName);
-  return (base.parent_path() / ("." + base.filename().string() + ".journal")).string();
+  std::string name = ".";
+  name += base.filename().string();
+  name += ".journal";
+  return (base.parent_path() / name).string();
 }
 
 // Every file name a family of that base name has, both kinds.
@@ -318,6 +323,11 @@ void WriteAll(int descriptor, std::string_view bytes, const std::string& target)
   }
 }
 
+void UndoInterrupted(const std::string& journal, const std::string& baseName) {
+  struct stat info {};
+  if (lstat(journal.c_str(), &info) == 0) UndoEntries(ReadJournal(journal, baseName), journal);
+}
+
 }  // namespace
 
 NewFile::NewFile(const std::string& target) : target_(target) {
@@ -431,14 +441,18 @@ bool FileTransaction::HasInPlace() const {
 }
 
 void FileTransaction::LockFamilyOf(const std::string& target) {
-  // The files written together are one family's: the journal is named by their base name.
-  if (journal_.empty())
-    journal_ = JournalName(std::filesystem::path(target).replace_extension().string());
   if (const std::optional<TFamilyFile> family = FamilyByExtension(target)) {
     // The lock first: taking it clears what earlier actions left, which this one must not be.
     const std::string& baseName = family->Family.BaseName;
     if (!lock_ && !FamilyLock::IsHeld(baseName)) lock_.emplace(baseName);
   }
+  if (!journal_.empty()) return;
+  // The files written together are one family's: the journal is named by their base name.
+  const std::string baseName = std::filesystem::path(target).replace_extension().string();
+  journal_ = JournalName(baseName);
+  // A holder of the lock whose earlier action could not be undone undoes it now, before the
+  // journal is needed again.
+  UndoInterrupted(journal_, baseName);
 }
 
 NewFile& FileTransaction::Add(const std::string& target) {
@@ -450,12 +464,7 @@ NewFile& FileTransaction::Add(const std::string& target) {
 void FileTransaction::Remove(const std::string& target) {
   struct stat info {};
   if (lstat(target.c_str(), &info) != 0) return;
-  if (const std::optional<TFamilyFile> family = FamilyByExtension(target)) {
-    const std::string& baseName = family->Family.BaseName;
-    if (!lock_ && !FamilyLock::IsHeld(baseName)) lock_.emplace(baseName);
-  }
-  if (journal_.empty())
-    journal_ = JournalName(std::filesystem::path(target).replace_extension().string());
+  LockFamilyOf(target);
   files_.push_back(std::make_unique<NewFile>(target, true));
 }
 
@@ -559,8 +568,7 @@ void FileTransaction::CommitAll() {
 
 void RecoverFamily(const std::string& baseName) {
   const std::string journal = JournalName(baseName);
-  struct stat info {};
-  if (lstat(journal.c_str(), &info) == 0) UndoEntries(ReadJournal(journal, baseName), journal);
+  UndoInterrupted(journal, baseName);
   RemoveStale(FolderOf(journal), FamilyNames(baseName), true, true);
 }
 

@@ -534,8 +534,12 @@ TableRows ExportedTable::Read(RegressionKind kind, const ChosenColumns& columns,
     if (faults > 1) message += " … et " + LinesText(faults - 1);
     throw RegressionsError(message);
   }
+  std::size_t kept = 0;
+  for (const PartRows& part : read) kept += part.Starts.size();
+  rows.Starts.reserve(kept);
   for (PartRows& part : read) {
     rows.Starts.insert(rows.Starts.end(), part.Starts.begin(), part.Starts.end());
+    part.Starts = {};
     rows.Incomplete += part.Incomplete;
     for (std::size_t at : part.IncompleteStarts)
       if (rows.IncompleteLines.size() < kNamedIncompleteLines)
@@ -641,11 +645,15 @@ std::string ReadImportInput(const std::string& source) {
   std::string text;
   if (file) text.reserve(static_cast<std::size_t>(file->Size()) + 1);
   std::size_t lineStart = 0, lines = 1;
+  // A file is read into the room made for its size, then by blocks; the line is checked
+  // after each block.
   constexpr std::size_t kBlock = 1 << 22;
   for (;;) {
     const std::size_t size = text.size();
-    text.resize(size + kBlock);
-    const ssize_t count = read(descriptor, text.data() + size, kBlock);
+    const std::size_t room = text.capacity() - size;
+    const std::size_t block = room > 0 ? std::min(room, 16 * kBlock) : kBlock;
+    text.resize(size + block);
+    const ssize_t count = read(descriptor, text.data() + size, block);
     if (count < 0 && errno == EINTR) {
       text.resize(size);
       continue;

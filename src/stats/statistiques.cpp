@@ -32,8 +32,8 @@ constexpr Extended kColineaire = 1e-24L;
 // A scaled column whose part that the columns before it leave unexplained is shorter than this
 // is made of them up to the rounding of its 15-digit texts.
 const Quad kDependante = 1e-13;
-// Residuals shorter than this share of the data (Y, and each variable times its coefficient)
-// are those of rounding the data to doubles and texts: the fit is exact.
+// Residuals shorter than this share of Y are those of rounding its values to doubles and to
+// texts of 15 digits: the fit is exact.
 constexpr double kArrondiDonnees = 8 * DBL_EPSILON;
 constexpr std::int32_t kChiffresMax = 15;
 
@@ -280,14 +280,11 @@ Vecteur CoefficientsDonnees(const Ajustement& ajustement, const Donnees& donnees
   return valeurs;
 }
 
-// Residuals within the rounding of the values that make them.
-bool Exact(const Ajustement& ajustement, const Donnees& donnees,
-           const std::vector<std::int32_t>& membres) {
-  const Vecteur valeurs = CoefficientsDonnees(ajustement, donnees, membres);
-  Quad echelle = donnees.Brutes(donnees.Y());
-  for (std::size_t c = 0; c < membres.size(); ++c)
-    echelle += abs(valeurs(static_cast<Eigen::Index>(c))) * donnees.Brutes(membres[c] - 1);
-  return sqrt(ajustement.SommeResiduelle()) <= kArrondiDonnees * echelle;
+// Residuals within the rounding of Y's values to doubles and to 15-digit texts. (The variables'
+// rounding is no measure: on ill-conditioned columns the terms of the fit cancel by far more
+// than the residual.)
+bool Exact(const Ajustement& ajustement, const Donnees& donnees) {
+  return sqrt(ajustement.SommeResiduelle()) <= kArrondiDonnees * donnees.Brutes(donnees.Y());
 }
 
 // What the fit is worth as a whole: residual deviation, R², the overall F.
@@ -358,7 +355,7 @@ TAjustementStat Statistiques(const Ajustement& ajustement, const Donnees& donnee
       static_cast<std::int32_t>(donnees.Series - static_cast<std::int64_t>(membres.size()) - 1);
   if (stats.DDL < 1)
     throw RegressionsError("Il faut plus de séries que de variables dans l'équation plus une");
-  stats.Exact = Exact(ajustement, donnees, membres);
+  stats.Exact = Exact(ajustement, donnees);
   TestGlobal(stats, ajustement);
   Coefficients(stats, ajustement, donnees, membres, state);
   if (!membres.empty()) stats.Conditionnement = Ext(ajustement.Conditionnement());

@@ -64,7 +64,7 @@ class TWorkspace {
   // forgotten first; the family, its lock, the data set and its report change together once
   // the data file and the report (results file, else display file) have been read.
   // Throws DataFileError when the name is not that of a data file of the kind.
-  void ChooseDataFile(const std::string& path, const Progress& progress);
+  void ChooseDataFile(const std::string& path, const Progress& progress = {});
 
   // Takes a data set an entry window has saved; its family is locked by each calculation only.
   void TakeDataSet(const TSaisie& saisie);
@@ -94,6 +94,10 @@ class TWorkspace {
   bool LoadCoefficients();
 
  private:
+  // A request on the data set and state, its report and coefficients those given.
+  CalculRequest Request(TReportLines& report, TCoefVector& coefficients,
+                        const CalculOptions& options);
+
   TFamily family_;
   std::unique_ptr<FamilyLock> lock_;
   TSeriesData donnees_;

@@ -172,6 +172,28 @@ TEST_F(TransactionTest, AKillAtAnyCallLeavesEveryFileOldOrEveryFileNew) {
   EXPECT_GT(news, 0);
 }
 
+// An action whose undo failed too is undone by the next one of the same holder of the lock,
+// before that one needs the journal: a failure of the next one leaves every file old.
+TEST_F(TransactionTest, AnActionThatCouldNotBeUndoneIsUndoneBeforeTheNextOne) {
+  {
+    const FamilyLock lock("f");
+    int replaced = 0;
+    ObserveFileSystemCalls([&](const FileSystemCall& c) {
+      if (c.Name != "rename" || IsJournal(c.To)) return 0;
+      if (c.Path.find(".ancien-") != std::string::npos) return EIO;  // the undo
+      return ++replaced == 2 ? EIO : 0;
+    });
+    EXPECT_THROW(WriteFamily(), RegressionsError);
+    EXPECT_TRUE(std::filesystem::exists(".f.journal"));
+    ObserveFileSystemCalls([&](const FileSystemCall& c) {
+      return c.Name == "rename" && IsNewFile(c.Path) && !IsJournal(c.To) ? EIO : 0;
+    });
+    EXPECT_THROW(WriteFamily(), RegressionsError);
+    ObserveFileSystemCalls(nullptr);
+  }
+  EXPECT_EQ(Snapshot(), old_);
+}
+
 // The lock is never skipped: where it cannot be taken, nothing is written.
 TEST_F(TransactionTest, AFamilyWhoseLockCannotBeTakenIsNotWritten) {
   std::filesystem::create_directory(".f.lck");

@@ -270,6 +270,33 @@ TEST_F(StatsWindowTest, PrevoirAppendsThePredictionOfTheRequestedFitAtTheValuesT
   m->ShowModal();
 }
 
+// Y = X + 70: the calculation ends with its equation and its files, a box tells why, and the
+// statistics have no test to show.
+TEST_F(StatsWindowTest, AnExactFitEndsAsACalculationWithItsFilesAndStatistics) {
+  std::vector<std::pair<double, double>> xy;
+  for (int x = 0; x <= 10; ++x) xy.push_back({x, x + 70.0});
+  SavePolynomial("exacte", xy);
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "exacte.pyd");
+  BruteDegreeOne(*w);
+  backend.ExpectInformation(kMessageAjustementExact);
+  OpenStatistics(*w, " Equation finale : ANALYSE BRUTE",
+                 {{" Ecart type résiduel", "0"},
+                  {" R²", "1"},
+                  {" " + kNoteAjustementExact, ""},
+                  {" B0", "70"},
+                  {" X(1)", "1"}});
+  backend.Then([&] {
+    EXPECT_TRUE(w->Statistiques()->Exact);
+    EXPECT_EQ(ReadLines("exacte.coef").size(), 11u);
+    EXPECT_NE(FileBytes("exacte.pyr").find(" Niveau F              : Ajustement exact\r\n"),
+              std::string::npos);
+    user.Close(*w);
+  });
+  w->ShowModal();
+}
+
 TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThem) {
   auto w = ui::MakeForm<TFCalculPoly>();
   w->DepuisFichier = true;
