@@ -63,7 +63,8 @@ CalculRequest TWorkspace::Request(TReportLines& report, TCoefVector& coefficient
           .F1Text = options.F1Text,
           .F2Text = options.F2Text,
           .Hooks = options.Hooks,
-          .Progress = options.Progress};
+          .Progress = options.Progress,
+          .ValeursYHorsRapport = options.ValeursYHorsRapport};
 }
 
 void TWorkspace::Calculate(const CalculOptions& options) {
@@ -72,6 +73,7 @@ void TWorkspace::Calculate(const CalculOptions& options) {
   CheckResultFilesReplaceable(family_);
   CalculRequest request = Request(rapport_, coefficients_, options);
   CalculeEtSauve(request);
+  lignesAjoutees_ = std::move(request.Appended);
 }
 
 void TWorkspace::SelectOnly(const CalculOptions& options) {
