@@ -50,6 +50,12 @@ const std::vector<std::string> kGuide = {
     "introduction, et le nombre de chiffres justes du rapport. IMPRIMER imprime le tableau ; "
     "COPIER (ou Ctrl+C) le copie, colonnes séparées par des tabulations, prêt à coller dans un "
     "tableur.",
+    "Quand la tolérance a écarté une puissance ou une variable demandée, le tableau commence par "
+    "l'ajustement demandé (par exemple « degré 5, toutes les puissances »), calculé en précision "
+    "quadruple, puis donne celui du rapport. Un ajustement exact a un écart type résiduel nul et "
+    "ni F, ni t, ni p. Taper X (ou X1 ... Xn) sous le tableau puis PRÉVOIR (ou Entrée) ajoute Y "
+    "prévu, son écart type, l'intervalle à 95 % de la moyenne et celui d'une nouvelle "
+    "observation, avec un avis d'extrapolation hors de l'étendue des données.",
     "",
     "LE GRAPHE",
     "« Graphe de la Fonction Poly » : choisir un fichier de données déjà calculé, puis GRAPHE. "

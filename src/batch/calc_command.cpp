@@ -56,8 +56,11 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "calc");
   TWorkspace& workspace = settings.Workspace;
   workspace.OpenForOneCalculation();
-  workspace.Calculate({settings.F1, settings.F2, BatchHooks(err)});
-  WriteConsoleLines(workspace.Rapport(), out);
+  workspace.Calculate({.F1Text = settings.F1,
+                       .F2Text = settings.F2,
+                       .Hooks = BatchHooks(err),
+                       .ValeursYHorsRapport = true});
+  WriteConsoleLines(workspace.LignesAjoutees(), out);
   // The boxes the window shows after a calculation: its statistics missing, or its warning.
   try {
     workspace.CalculateStatistics();

@@ -35,8 +35,9 @@ std::string CellulesTabulees(std::string_view ligne) {
 namespace {
 
 constexpr int kValeursMax = 10;
-// A label and its edit take this much of the prediction's row.
-constexpr int kLargeurLibelleX = 26, kLargeurEditX = 36, kPasX = 64;
+// A label and its edit take this much of the prediction's row: ten of them leave room for
+// PRÉVOIR.
+constexpr int kLargeurLibelleX = 26, kLargeurEditX = 34, kPasX = 62;
 
 std::string NomValeur(const TStatistiques& statistiques, int j) {
   return statistiques.Kind == rkPolynomial ? "X" : "X" + IntegerText(j + 1);

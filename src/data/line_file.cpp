@@ -274,12 +274,10 @@ void AddLines(FileTransaction& transaction, const std::string& path,
   WriteTemporary(transaction, path, lines);
 }
 
-void AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                   const std::string& earlier, const TextList& lines) {
-  WriteTemporary(transaction, path, lines, earlier);
-}
+namespace {
 
-void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const TextList& lines) {
+template <typename Lines>
+void AddInPlace(FileTransaction& transaction, const std::string& path, const Lines& lines) {
   const NewFile& file = transaction.AddInPlace(path);
   off_t at = file.AppendedFrom();
   char last = '\n';
@@ -287,6 +285,31 @@ void AddLinesInPlace(FileTransaction& transaction, const std::string& path, cons
     throw FileOpenError(path, errno);
   if (last != '\n') file.WriteAt("\r\n", at), at += 2;
   WriteLinesAt(path, &file, at, lines);
+}
+
+}  // namespace
+
+void AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines) {
+  WriteTemporary(transaction, path, lines);
+}
+
+void AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                   const std::string& earlier, const TextList& lines) {
+  WriteTemporary(transaction, path, lines, earlier);
+}
+
+void AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                   const std::string& earlier, const MadeLines& lines) {
+  WriteTemporary(transaction, path, lines, earlier);
+}
+
+void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const TextList& lines) {
+  AddInPlace(transaction, path, lines);
+}
+
+void AddLinesInPlace(FileTransaction& transaction, const std::string& path,
+                     const MadeLines& lines) {
+  AddInPlace(transaction, path, lines);
 }
 
 namespace {

@@ -61,6 +61,11 @@ void AddLinesAfter(FileTransaction& transaction, const std::string& path,
 // The lines written after the last byte of the file, which stays where it is: its bytes are
 // neither read nor copied. A last line without its end is given one.
 void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const TextList& lines);
+// The same with lines made as they are written.
+void AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines);
+void AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                   const std::string& earlier, const MadeLines& lines);
+void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const MadeLines& lines);
 
 // Writes several files of one family all or nothing, as one transaction.
 // Throws FileCreateError naming the file that failed; no target has changed then.

@@ -39,8 +39,11 @@ TCoefVector LoadCoefficientFile(const TFamily& family) {
   return ReadLines(family.FileName(FileRole::Coefficients)).ToVector();
 }
 
-void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
-                          const TReportLines& report, bool reportInFile) {
+namespace {
+
+template <typename Lines>
+void SaveCalculation(const TFamily& family, const TCoefVector& coefficients, const Lines& report,
+                     bool reportInFile) {
   FileTransaction transaction;
   AddLines(transaction, family.FileName(FileRole::Coefficients), coefficients);
   const std::string results = family.FileName(FileRole::Results);
@@ -54,4 +57,16 @@ void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients
   else
     AddLines(transaction, results, report);
   transaction.Commit();
+}
+
+}  // namespace
+
+void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
+                          const TReportLines& report, bool reportInFile) {
+  SaveCalculation(family, coefficients, report, reportInFile);
+}
+
+void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
+                          const MadeLines& report, bool reportInFile) {
+  SaveCalculation(family, coefficients, report, reportInFile);
 }

@@ -28,6 +28,8 @@ void SaveCoefficientFile(const TFamily& family, const TCoefVector& coefficients)
 // file is the report, or with reportInFile the family's report file followed by report.
 void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
                           const TReportLines& report, bool reportInFile);
+void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
+                          const MadeLines& report, bool reportInFile);
 TCoefVector LoadCoefficientFile(const TFamily& family);
 // What the user is told when a graph needs a coefficient file that is not there.
 inline const std::string kMessageCoefficientsAbsents =

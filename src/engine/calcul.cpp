@@ -21,13 +21,40 @@ void CompleteHooks(CalculRequest& request) {
   if (!hooks.Information) hooks.Information = [](const std::string&) {};
 }
 
+// The report's lines with the Y table's series lines made in their place, after the
+// report's first head lines.
+MadeLines AvecValeursY(const TReportLines& report, std::size_t head, MadeLines valeursY) {
+  const std::size_t series = valeursY.Count;
+  return {report.size() + series,
+          [&report, head, series, valeursY = std::move(valeursY)](std::size_t i, std::string& out) {
+            if (i < head)
+              out += report[i];
+            else if (i < head + series)
+              valeursY.Make(i - head, out);
+            else
+              out += report[i - series];
+          }};
+}
+
 void FinRapport(CalculRequest& request, std::int32_t n) {
   EcritDiagonale(request.Report, request.State, n);
-  EcritValeursY(request.Report, request.State, request.Data);
+  if (request.ValeursYHorsRapport) {
+    EcritEnteteValeursY(request.Report, request.Data);
+    const std::size_t head = request.Report.size();
+    FinValeursY(request.Report, request.State, request.Data);
+    request.Appended =
+        AvecValeursY(request.Report, head, LignesValeursY(request.State, request.Data));
+  } else {
+    EcritValeursY(request.Report, request.State, request.Data);
+  }
   request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
   Tell(request, kEtapeFichiers);
-  SaveCalculationFiles(request.Family, request.Coefficients, request.Report,
-                       request.ReportInFile);
+  if (request.ValeursYHorsRapport)
+    SaveCalculationFiles(request.Family, request.Coefficients, request.Appended,
+                         request.ReportInFile);
+  else
+    SaveCalculationFiles(request.Family, request.Coefficients, request.Report,
+                         request.ReportInFile);
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ struct CalculRequest {
   SelectionHooks Hooks = {};
   // Told at each stage of the calculation: the sums, the selection, the files.
   std::function<void(const std::string&)> Progress = {};
+  // Report keeps the series lines of the Y table unless set: they are then made as they are
+  // written, and Appended makes the lines of Report with them in their place, for a caller
+  // that writes them once more, so that a large data set's table is never held whole.
+  bool ValeursYHorsRapport = false;
+  MadeLines Appended = {};
 };
 
 // Sums, selection (brute or optimised, after State.ModeBrut), report block, final tables,

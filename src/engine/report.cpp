@@ -124,12 +124,31 @@ constexpr std::size_t kBytesPerLine = 64;
 
 }  // namespace
 
-void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data) {
+void EcritEnteteValeursY(TReportLines& report, const TSeriesData& data) {
   report.push_back("   ");
   report.push_back("       Valeurs de Y DONNEES et CALCULEES\r\n");
   report.push_back(" N°   Y Données        Calculées         Ecarts");
   // The sums have read every value by now; a value that did not read stops here as there.
   if (!data.Values.BadValues().empty()) std::rethrow_exception(data.Values.BadValues()[0].Error);
+}
+
+MadeLines LignesValeursY(const TEtatCalcul& state, const TSeriesData& data) {
+  return {static_cast<std::size_t>(data.SeriesCount),
+          [&state, &data](std::size_t s, std::string& out) {
+            thread_local std::string line, scratch;
+            LigneValeurY(state, data, s, line, scratch);
+            out += line;
+          }};
+}
+
+void FinValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data) {
+  if (data.SeriesCount > 0)
+    std::copy_n(data.Row(data.SeriesCount - 1), data.VariableCount - 1, &state.ValX[1]);
+  report.push_back("   ");
+}
+
+void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data) {
+  EcritEnteteValeursY(report, data);
   const std::size_t series = static_cast<std::size_t>(data.SeriesCount);
   const std::size_t slices = SliceCount(series, kSeriesPerSlice);
   std::vector<TReportLines> pieces(slices);
@@ -146,6 +165,5 @@ void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& 
   });
   report.reserve_more(series + 1);
   for (TReportLines& piece : pieces) report.splice(std::move(piece));
-  if (series > 0) std::copy_n(data.Row(series - 1), data.VariableCount - 1, &state.ValX[1]);
-  report.push_back("   ");
+  FinValeursY(report, state, data);
 }

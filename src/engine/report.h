@@ -26,6 +26,11 @@ void EcritDiagonale(TReportLines& report, const TEtatCalcul& state, std::int32_t
 
 // Given against computed Y for every series of the data set.
 void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data);
+// The same table in three steps, for a report that does not keep its series lines: the
+// head, the series lines made as they are written, then the end.
+void EcritEnteteValeursY(TReportLines& report, const TSeriesData& data);
+MadeLines LignesValeursY(const TEtatCalcul& state, const TSeriesData& data);
+void FinValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data);
 
 // The F level of a variable whose V is v: |v| · DDL / Mat[n][n].
 long double NiveauF(double v, const TEtatCalcul& state, std::int32_t n);

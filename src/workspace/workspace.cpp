@@ -19,9 +19,9 @@ void TWorkspace::ChooseDataFile(const std::string& path, const Progress& progres
   statistiques_.reset();
   const TFamily family = FamilyOfDataFile(path, family_.Kind);
   auto lock = std::make_unique<FamilyLock>(family.BaseName);
-  progress(kLectureDonnees);
+  if (progress) progress(kLectureDonnees);
   TSeriesData donnees = LoadDataFile(path, family.Kind);
-  progress(kLectureRapport);
+  if (progress) progress(kLectureRapport);
   TReportLines rapport = LoadReport(family);
   family_ = family;
   lock_ = std::move(lock);
@@ -52,35 +52,34 @@ void TWorkspace::ReadDataFile() {
   donnees_ = LoadDataFile(family_.FileName(FileRole::Data), family_.Kind);
 }
 
+CalculRequest TWorkspace::Request(TReportLines& report, TCoefVector& coefficients,
+                                  const CalculOptions& options) {
+  return {.Data = donnees_,
+          .State = etat_,
+          .Report = report,
+          .ReportInFile = rapportDansFichier_,
+          .Coefficients = coefficients,
+          .Family = family_,
+          .F1Text = options.F1Text,
+          .F2Text = options.F2Text,
+          .Hooks = options.Hooks,
+          .Progress = options.Progress,
+          .ValeursYHorsRapport = options.ValeursYHorsRapport};
+}
+
 void TWorkspace::Calculate(const CalculOptions& options) {
   std::optional<FamilyLock> pendantLeCalcul;
   if (!lock_) pendantLeCalcul.emplace(family_.BaseName);
   CheckResultFilesReplaceable(family_);
-  CalculRequest request{.Data = donnees_,
-                        .State = etat_,
-                        .Report = rapport_,
-                        .ReportInFile = rapportDansFichier_,
-                        .Coefficients = coefficients_,
-                        .Family = family_,
-                        .F1Text = options.F1Text,
-                        .F2Text = options.F2Text,
-                        .Hooks = options.Hooks,
-                        .Progress = options.Progress};
+  CalculRequest request = Request(rapport_, coefficients_, options);
   CalculeEtSauve(request);
+  lignesAjoutees_ = std::move(request.Appended);
 }
 
 void TWorkspace::SelectOnly(const CalculOptions& options) {
   TReportLines report;
   TCoefVector coefficients;
-  CalculRequest request{.Data = donnees_,
-                        .State = etat_,
-                        .Report = report,
-                        .Coefficients = coefficients,
-                        .Family = family_,
-                        .F1Text = options.F1Text,
-                        .F2Text = options.F2Text,
-                        .Hooks = options.Hooks,
-                        .Progress = options.Progress};
+  CalculRequest request = Request(report, coefficients, options);
   Selectionne(request);
 }
 

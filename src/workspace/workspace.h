@@ -20,6 +20,8 @@ struct CalculOptions {
   SelectionHooks Hooks = {};
   // Told at each stage of the calculation.
   std::function<void(const std::string&)> Progress = {};
+  // Rapport does not keep the Y table's series lines: LignesAjoutees makes them again.
+  bool ValeursYHorsRapport = false;
 };
 
 // A data set just entered and saved by an entry window: its family, the data, and the
@@ -47,6 +49,9 @@ class TWorkspace {
   const TFamily& Family() const { return family_; }
   const TSeriesData& Donnees() const { return donnees_; }
   const TReportLines& Rapport() const { return rapport_; }
+  // The lines the last calculation appended to the report, Y table included, made as they
+  // are read; for a calculation with ValeursYHorsRapport.
+  const MadeLines& LignesAjoutees() const { return lignesAjoutees_; }
   const TCoefVector& Coefficients() const { return coefficients_; }
   TEtatCalcul& Etat() { return etat_; }
   const TEtatCalcul& Etat() const { return etat_; }
@@ -64,7 +69,7 @@ class TWorkspace {
   // forgotten first; the family, its lock, the data set and its report change together once
   // the data file and the report (results file, else display file) have been read.
   // Throws DataFileError when the name is not that of a data file of the kind.
-  void ChooseDataFile(const std::string& path, const Progress& progress);
+  void ChooseDataFile(const std::string& path, const Progress& progress = {});
 
   // Takes a data set an entry window has saved; its family is locked by each calculation only.
   void TakeDataSet(const TSaisie& saisie);
@@ -94,10 +99,15 @@ class TWorkspace {
   bool LoadCoefficients();
 
  private:
+  // A request on the data set and state, its report and coefficients those given.
+  CalculRequest Request(TReportLines& report, TCoefVector& coefficients,
+                        const CalculOptions& options);
+
   TFamily family_;
   std::unique_ptr<FamilyLock> lock_;
   TSeriesData donnees_;
   TReportLines rapport_;
+  MadeLines lignesAjoutees_;
   bool rapportDansFichier_ = false;
   TCoefVector coefficients_;
   TEtatCalcul etat_;

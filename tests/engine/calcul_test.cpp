@@ -6,6 +6,7 @@
 
 #include "data/errors.h"
 #include "data/line_file.h"
+#include "data/parallel.h"
 #include "engine/report.h"
 #include "engine_fixtures.h"
 #include "support/temp_folder.h"
@@ -134,6 +135,36 @@ TEST_F(CalculTest, ValueThatIsNotANumberAbandonsBeforeAnyLine) {
   data.Values = TextList{"1", "3", "2", "5", "3", "huit"};
   EXPECT_THROW(Calculate(data, true), ConversionError);
   EXPECT_EQ(report_.size(), 1u);
+}
+
+// A Y table made as it is written gives the same results file and the same appended lines
+// as one kept in the report, whatever the number of cores.
+TEST_F(CalculTest, AYTableMadeAsItIsWrittenGivesTheSameFileAndLines) {
+  const TSeriesData data = PolynomialData(kPoints);
+  Calculate(data, true);
+  const std::string kept = FileBytes("essai.pyr");
+  for (std::size_t parts : {1, 3, 16}) {
+    SetSliceCountForTesting(parts);
+    TEtatCalcul state;
+    state.ModeBrut = true;
+    TReportLines report{"affichage"};
+    TCoefVector coefficients;
+    CalculRequest request{.Data = data,
+                          .State = state,
+                          .Report = report,
+                          .Coefficients = coefficients,
+                          .Family = {"essai", data.Kind},
+                          .ValeursYHorsRapport = true};
+    CalculeEtSauve(request);
+    EXPECT_TRUE(FileBytes("essai.pyr") == kept) << parts << " parts";
+    ASSERT_EQ(request.Appended.Count, report_.size());
+    for (std::size_t i = 0; i < report_.size(); ++i) {
+      std::string line;
+      request.Appended.Make(i, line);
+      EXPECT_EQ(line, report_[i]) << i;
+    }
+  }
+  SetSliceCountForTesting(0);
 }
 
 }  // namespace

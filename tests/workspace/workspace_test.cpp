@@ -31,7 +31,7 @@ class WorkspaceTest : public ::testing::Test {
 
 TEST_F(WorkspaceTest, AHandedOverDataSetHoldsItsFamilyWhileItIsCalculatedOnly) {
   TWorkspace chosen({kDefaultBaseName, rkPolynomial});
-  chosen.ChooseDataFile("essai.pyd", [](const std::string&) {});
+  chosen.ChooseDataFile("essai.pyd");
   TWorkspace handed({kDefaultBaseName, rkPolynomial});
   TSaisie saisie;
   saisie.Famille = {"entre", rkPolynomial};
@@ -59,7 +59,7 @@ TEST_F(WorkspaceTest, AHandedOverDataSetHoldsItsFamilyWhileItIsCalculatedOnly) {
 
 TEST_F(WorkspaceTest, ReportInMemoryAndReportLeftInItsFileGiveTheSameFiles) {
   TWorkspace window({kDefaultBaseName, rkPolynomial});
-  window.ChooseDataFile("essai.pyd", [](const std::string&) {});
+  window.ChooseDataFile("essai.pyd");
   window.Calculate({});
   window.Calculate({});
   const std::string results = FileBytes("essai.pyr");

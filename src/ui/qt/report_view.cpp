@@ -225,6 +225,8 @@ void ReportView::focusOutEvent(QFocusEvent* event) {
 
 void ReportView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  // The rows seen so far are measured again against the new width.
+  horizontalScrollBar()->setRange(0, 0);
   ShowAddedLines();
 }
 
