@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TSeriesData loaded =
       LoadDataFile(FamilyFileName(InScratch("import"), kind, FileRole::Data), kind);
   FUZZ_CHECK(loaded.IsComplete());
-  for (std::string_view value : loaded.Values) ReadNumber(value);
+  FUZZ_CHECK(loaded.Values.BadValues().empty());
   return 0;
 }

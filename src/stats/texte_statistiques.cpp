@@ -193,26 +193,43 @@ std::vector<std::string> TextePrevision(const TStatistiques& stats, const TPrevi
 }
 
 std::optional<std::string> AvertissementPrecision(const TStatistiques& stats) {
+  // The requested variables missing from the report: those the others reproduce, which no fit
+  // determines, and those the selection passed over.
+  std::vector<std::int32_t> liees, ecartees;
+  for (std::int32_t k : stats.PuissancesEcartees) {
+    const auto& dependantes = stats.Demande.Dependantes;
+    const bool liee = std::find(dependantes.begin(), dependantes.end(), k) != dependantes.end();
+    (liee ? liees : ecartees).push_back(k);
+  }
   const bool imprecis = stats.ChiffresAccord < kChiffresSuffisants;
-  const bool manquantes = !stats.PuissancesEcartees.empty();
-  if (!imprecis && !manquantes) return std::nullopt;
-  // Powers left out of an exact fit change nothing; the tolerance's are a loss of precision.
-  const bool parTolerance = manquantes && !stats.Exact;
-  std::string texte = imprecis || parTolerance ? " Attention : précision limitée.\r\n"
-                                               : " Attention : ajustement exact.\r\n";
+  if (!imprecis && ecartees.empty() && liees.empty()) return std::nullopt;
+  // Variables left out of an exact fit change nothing; the tolerance's are a loss of precision.
+  const bool parTolerance = !ecartees.empty() && !stats.Exact;
+  std::vector<std::string> lignes{imprecis || parTolerance ? " Attention : précision limitée."
+                                  : ecartees.empty()       ? " Attention : variables liées."
+                                                           : " Attention : ajustement exact."};
   if (imprecis)
-    texte += "Les coefficients ne sont justes qu'à environ " + IntegerText(stats.ChiffresAccord) +
-             " chiffres significatifs (données mal conditionnées).\r\n";
-  if (manquantes)
-    texte += (parTolerance ? "La tolérance a écarté "
-                           : "L'ajustement exact a arrêté la sélection avant ") +
-             Liste(stats.Kind, stats.PuissancesEcartees) + " : l'équation ne contient pas " +
-             (stats.Kind == rkPolynomial ? "toutes les puissances demandées"
-                                         : "toutes les variables demandées") +
-             ".\r\nL'ajustement précis du modèle demandé est dans STATISTIQUES "
-             "(regressions-batch stats).";
+    lignes.push_back("Les coefficients ne sont justes qu'à environ " +
+                     IntegerText(stats.ChiffresAccord) +
+                     " chiffres significatifs (données mal conditionnées).");
+  if (!ecartees.empty()) {
+    lignes.push_back((parTolerance ? "La tolérance a écarté "
+                                   : "L'ajustement exact a arrêté la sélection avant ") +
+                     Liste(stats.Kind, ecartees) + " : l'équation ne contient pas " +
+                     (stats.Kind == rkPolynomial ? "toutes les puissances demandées."
+                                                 : "toutes les variables demandées."));
+    lignes.push_back(
+        "L'ajustement précis du modèle demandé est dans STATISTIQUES (regressions-batch stats).");
+  }
+  if (!liees.empty())
+    lignes.push_back(Liste(stats.Kind, liees) +
+                     (liees.size() > 1 ? " sont reproduites par les autres variables : leurs "
+                                         "coefficients ne sont pas déterminés."
+                                       : " est reproduite par les autres variables : son "
+                                         "coefficient n'est pas déterminé."));
   if (imprecis || parTolerance)
-    texte += (manquantes ? "\r\n" : "") +
-             std::string("Centrer les X (X - moyenne) améliore la précision.");
+    lignes.push_back("Centrer les X (X - moyenne) améliore la précision.");
+  std::string texte;
+  for (const std::string& ligne : lignes) texte += (texte.empty() ? "" : "\r\n") + ligne;
   return texte;
 }

@@ -197,6 +197,11 @@ TEST(Statistiques, TheWarningSaysWhatWentWrongAndNothingOtherwise) {
   EXPECT_NE(AvertissementPrecision(stats)->find("La tolérance a écarté X(3) : l'équation ne "
                                                 "contient pas toutes les variables demandées."),
             std::string::npos);
+  // A variable the others make is no loss of precision: no fit has its coefficient.
+  stats.Demande.Dependantes = {3};
+  EXPECT_EQ(AvertissementPrecision(stats),
+            " Attention : variables liées.\r\nX(3) est reproduite par les autres variables : son "
+            "coefficient n'est pas déterminé.");
 }
 
 }  // namespace
