@@ -6,8 +6,9 @@ const std::vector<std::string> kGuide = {
     "GUIDE DE RÉGRESSIONS",
     "Régressions ajuste par les moindres carrés un polynôme Y = B0 + B1·X + … + B10·X^10, ou une "
     "régression linéaire multiple Y = B0 + B1·X1 + … + Bn·Xn à 10 variables indépendantes au "
-    "plus. Chaque menu de la fenêtre principale ouvre une fenêtre ; on la ferme par la case de "
-    "fermeture de son cadre ou par la touche Échap.",
+    "plus. Chaque commande du menu de la fenêtre principale ouvre une fenêtre, que l'on ferme "
+    "par la case de fermeture de son cadre ; Échap ferme aussi celles du calcul, du graphe, "
+    "des statistiques, de la gestion des données, et ce guide.",
     "",
     "LES FICHIERS",
     "Tout se trouve dans le dossier de travail, en petits fichiers texte, une famille par jeu de "

@@ -379,20 +379,27 @@ TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
   EXPECT_EQ(calcul->BaseName(), "WEssai");
 }
 
+// A folder that does not exist, or a name too long for the family's lock and temporary files
+// beside it: nothing is written.
 TEST_F(EntryWindowTest, AFileThatCannotBeWrittenLeavesExecuterHidden) {
-  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
-  backend.Then([&] {
-    TroisSeries(*w);
-    Sauve(*w, "absent/essai");
-  });
-  backend.ExpectError(
-      ErrorBoxText(FamilyLockError("absent/essai", PathReason("absent/x", ENOENT)).what()));
-  backend.Then([&] {
-    EXPECT_FALSE(w->BtExecCalcul.Showing());
-    EXPECT_FALSE(FileExists("absent/essai.pya"));
-  });
-  Close(*w);
-  w->ShowModal();
+  const std::string tooLong(232, 'n');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"absent/essai", FamilyLockError("absent/essai", PathReason("absent/x", ENOENT)).what()},
+      {tooLong, FileCreateError(tooLong + ".pyd", ENAMETOOLONG).what()}};
+  for (const auto& [name, error] : cases) {
+    auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+    backend.Then([&] {
+      TroisSeries(*w);
+      Sauve(*w, name);
+    });
+    backend.ExpectError(ErrorBoxText(error));
+    backend.Then([&] {
+      EXPECT_FALSE(w->BtExecCalcul.Showing());
+      EXPECT_FALSE(FileExists(name + ".pya"));
+    });
+    Close(*w);
+    w->ShowModal();
+  }
 }
 
 TEST_F(EntryWindowTest, CreerNouvSerieStartsAgainWithTheSavePanelHidden) {

@@ -74,6 +74,25 @@ TEST_F(ImportWindowTest, ImportsAFrenchExportAndItsBruteAnalysisGivesTheLeastSqu
   EXPECT_EQ(ReadLines("recolte.mud")[0], "2.87");
 }
 
+TEST_F(ImportWindowTest, TheSeparatorsAndTheHeaderTheUserImposesReadTheFileAgain) {
+  backend.Then([this] { user.Click(w.BtChoisir); });
+  backend.ExpectOpenFile("table.csv");
+  backend.Then([this] {
+    user.Choose(w.CbDecimal, "Point « . »");
+    EXPECT_EQ(w.LaLecture.Caption(),
+              " Champs séparés par des points-virgules, séparateur décimal « . », ligne d'en-tête");
+    EXPECT_EQ(w.CbSeparateur.Text(), "Point-virgule");
+    user.Click(w.CkEntete);
+    EXPECT_EQ(w.TbApercu.Headings(), (std::vector<std::string>{"Ligne", "1", "2", "3", "4"}));
+    EXPECT_EQ(w.TbApercu.Rows()[0],
+              (std::vector<std::string>{"1", "rendement", "dose", "pluie", "parcelle"}));
+    user.Choose(w.CbSeparateur, "Virgule");
+    EXPECT_EQ(w.TbApercu.Rows()[1], (std::vector<std::string>{"2", "29", "35;2", "87;10;A"}));
+    user.Close(w);
+  });
+  w.ShowModal();
+}
+
 TEST_F(ImportWindowTest, AnExistingFamilyIsReplacedOnlyWhenTheUserSaysSo) {
   WriteBytes("recolte.mud", "avant");
   ChooseColumns();
