@@ -41,10 +41,6 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
   return settings;
 }
 
-void PrintBoxText(const std::string& text, std::ostream& err) {
-  WriteConsoleLines(TReportLines{text}, err);
-}
-
 SelectionHooks BatchHooks(std::ostream& err) {
   SelectionHooks hooks;
   hooks.SetPrompt = [](const std::string&) {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "data/console_text.h"
 #include "data/cp1252.h"
 
 namespace {
@@ -120,4 +121,8 @@ std::string CommandHelp(const CommandSpec& command) {
     help += Wrapped("  " + name + "  ", option.Help, width + 4);
   }
   return help;
+}
+
+void PrintBoxText(const std::string& text, std::ostream& err) {
+  WriteConsoleLines(TextList{text}, err);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ class CommandLine {
 std::string UsageLines(const CommandSpec& command);
 // A command's usage followed by its summary and a line for each option.
 std::string CommandHelp(const CommandSpec& command);
+
+// An information box of the window, on stderr.
+void PrintBoxText(const std::string& text, std::ostream& err);
 
 // Bad usage: the message goes with the usage text and exit code 2.
 struct UsageError {

@@ -37,7 +37,5 @@ struct CalcSettings {
 };
 CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& command);
 
-// An information box of the window, on stderr.
-void PrintBoxText(const std::string& text, std::ostream& err);
 // The selection's hooks for a calculation without a window; EnteteRapport is left to set.
 SelectionHooks BatchHooks(std::ostream& err);

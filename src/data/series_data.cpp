@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "data/errors.h"
 #include "data/family_lock.h"
@@ -196,15 +197,17 @@ void WriteNewDataSet(const NewDataSet& set) {
 
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,
                     const std::string& fallbackTitle) {
+  const std::size_t count = static_cast<std::size_t>(data.SeriesCount) * data.VariableCount;
+  // A data set read from a file keeps its numbers only: the texts written are those typed.
+  if (data.Values.Texts().size() != count)
+    throw std::invalid_argument("SaveNewDataSet : les valeurs n'ont pas leurs textes");
   if (IsBlank(data.Title)) data.Title = fallbackTitle;
-  WriteNewDataSet(
-      {.Family = {baseName, data.Kind},
-       .Title = data.Title,
-       .SeriesCount = data.SeriesCount,
-       .VariableCount = data.VariableCount,
-       .Values = LinesOf(data.Values.Texts(),
-                         static_cast<std::size_t>(data.SeriesCount) * data.VariableCount),
-       .SeriesLines = LinesOf(report, report.size())});
+  WriteNewDataSet({.Family = {baseName, data.Kind},
+                   .Title = data.Title,
+                   .SeriesCount = data.SeriesCount,
+                   .VariableCount = data.VariableCount,
+                   .Values = LinesOf(data.Values.Texts(), count),
+                   .SeriesLines = LinesOf(report, report.size())});
   TReportLines lines(DisplayHeader(data.Kind, data.Title));
   lines.splice(std::move(report));
   lines.push_back("   ");
