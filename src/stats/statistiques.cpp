@@ -71,57 +71,96 @@ class Valeurs {
   const double* valeurs_;
 };
 
+template <class T>
+using MatriceDe = Eigen::Matrix<T, Eigen::Dynamic, Eigen::Dynamic>;
+template <class T>
+using VecteurDe = Eigen::Matrix<T, Eigen::Dynamic, 1>;
+
 // Sum over the series of terme(series, j), for every variable j.
-template <class Terme>
-Vecteur Somme(const Valeurs& valeurs, Terme terme) {
+template <class T, class Terme>
+VecteurDe<T> Somme(const Valeurs& valeurs, Terme terme) {
   const int n = valeurs.Variables();
-  std::vector<Vecteur> parties(valeurs.Blocs(), Vecteur::Zero(n));
+  std::vector<VecteurDe<T>> parties(valeurs.Blocs(), VecteurDe<T>::Zero(n));
   valeurs.ParBloc([&](std::size_t b, std::size_t premiere, std::size_t nombre) {
     for (std::size_t s = premiere; s < premiere + nombre; ++s)
       for (int j = 0; j < n; ++j) parties[b](j) += terme(s, j);
   });
-  Vecteur somme = Vecteur::Zero(n);
-  for (const Vecteur& partie : parties) somme += partie;
+  VecteurDe<T> somme = VecteurDe<T>::Zero(n);
+  for (const VecteurDe<T>& partie : parties) somme += partie;
   return somme;
 }
 
 // Means in two passes: the mean, then the mean of the deviations from it.
-Vecteur Moyennes(const Valeurs& valeurs) {
-  const Quad series = static_cast<double>(valeurs.Series());
-  Vecteur moyennes =
-      Somme(valeurs, [&](std::size_t s, int j) { return Quad(valeurs(s, j)); }) / series;
+template <class T>
+VecteurDe<T> Moyennes(const Valeurs& valeurs) {
+  const T series = static_cast<double>(valeurs.Series());
+  VecteurDe<T> moyennes =
+      Somme<T>(valeurs, [&](std::size_t s, int j) { return T(valeurs(s, j)); }) / series;
   moyennes +=
-      Somme(valeurs, [&](std::size_t s, int j) { return Quad(valeurs(s, j)) - moyennes(j); }) /
+      Somme<T>(valeurs, [&](std::size_t s, int j) { return T(valeurs(s, j)) - moyennes(j); }) /
       series;
   return moyennes;
 }
 
 // The n x n upper triangle R of a Householder QR of a, zero below and, for fewer than n rows,
 // in the rows a lacks.
-Matrice Triangle(const Matrice& a) {
+template <class T>
+MatriceDe<T> Triangle(const MatriceDe<T>& a) {
   const Eigen::Index n = a.cols(), lignes = std::min(a.rows(), n);
-  const Eigen::HouseholderQR<Matrice> qr(a);
-  Matrice r = Matrice::Zero(n, n);
-  r.topRows(lignes) = qr.matrixQR().topRows(lignes).triangularView<Eigen::Upper>();
+  const Eigen::HouseholderQR<MatriceDe<T>> qr(a);
+  MatriceDe<T> r = MatriceDe<T>::Zero(n, n);
+  r.topRows(lignes) = qr.matrixQR().topRows(lignes).template triangularView<Eigen::Upper>();
   return r;
 }
 
 // R of the centred data, Y as its last column: every least-squares question on the data has
 // the same answer on R, whose columns have the lengths and angles of the centred columns.
-Matrice TriangleCentre(const Valeurs& valeurs, const Vecteur& moyennes) {
+template <class T>
+MatriceDe<T> TriangleCentre(const Valeurs& valeurs, const VecteurDe<T>& moyennes) {
   const int n = valeurs.Variables();
-  std::vector<Matrice> parties(valeurs.Blocs());
+  std::vector<MatriceDe<T>> parties(valeurs.Blocs());
   valeurs.ParBloc([&](std::size_t b, std::size_t premiere, std::size_t nombre) {
-    Matrice bloc(static_cast<Eigen::Index>(nombre), n);
+    MatriceDe<T> bloc(static_cast<Eigen::Index>(nombre), n);
     for (std::size_t s = 0; s < nombre; ++s)
       for (int j = 0; j < n; ++j)
-        bloc(static_cast<Eigen::Index>(s), j) = Quad(valeurs(premiere + s, j)) - moyennes(j);
+        bloc(static_cast<Eigen::Index>(s), j) = T(valeurs(premiere + s, j)) - moyennes(j);
     parties[b] = Triangle(bloc);
   });
-  Matrice empile(static_cast<Eigen::Index>(parties.size()) * n, n);
+  MatriceDe<T> empile(static_cast<Eigen::Index>(parties.size()) * n, n);
   for (std::size_t b = 0; b < parties.size(); ++b)
     empile.middleRows(static_cast<Eigen::Index>(b) * n, n) = parties[b];
   return Triangle(empile);
+}
+
+// Whether R and the means taken in long double (64-bit mantissa) leave the fits on the columns
+// (and Y) all the digits they need. The centring and the QR give each centred column a relative
+// error of about eps (1 + |mean| / spread); the least-squares answers carry it times up to the
+// square of the scaled columns' condition number. Asking that product to stay below 1E-12 leaves
+// a factor of 100 for the growth of the rounding over the columns and the join of the blocks
+// and still more than 9 exact digits.
+bool EtenduSuffit(const MatriceDe<Extended>& r, const VecteurDe<Extended>& moyennes,
+                  std::int64_t series, const std::vector<std::int32_t>& colonnes) {
+  const Eigen::Index y = r.cols() - 1;
+  const Extended racine = std::sqrt(static_cast<Extended>(series));
+  auto centrage = [&](Eigen::Index j) {
+    return 1 + std::fabs(moyennes(j)) * racine / r.col(j).norm();
+  };
+  Extended facteur = centrage(y);
+  MatriceDe<Extended> reduites(r.rows(), static_cast<Eigen::Index>(colonnes.size()));
+  for (std::size_t c = 0; c < colonnes.size(); ++c) {
+    const Eigen::Index j = colonnes[c] - 1;
+    if (r.col(j).norm() == 0) return false;
+    facteur = std::max(facteur, centrage(j));
+    reduites.col(static_cast<Eigen::Index>(c)) = r.col(j) / r.col(j).norm();
+  }
+  Extended conditionnement = 1;
+  if (!colonnes.empty()) {
+    const VecteurDe<Extended> valeurs =
+        Eigen::JacobiSVD<MatriceDe<Extended>>(reduites).singularValues();
+    if (valeurs(valeurs.size() - 1) == 0) return false;
+    conditionnement = valeurs(0) / valeurs(valeurs.size() - 1);
+  }
+  return conditionnement * conditionnement * facteur * LDBL_EPSILON < 1e-12L;
 }
 
 // What the solve knows of the data: R, the columns' lengths, means and extent.
@@ -133,9 +172,22 @@ struct Donnees {
   Vecteur Brutes;     // of the columns as stored
   std::vector<double> Minimum, Maximum;
 
-  explicit Donnees(const Valeurs& valeurs) : Series(static_cast<std::int64_t>(valeurs.Series())) {
-    Moyennes = ::Moyennes(valeurs);
-    R = TriangleCentre(valeurs, Moyennes);
+  // colonnes: the variables the fits will take.
+  Donnees(const Valeurs& valeurs, const std::vector<std::int32_t>& colonnes,
+          TPrecisionFacteur precision)
+      : Series(static_cast<std::int64_t>(valeurs.Series())) {
+    if (precision != TPrecisionFacteur::Quadruple) {
+      const VecteurDe<Extended> moyennes = ::Moyennes<Extended>(valeurs);
+      const MatriceDe<Extended> r = TriangleCentre(valeurs, moyennes);
+      if (precision == TPrecisionFacteur::Etendue || EtenduSuffit(r, moyennes, Series, colonnes)) {
+        Moyennes = moyennes.cast<Quad>();
+        R = r.cast<Quad>();
+      }
+    }
+    if (R.size() == 0) {
+      Moyennes = ::Moyennes<Quad>(valeurs);
+      R = TriangleCentre(valeurs, Moyennes);
+    }
     Longueurs = R.colwise().norm().transpose();
     Brutes = (Longueurs.array().square() + static_cast<double>(Series) * Moyennes.array().square())
                  .sqrt();
@@ -457,7 +509,8 @@ void AjusteDemande(TStatistiques& stats, const Donnees& donnees, const TEtatCalc
 
 }  // namespace
 
-TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state) {
+TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state,
+                                 TPrecisionFacteur precision) {
   const std::int32_t n = data.VariableCount;
   TStatistiques stats;
   stats.Kind = data.Kind;
@@ -467,7 +520,11 @@ TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& sta
   if (data.SeriesCount - static_cast<std::int64_t>(membres.size()) - 1 < 1)
     throw RegressionsError("Il faut plus de séries que de variables dans l'équation plus une");
 
-  const Donnees donnees{Valeurs(data)};
+  stats.VariablesDemandees = Demandees(state, n, data.SeriesCount, membres);
+  std::vector<std::int32_t> colonnes;
+  std::set_union(membres.begin(), membres.end(), stats.VariablesDemandees.begin(),
+                 stats.VariablesDemandees.end(), std::back_inserter(colonnes));
+  const Donnees donnees(Valeurs(data), colonnes, precision);
   const Ajustement ajustement(donnees, membres);
   if (!ajustement.Dependantes().empty())
     throw RegressionsError(
@@ -478,7 +535,6 @@ TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& sta
   for (std::int32_t k : Membres(state, n, false))
     stats.HorsEquation.push_back(Candidat(stats, ajustement, ColonneReduite(donnees, k), k));
 
-  stats.VariablesDemandees = Demandees(state, n, data.SeriesCount, membres);
   stats.PuissancesEcartees = Manquantes(stats.VariablesDemandees, membres);
   stats.DemandeDiffere = stats.VariablesDemandees != membres;
   AjusteDemande(stats, donnees, state);

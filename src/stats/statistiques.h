@@ -87,10 +87,15 @@ struct TStatistiques : TAjustementStat {
 // Fewer matching digits than this earn the user a warning.
 constexpr std::int32_t kChiffresSuffisants = 6;
 
+// How the factor of the centred data is taken: in long double when that is accurate enough for
+// the fits asked for, in quadruple precision otherwise; the other two force one way (tests).
+enum class TPrecisionFacteur { Adaptative, Etendue, Quadruple };
+
 // The statistics of the equation held in state (Coef and ErrCoef of the last pass) on data,
 // right after the calculation, and those of the requested model. Throws the system's errors,
 // or RegressionsError when the report's variables are collinear in the data.
-TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state);
+TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state,
+                                 TPrecisionFacteur precision = TPrecisionFacteur::Adaptative);
 
 // The requested fit at one point, with its 95 % intervals.
 struct TPrevision {
