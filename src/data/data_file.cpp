@@ -245,24 +245,12 @@ const char* QuickValue(const char* at, const char* stop, char separator, double&
   return at + 1;
 }
 
-// Reads the values of one part, from value first on, keeping the first bad value of each
-// column.
-void ReadPart(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
-              const Counts& counts, double* numbers, std::vector<TBadValue>& bad) {
-  const std::size_t values = counts.Values();
-  const auto columns = static_cast<std::size_t>(counts.Variables);
-  const char separator = DecimalSeparator();
-  std::array<bool, kMaxVariableCount> columnBad{};
-  const auto careful = [&](std::string_view line, std::size_t index) {
-    line = WithoutCarriageReturn(line);
-    double& number = numbers[index];
-    const NumberReading reading =
-        HoldsControlByte(line) ? NumberReading::NotANumber : ReadNumberText(line, number);
-    if (reading == NumberReading::Read) return;
-    number = std::numeric_limits<double>::quiet_NaN();
-    if (!std::exchange(columnBad[index % columns], true))
-      bad.push_back({index, BadValueError(file.Path(), index, line, reading)});
-  };
+// Reads the value lines of one part in blocks, from value first on: quick(index, line, stop)
+// reads value index at line and gives where the next line starts, or null when the value needs
+// its whole line, which careful(index, text) then reads.
+template <class Quick, class Careful>
+void ReadValueLines(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
+                    std::size_t values, Quick quick, Careful careful) {
   std::vector<char> buffer(kBlockBytes);
   std::size_t index = first;
   for (off_t at = begin; at < end && index < values;) {
@@ -273,11 +261,11 @@ void ReadPart(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t firs
     const char* const stop = start + count;
     const char* line = start;
     for (; index < values; ++index) {
-      const char* next = QuickValue(line, stop, separator, numbers[index]);
+      const char* next = quick(index, line, stop);
       if (!next) {
         const char* newline = static_cast<const char*>(std::memchr(line, '\n', stop - line));
         if (!newline) break;
-        careful(std::string_view(line, newline - line), index);
+        careful(index, WithoutCarriageReturn(std::string_view(line, newline - line)));
         next = newline + 1;
       }
       line = next;
@@ -292,54 +280,85 @@ void ReadPart(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t firs
   }
 }
 
+// How a value line that the quick reading left reads: a control byte makes it no number.
+NumberReading CarefulReading(std::string_view text, double& number) {
+  return HoldsControlByte(text) ? NumberReading::NotANumber : ReadNumberText(text, number);
+}
+
+// Reads the values of one part, from value first on, keeping the first bad value of each
+// column.
+void ReadPart(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
+              const Counts& counts, double* numbers, std::vector<TBadValue>& bad) {
+  const auto columns = static_cast<std::size_t>(counts.Variables);
+  const char separator = DecimalSeparator();
+  std::array<bool, kMaxVariableCount> columnBad{};
+  ReadValueLines(
+      file, begin, end, first, counts.Values(),
+      [&](std::size_t index, const char* line, const char* stop) {
+        return QuickValue(line, stop, separator, numbers[index]);
+      },
+      [&](std::size_t index, std::string_view text) {
+        double& number = numbers[index];
+        const NumberReading reading = CarefulReading(text, number);
+        if (reading == NumberReading::Read) return;
+        number = std::numeric_limits<double>::quiet_NaN();
+        if (!std::exchange(columnBad[index % columns], true))
+          bad.push_back({index, BadValueError(file.Path(), index, text, reading)});
+      });
+}
+
 // Reads the first and the last value of each series of one part, as ReadPart reads them, and
 // steps over the others; the first of them that does not read is kept.
 void ReadPartXY(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
                 const Counts& counts, TSeriesXY& xy, std::optional<TBadValue>& bad) {
-  const std::size_t values = counts.Values();
   const auto columns = static_cast<std::size_t>(counts.Variables);
   const char separator = DecimalSeparator();
-  std::vector<char> buffer(kBlockBytes);
-  std::size_t index = first;
-  for (off_t at = begin; at < end && index < values;) {
-    const std::size_t count = file.ReadAt(
-        buffer.data(), static_cast<std::size_t>(std::min<off_t>(buffer.size(), end - at)), at);
-    if (count == 0) return;
-    const char* const start = buffer.data();
-    const char* const stop = start + count;
-    const char* line = start;
-    for (; index < values; ++index) {
-      const std::size_t column = index % columns;
-      const char* next = nullptr;
-      double* number = nullptr;
-      if (column == 0 || column == columns - 1) {
-        number = column == 0 ? &xy.X[index / columns] : &xy.Y[index / columns];
-        next = QuickValue(line, stop, separator, *number);
-      }
-      if (!next) {
-        const char* newline = static_cast<const char*>(std::memchr(line, '\n', stop - line));
-        if (!newline) break;
-        next = newline + 1;
-        if (number != nullptr) {
-          const std::string_view text =
-              WithoutCarriageReturn(std::string_view(line, newline - line));
-          const NumberReading reading =
-              HoldsControlByte(text) ? NumberReading::NotANumber : ReadNumberText(text, *number);
-          if (reading != NumberReading::Read && !bad)
-            bad = TBadValue{index, BadValueError(file.Path(), index, text, reading)};
-        }
-      }
-      line = next;
-    }
-    if (line == start) {
-      if (at + off_t(count) >= end) return;
-      // A line longer than the buffer: a larger one reads it whole.
-      if (buffer.size() > TextList::kMaxItem) RefuseLongLine(file.Path());
-      buffer.resize(buffer.size() * 2);
-    }
-    at += line - start;
-  }
+  // Where value index goes: X or Y of its series, or nowhere.
+  const auto target = [&](std::size_t index) -> double* {
+    const std::size_t column = index % columns;
+    if (column == 0) return &xy.X[index / columns];
+    return column == columns - 1 ? &xy.Y[index / columns] : nullptr;
+  };
+  ReadValueLines(
+      file, begin, end, first, counts.Values(),
+      [&](std::size_t index, const char* line, const char* stop) -> const char* {
+        double* number = target(index);
+        return number ? QuickValue(line, stop, separator, *number) : nullptr;
+      },
+      [&](std::size_t index, std::string_view text) {
+        double* number = target(index);
+        if (number == nullptr) return;
+        const NumberReading reading = CarefulReading(text, *number);
+        if (reading != NumberReading::Read && !bad)
+          bad = TBadValue{index, BadValueError(file.Path(), index, text, reading)};
+      });
 }
+
+// A data file cut into parts at line ends, its counts checked: part k runs from bounds[k] to
+// bounds[k + 1] and starts at value firsts[k].
+struct PartedFile {
+  ReadOnlyFile File;
+  Trailer Tail;
+  std::vector<off_t> Bounds;
+  std::vector<std::size_t> Firsts;
+  Counts Sizes;
+
+  explicit PartedFile(const std::string& path)
+      : File(path), Tail(ReadTrailer(File)), Bounds(PartBounds(File, Tail.Start)) {
+    const std::vector<std::size_t> lines = LineCounts(File, Bounds);
+    Firsts.assign(lines.size() + 1, 0);
+    for (std::size_t k = 0; k < lines.size(); ++k) Firsts[k + 1] = Firsts[k] + lines[k];
+    Sizes = CheckedCounts(path, Tail.Series, Tail.Variables, Firsts.back());
+  }
+  std::size_t Parts() const { return Bounds.size() - 1; }
+  // Runs read(k) on every core for each part that holds values.
+  template <class Read>
+  void ReadParts(Read read) const {
+    ParallelParts(Parts(), [&](std::size_t k) {
+      if (Firsts[k] < Sizes.Values()) read(k);
+    });
+  }
+};
 
 // Of the bad values of the parts, in order, the first of each column.
 std::vector<TBadValue> FirstOfEachColumn(const std::vector<std::vector<TBadValue>>& parts,
@@ -360,23 +379,17 @@ void RefuseDataFile(const std::string& path, const std::string& reason) {
 }
 
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
-  const ReadOnlyFile file(path);
-  const Trailer trailer = ReadTrailer(file);
-  const std::vector<off_t> bounds = PartBounds(file, trailer.Start);
-  const std::vector<std::size_t> lines = LineCounts(file, bounds);
-  std::vector<std::size_t> firsts(lines.size() + 1, 0);
-  for (std::size_t k = 0; k < lines.size(); ++k) firsts[k + 1] = firsts[k] + lines[k];
-  const Counts counts = CheckedCounts(path, trailer.Series, trailer.Variables, firsts.back());
-
+  const PartedFile parted(path);
+  const Counts& counts = parted.Sizes;
   TSeriesValues::Numbers numbers(counts.Values());
-  std::vector<std::vector<TBadValue>> bad(lines.size());
-  ParallelParts(lines.size(), [&](std::size_t k) {
-    if (firsts[k] < counts.Values())
-      ReadPart(file, bounds[k], bounds[k + 1], firsts[k], counts, numbers.data(), bad[k]);
+  std::vector<std::vector<TBadValue>> bad(parted.Parts());
+  parted.ReadParts([&](std::size_t k) {
+    ReadPart(parted.File, parted.Bounds[k], parted.Bounds[k + 1], parted.Firsts[k], counts,
+             numbers.data(), bad[k]);
   });
   TSeriesData data;
   data.Kind = kind;
-  data.Title = trailer.Title;
+  data.Title = parted.Tail.Title;
   data.SeriesCount = counts.Series;
   data.VariableCount = counts.Variables;
   data.Values = TSeriesValues(std::move(numbers),
@@ -385,23 +398,17 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
 }
 
 TSeriesXY LoadDataFileXY(const std::string& path) {
-  const ReadOnlyFile file(path);
-  const Trailer trailer = ReadTrailer(file);
-  const std::vector<off_t> bounds = PartBounds(file, trailer.Start);
-  const std::vector<std::size_t> lines = LineCounts(file, bounds);
-  std::vector<std::size_t> firsts(lines.size() + 1, 0);
-  for (std::size_t k = 0; k < lines.size(); ++k) firsts[k + 1] = firsts[k] + lines[k];
-  const Counts counts = CheckedCounts(path, trailer.Series, trailer.Variables, firsts.back());
-
+  const PartedFile parted(path);
+  const Counts& counts = parted.Sizes;
   TSeriesXY xy;
-  xy.Title = trailer.Title;
+  xy.Title = parted.Tail.Title;
   xy.SeriesCount = counts.Series;
   xy.X.resize(static_cast<std::size_t>(counts.Series));
   xy.Y.resize(static_cast<std::size_t>(counts.Series));
-  std::vector<std::optional<TBadValue>> bad(lines.size());
-  ParallelParts(lines.size(), [&](std::size_t k) {
-    if (firsts[k] < counts.Values())
-      ReadPartXY(file, bounds[k], bounds[k + 1], firsts[k], counts, xy, bad[k]);
+  std::vector<std::optional<TBadValue>> bad(parted.Parts());
+  parted.ReadParts([&](std::size_t k) {
+    ReadPartXY(parted.File, parted.Bounds[k], parted.Bounds[k + 1], parted.Firsts[k], counts, xy,
+               bad[k]);
   });
   for (const std::optional<TBadValue>& first : bad)
     if (first) std::rethrow_exception(first->Error);

@@ -96,7 +96,7 @@ class FileTransaction {
   // FileCreateError when target may not be written, or cannot be opened.
   NewFile& AddInPlace(const std::string& target);
   // Removes target with the other files of the action; a file that does not exist is no
-  // fault.
+  // fault, a folder is refused at once.
   void Remove(const std::string& target);
   // Replaces (or removes) every target, or none: throws FileCreateError naming the file whose fault
   // stopped it, every target as it was.

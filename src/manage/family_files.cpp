@@ -3,7 +3,6 @@
 
 #include "data/errors.h"
 #include "data/family_lock.h"
-#include "data/file_removal.h"
 #include "data/line_file.h"
 #include "data/result_files.h"
 #include "data/transaction.h"
@@ -72,19 +71,21 @@ void TFRegAff::DeleteFamilyFiles() {
   const bool results = FileExists(ResultFileName);
   if (results && ui::Confirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + ResultFileName)) {
     const FamilyLock lock(BaseName);
-    Supprime(ResultFileName);
-    Supprime(coefficients);
+    Supprime({ResultFileName, coefficients});
     return;
   }
   if (ui::Confirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"" + NomFamille() +
                   "\"")) {
     const FamilyLock lock(BaseName);
-    for (const std::string& path : {DisplayFileName, DataFileName, ResultFileName, coefficients})
-      Supprime(path);
+    Supprime({DisplayFileName, DataFileName, ResultFileName, coefficients});
   }
   SetStatus("");
 }
 
-void TFRegAff::Supprime(const std::string& path) {
-  App().Dispatch([&] { DeleteFileIfAny(path); });
+void TFRegAff::Supprime(const std::vector<std::string>& paths) {
+  App().Dispatch([&] {
+    FileTransaction removal;
+    for (const std::string& path : paths) removal.Remove(path);
+    removal.Commit();
+  });
 }

@@ -109,8 +109,8 @@ class TFRegAff : public ui::Form {
 
   // The new name of SaveEdits, asked again while it cannot be used; none on Annuler.
   std::optional<std::string> NouveauNom(std::string nom, const std::string& extension);
-  // Deletes a file of the family; one that stays is named in an error box.
-  void Supprime(const std::string& path);
+  // Deletes files of the family, all or none; the one that stays is named in an error box.
+  void Supprime(const std::vector<std::string>& paths);
 
   // The data file of the names held was read: the edits apply to one family.
   bool FamilleChargee = false;

@@ -1,6 +1,7 @@
 #include "ui/control_kinds.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -32,34 +33,34 @@ void EditKeyDown(Application& app, Edit& edit, int key) {
   if (edit.OnKeyDown) app.Dispatch([&] { edit.OnKeyDown(key); });
 }
 
+// The item Up, Down, Home or End moves to from index among last + 1 items; none for another
+// key or no item.
+std::optional<int> MovedItem(int key, int index, int last) {
+  if (last < 0) return std::nullopt;
+  switch (key) {
+    case kUpKey:
+      return std::max(index - 1, 0);
+    case kDownKey:
+      return std::min(index + 1, last);
+    case kHomeKey:
+      return 0;
+    case kEndKey:
+      return last;
+    default:
+      return std::nullopt;
+  }
+}
+
 // Up, Down, Home and End move the selection without OnClick; Enter and Space click the
 // selected item, or the first, where a list without a selection shows its focus.
 void ListKeyDown(Application& app, ListBox& list, int key) {
   const int last = static_cast<int>(list.Items().size()) - 1;
   const int index = list.ItemIndex();
-  if (last < 0) return;
-  int target;
-  switch (key) {
-    case kUpKey:
-      target = std::max(index - 1, 0);
-      break;
-    case kDownKey:
-      target = std::min(index + 1, last);
-      break;
-    case kHomeKey:
-      target = 0;
-      break;
-    case kEndKey:
-      target = last;
-      break;
-    case kEnterKey:
-    case kSpaceKey:
-      app.Input().UserClickItem(list, std::max(index, 0));
-      return;
-    default:
-      return;
+  if (last >= 0 && (key == kEnterKey || key == kSpaceKey)) {
+    app.Input().UserClickItem(list, std::max(index, 0));
+  } else if (const auto target = MovedItem(key, index, last)) {
+    app.Dispatch([&] { list.SetItemIndex(*target); });
   }
-  app.Dispatch([&] { list.SetItemIndex(target); });
 }
 
 void CheckBoxKeyDown(Application& app, CheckBox& box, int key) {
@@ -68,26 +69,9 @@ void CheckBoxKeyDown(Application& app, CheckBox& box, int key) {
 
 // Up, Down, Home and End choose another item at once.
 void ComboBoxKeyDown(Application& app, ComboBox& box, int key) {
-  const int last = static_cast<int>(box.Items().size()) - 1;
   const int index = box.ItemIndex();
-  int target;
-  switch (key) {
-    case kUpKey:
-      target = std::max(index - 1, 0);
-      break;
-    case kDownKey:
-      target = std::min(index + 1, last);
-      break;
-    case kHomeKey:
-      target = 0;
-      break;
-    case kEndKey:
-      target = last;
-      break;
-    default:
-      return;
-  }
-  if (last >= 0 && target != index) app.Input().UserChooseItem(box, target);
+  const auto target = MovedItem(key, index, static_cast<int>(box.Items().size()) - 1);
+  if (target && *target != index) app.Input().UserChooseItem(box, *target);
 }
 
 const ControlKind kinds[] = {

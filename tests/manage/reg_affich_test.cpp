@@ -693,7 +693,8 @@ TEST_F(ManageTest, AnsweringNoToBothDeletionsDeletesNothing) {
   CloseAndQuit();
 }
 
-// A coefficient "file" that is a folder cannot be deleted: it is named.
+// A coefficient "file" that is a folder cannot be deleted: it is named, and the results file
+// deleted with it stays.
 TEST_F(ManageTest, AFileThatCannotBeDeletedIsNamed) {
   ChooseToDeleteFiles();
   Then([] { std::filesystem::create_directory("m.coef"); });
@@ -701,7 +702,7 @@ TEST_F(ManageTest, AFileThatCannotBeDeletedIsNamed) {
   backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("m.mur"), true);
   backend.ExpectError("Impossible de supprimer le fichier \"" + Path("m.coef") +
                       "\". Le nom désigne un dossier.");
-  Then([&] { EXPECT_FALSE(FileExists("m.mur")); });
+  Then([&] { EXPECT_TRUE(FileExists("m.mur")); });
   CloseAndQuit();
 }
 
