@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile(InScratch("lignes.txt"), bytes);
   const CommandLine line({"--kind", kind == rkMultiple ? "multiple" : "polynomial", "--base",
                           InScratch("import"), "--force", InScratch("lignes.txt")},
-                         FindCommand("import")->Spec.Options);
+                         FindCommand("import")->Syntax.Options);
   std::ostringstream out, err;
   try {
     FUZZ_CHECK(ImportCommand(line, out, err) == 0);

@@ -84,6 +84,6 @@ const std::vector<Command>& Commands() {
 
 const Command* FindCommand(const std::string& name) {
   for (const Command& command : Commands())
-    if (command.Spec.Name == name) return &command;
+    if (command.Syntax.Name == name) return &command;
   return nullptr;
 }

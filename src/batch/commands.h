@@ -15,7 +15,7 @@ using CommandRun = int (*)(const CommandLine& line, std::ostream& out, std::ostr
 // accept, and what runs them. A new option is one more OptionSpec of its command, named in the
 // command's synopsis.
 struct Command {
-  CommandSpec Spec;
+  CommandSpec Syntax;
   CommandRun Run;
 };
 const std::vector<Command>& Commands();

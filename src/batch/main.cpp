@@ -18,7 +18,7 @@ const std::vector<OptionSpec> kHelp = {{"--help", "", ""}, {"-h", "", ""}};
 
 std::string Usage() {
   std::string usage = "usage :\n";
-  for (const Command& command : Commands()) usage += UsageLines(command.Spec);
+  for (const Command& command : Commands()) usage += UsageLines(command.Syntax);
   return usage +
          "  regressions-batch --help | --version\n"
          "  regressions-batch COMMANDE --help\n";
@@ -72,10 +72,10 @@ int Run(const std::vector<std::string>& words) {
   if (words.front() == "--version") return Print("regressions-batch " REGRESSIONS_VERSION "\n");
   const Command* command = FindCommand(words.front());
   if (command == nullptr) throw UsageError{"commande inconnue : " + words.front()};
-  std::vector<OptionSpec> accepted = command->Spec.Options;
+  std::vector<OptionSpec> accepted = command->Syntax.Options;
   accepted.insert(accepted.end(), kHelp.begin(), kHelp.end());
   const CommandLine line({words.begin() + 1, words.end()}, accepted);
-  if (line.Flag("--help") || line.Flag("-h")) return Print(CommandHelp(command->Spec));
+  if (line.Flag("--help") || line.Flag("-h")) return Print(CommandHelp(command->Syntax));
   SetSeparator(line);
   return RunPrinting([&](std::ostream& out) { return command->Run(line, out, std::cerr); });
 }
