@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "data/errors.h"
@@ -26,6 +27,24 @@ Folder Snapshot() {
     folder[entry.path().filename().string()] =
         entry.is_directory() ? "<dossier>" : FileBytes(entry.path().string());
   return folder;
+}
+
+// Runs action in a child process killed (_exit, nothing flushed) at its file system call number
+// at; one past its last call lets it end.
+void RunKilledAtCall(std::size_t at, const std::function<void()>& action) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::size_t call = 0;
+    ObserveFileSystemCalls([&](const FileSystemCall&) {
+      if (call++ == at) _exit(0);
+      return 0;
+    });
+    action();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
 }
 
 bool IsNewFile(const std::string& path) { return path.find(".nouveau-") != std::string::npos; }
@@ -148,19 +167,7 @@ TEST_F(TransactionTest, AKillAtAnyCallLeavesEveryFileOldOrEveryFileNew) {
   for (std::size_t killed = 0; killed <= count; ++killed) {
     SCOPED_TRACE("call " + std::to_string(killed));
     Reset();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::size_t call = 0;
-      ObserveFileSystemCalls([&](const FileSystemCall&) {
-        if (call++ == killed) _exit(0);
-        return 0;
-      });
-      WriteFamily();
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    RunKilledAtCall(killed, [&] { WriteFamily(); });
     const Folder found = Recovered();
     if (found == old_)
       ++olds;
@@ -278,19 +285,7 @@ TEST_F(AppendingTest, AFailedCallOrAKillAnywhereLeavesTheResultsFileOldOrNew) {
     EXPECT_EQ(Recovered(), failed ? old_ : New());
 
     Reset();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::size_t calls = 0;
-      ObserveFileSystemCalls([&](const FileSystemCall&) {
-        if (calls++ == at) _exit(0);
-        return 0;
-      });
-      Calculate();
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    RunKilledAtCall(at, [&] { Calculate(); });
     const Folder found = Recovered();
     if (found == old_)
       ++olds;
