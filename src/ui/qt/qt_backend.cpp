@@ -66,6 +66,14 @@ ui::BoxAnswer ShowInputBox(QWidget* parent, const ui::Box& box) {
   return {accepted, ToStdString(field->text())};
 }
 
+// Qt's own file dialog, the same under every desktop, offering the kinds of file of filters.
+void SetUpFileDialog(QFileDialog& box, const std::vector<std::string>& filters) {
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  QStringList names;
+  for (const std::string& filter : filters) names << ToQString(filter);
+  box.setNameFilters(names);
+}
+
 }  // namespace
 
 QtBackend::QtBackend() { CheckAdapters(ui::ControlKinds()); }
@@ -124,12 +132,9 @@ void QtBackend::InWindows(const std::function<void()>& action) { RunInWindows(ac
 std::optional<std::string> QtBackend::AskOpenFileName(ui::Form* owner,
                                                       const ui::OpenFileDialog& dialog) {
   QFileDialog box(owner != nullptr ? WindowOf(*owner) : nullptr, ToQString(dialog.caption));
-  box.setOption(QFileDialog::DontUseNativeDialog);
+  SetUpFileDialog(box, dialog.filters);
   box.setAcceptMode(QFileDialog::AcceptOpen);
   box.setFileMode(QFileDialog::ExistingFile);
-  QStringList filters;
-  for (const std::string& filter : dialog.filters) filters << ToQString(filter);
-  box.setNameFilters(filters);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
   return ToStdString(box.selectedFiles().front());
 }
@@ -146,22 +151,18 @@ void QtBackend::SavePicture(const ui::Picture& picture, const std::string& path)
   ui::qt::SavePicture(picture, path);
 }
 
-// Qt's own dialog, the same under every desktop; a name typed without an extension takes
-// that of the kind chosen.
+// A name typed without an extension takes that of the kind chosen.
 std::optional<std::string> QtBackend::AskSaveFileName(ui::Form* owner,
                                                       const ui::SaveFileDialog& dialog) {
   QFileDialog box(owner != nullptr ? WindowOf(*owner) : nullptr, ToQString(dialog.caption));
-  box.setOption(QFileDialog::DontUseNativeDialog);
+  SetUpFileDialog(box, dialog.filters);
   box.setAcceptMode(QFileDialog::AcceptSave);
   box.setFileMode(QFileDialog::AnyFile);
-  QStringList filters;
-  for (const std::string& filter : dialog.filters) filters << ToQString(filter);
-  box.setNameFilters(filters);
   const auto suffix = [](const QString& filter) {
     const qsizetype star = filter.indexOf("*.");
     return star < 0 ? QString() : filter.mid(star + 2).section(')', 0, 0).section(' ', 0, 0);
   };
-  if (!filters.isEmpty()) box.setDefaultSuffix(suffix(filters.front()));
+  if (!dialog.filters.empty()) box.setDefaultSuffix(suffix(box.nameFilters().front()));
   QObject::connect(&box, &QFileDialog::filterSelected, &box,
                    [&](const QString& filter) { box.setDefaultSuffix(suffix(filter)); });
   box.selectFile(ToQString(dialog.fileName));
