@@ -52,8 +52,25 @@ bool IsJournal(const std::string& path) {
   return std::filesystem::path(path).filename() == ".f.journal";
 }
 
+// A family of files in a folder of its own, as they were before the action (old_).
+class FamilyFilesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ObserveFileSystemCalls(nullptr); }
+  void RestoreOld() {
+    for (const auto& [name, bytes] : old_) WriteBytes(name, bytes);
+  }
+  // What the next holder of the family's lock finds.
+  static Folder Recovered() {
+    { const FamilyLock lock("f"); }
+    return Snapshot();
+  }
+
+  TempFolder folder_;
+  Folder old_;
+};
+
 // A family of two files replaced, one created and one removed, by one action.
-class TransactionTest : public ::testing::Test {
+class TransactionTest : public FamilyFilesTest {
  protected:
   void SetUp() override {
     WriteBytes("f.pyd", "ancien d\r\n");
@@ -61,7 +78,6 @@ class TransactionTest : public ::testing::Test {
     WriteBytes("f.coef", "ancien c\r\n");
     old_ = Snapshot();
   }
-  void TearDown() override { ObserveFileSystemCalls(nullptr); }
 
   static void WriteFamily() {
     WriteFilesTogether({{"f.pyd", TextList{"nouveau d"}},
@@ -87,17 +103,9 @@ class TransactionTest : public ::testing::Test {
     return calls;
   }
   void Reset() {
-    for (const auto& [name, bytes] : old_) WriteBytes(name, bytes);
+    RestoreOld();
     std::filesystem::remove("f.pyr");
   }
-  // What the next holder of the family's lock finds.
-  static Folder Recovered() {
-    { const FamilyLock lock("f"); }
-    return Snapshot();
-  }
-
-  TempFolder folder_;
-  Folder old_;
 };
 
 // Each new file is durable before it replaces its target, the journal before the first
@@ -218,7 +226,7 @@ TEST_F(TransactionTest, AFamilyWhoseLockCannotBeTakenIsNotWritten) {
 
 // A calculation on a family whose results file exists: the coefficient file replaced and the
 // results file appended in place.
-class AppendingTest : public ::testing::Test {
+class AppendingTest : public FamilyFilesTest {
  protected:
   void SetUp() override {
     WriteBytes("f.pyd", "d\r\n");
@@ -226,7 +234,6 @@ class AppendingTest : public ::testing::Test {
     WriteBytes("f.coef", "9\r\n");
     old_ = Snapshot();
   }
-  void TearDown() override { ObserveFileSystemCalls(nullptr); }
 
   static void Calculate() {
     SaveCalculationFiles({"f", rkPolynomial}, {"1", "2"}, TextList{"bloc"}, true);
@@ -237,9 +244,7 @@ class AppendingTest : public ::testing::Test {
     folder["f.coef"] = "1\r\n2\r\n";
     return folder;
   }
-  void Reset() {
-    for (const auto& [name, bytes] : old_) WriteBytes(name, bytes);
-  }
+  void Reset() { RestoreOld(); }
   std::size_t CallsOfACalculation() {
     std::size_t calls = 0;
     ObserveFileSystemCalls([&](const FileSystemCall&) { return ++calls, 0; });
@@ -248,13 +253,6 @@ class AppendingTest : public ::testing::Test {
     Reset();
     return calls;
   }
-  static Folder Recovered() {
-    { const FamilyLock lock("f"); }
-    return Snapshot();
-  }
-
-  TempFolder folder_;
-  Folder old_;
 };
 
 TEST_F(AppendingTest, TheResultsFileGrowsWhereItIs) {
