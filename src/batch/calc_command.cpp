@@ -1,3 +1,4 @@
+#include <future>
 #include <ostream>
 
 #include "batch/commands.h"
@@ -56,10 +57,13 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
                        .F2Text = settings.F2,
                        .Hooks = BatchHooks(err),
                        .ValeursYHorsRapport = true});
-  WriteConsoleLines(workspace.LignesAjoutees(), out);
+  // The statistics are taken while the report is shown.
+  std::future<void> statistics =
+      std::async(std::launch::async, [&workspace] { workspace.CalculateStatistics(); });
+  WriteConsoleText(workspace.LignesAjoutees(), out);
   // The boxes the window shows after a calculation: its statistics missing, or its warning.
   try {
-    workspace.CalculateStatistics();
+    statistics.get();
   } catch (const RegressionsError& error) {
     PrintBoxText(kStatistiquesNonCalculables + ErrorBoxText(error.what()), err);
     return 0;

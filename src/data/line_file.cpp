@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 
 #include "data/cp1252.h"
@@ -33,8 +34,8 @@ void AddLine(std::string_view raw, TextList& lines, std::string& scratch) {
   lines.push_back(scratch);
 }
 
-constexpr std::size_t kLinesPerChunk = 1 << 14;
-constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kLinesPerChunk = 1 << 12;
+constexpr std::size_t kChunkBytes = 1 << 18;
 
 [[noreturn]] void RefuseCharacter(const std::string& path, const std::string& refused) {
   throw FileCreateError(path,
@@ -69,46 +70,52 @@ void Encode(const std::string& path, const MadeLines& lines, std::size_t begin, 
   }
 }
 
-// Copies the bytes of the file earlier to the start of file, in the kernel; returns their
-// count. A last line without its end is given one.
-off_t CopyBytes(const std::string& earlier, const NewFile& file) {
-  const RegularFile source(earlier);
-  off_t at = file.CopyFrom(source.Descriptor(), source.Size(), earlier);
-  char last = '\n';
-  if (at > 0 && pread(source.Descriptor(), &last, 1, at - 1) != 1)
-    throw FileOpenError(earlier, errno);
-  if (last != '\n') file.WriteAt("\r\n", at), at += 2;
+// Writes every line from at on and returns where they end. A large list is encoded on every
+// core, a chunk of lines each, and the chunks written in their order while the next are
+// encoded; the disk is set writing each chunk at once, so that syncing the file at the commit
+// has little left to wait for.
+template <typename Lines>
+off_t WriteLinesAt(const std::string& path, const NewFile& file, off_t at, const Lines& lines) {
+  const std::size_t chunks = (lines.size() + kLinesPerChunk - 1) / kLinesPerChunk;
+  MakeInOrder(
+      chunks,
+      [&](std::size_t k, std::string& bytes) {
+        const std::size_t begin = k * kLinesPerChunk;
+        bytes.reserve(kChunkBytes);
+        Encode(path, lines, begin, std::min(lines.size(), begin + kLinesPerChunk), bytes);
+      },
+      [&](std::string_view bytes) {
+        file.WriteAt(bytes, at);
+        file.StartWriteback(at, static_cast<off_t>(bytes.size()));
+        at += static_cast<off_t>(bytes.size());
+      });
   return at;
 }
 
-// Writes every line to a fresh temporary file beside the target, not yet renamed over it.
-// A large list is encoded on every core, a chunk of lines each, and the chunks written in
-// their order: only a chunk a core is held encoded at a time.
+// Writes the bytes of the file earlier, then the lines, to a fresh temporary file beside the
+// target, not yet renamed over it. The kernel copies the earlier bytes while the lines are
+// written after them; a last line without its end is given one.
 template <typename Lines>
-void WriteLinesAt(const std::string& path, const NewFile* file, off_t at, const Lines& lines) {
-  const std::size_t chunks = (lines.size() + kLinesPerChunk - 1) / kLinesPerChunk;
-  const std::size_t wave = std::max<std::size_t>(1, SliceCount(chunks, 1));
-  std::vector<std::string> bytes(wave);
-  for (std::size_t first = 0; first < chunks; first += wave) {
-    const std::size_t count = std::min(wave, chunks - first);
-    ParallelParts(count, [&](std::size_t k) {
-      const std::size_t begin = (first + k) * kLinesPerChunk;
-      bytes[k].clear();
-      bytes[k].reserve(kChunkBytes);
-      Encode(path, lines, begin, std::min(lines.size(), begin + kLinesPerChunk), bytes[k]);
-    });
-    for (std::size_t k = 0; k < count; ++k) {
-      file->WriteAt(bytes[k], at);
-      at += static_cast<off_t>(bytes[k].size());
-    }
-  }
-}
-
-template <typename Lines>
-void WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
-                    const std::string& earlier = {}) {
-  const NewFile* file = &transaction.Add(path);
-  WriteLinesAt(path, file, earlier.empty() ? 0 : CopyBytes(earlier, *file), lines);
+TFileSpan WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
+                         const std::string& earlier = {}) {
+  const NewFile& file = transaction.Add(path);
+  if (earlier.empty()) return {path, 0, WriteLinesAt(path, file, 0, lines)};
+  const RegularFile source(earlier);
+  const off_t size = source.Size();
+  char last = '\n';
+  if (size > 0 && pread(source.Descriptor(), &last, 1, size - 1) != 1)
+    throw FileOpenError(earlier, errno);
+  off_t at = size;
+  if (last != '\n') file.WriteAt("\r\n", at), at += 2;
+  std::future<off_t> copied = std::async(std::launch::async, [&] {
+    const off_t count = file.CopyFrom(source.Descriptor(), size, earlier);
+    file.StartWriteback(0, count);
+    return count;
+  });
+  const off_t end = WriteLinesAt(path, file, at, lines);
+  // A file shorter than it was a moment ago changed under the family's lock.
+  if (copied.get() != size) throw FileOpenError(earlier, EIO);
+  return {path, at, end};
 }
 
 constexpr std::size_t kBytesPerPart = 4 << 20;
@@ -265,51 +272,52 @@ void WriteLinesAfter(const std::string& path, const std::string& earlier, const 
   WriteOne(path, lines, earlier);
 }
 
-void AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines) {
-  WriteTemporary(transaction, path, lines);
+TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines) {
+  return WriteTemporary(transaction, path, lines);
 }
 
-void AddLines(FileTransaction& transaction, const std::string& path,
-              const std::vector<std::string>& lines) {
-  WriteTemporary(transaction, path, lines);
+TFileSpan AddLines(FileTransaction& transaction, const std::string& path,
+                   const std::vector<std::string>& lines) {
+  return WriteTemporary(transaction, path, lines);
 }
 
 namespace {
 
 template <typename Lines>
-void AddInPlace(FileTransaction& transaction, const std::string& path, const Lines& lines) {
+TFileSpan AddInPlace(FileTransaction& transaction, const std::string& path, const Lines& lines) {
   const NewFile& file = transaction.AddInPlace(path);
   off_t at = file.AppendedFrom();
   char last = '\n';
   if (at > 0 && pread(RegularFile(path).Descriptor(), &last, 1, at - 1) != 1)
     throw FileOpenError(path, errno);
   if (last != '\n') file.WriteAt("\r\n", at), at += 2;
-  WriteLinesAt(path, &file, at, lines);
+  return {path, at, WriteLinesAt(path, file, at, lines)};
 }
 
 }  // namespace
 
-void AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines) {
-  WriteTemporary(transaction, path, lines);
+TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines) {
+  return WriteTemporary(transaction, path, lines);
 }
 
-void AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                   const std::string& earlier, const TextList& lines) {
-  WriteTemporary(transaction, path, lines, earlier);
+TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                        const std::string& earlier, const TextList& lines) {
+  return WriteTemporary(transaction, path, lines, earlier);
 }
 
-void AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                   const std::string& earlier, const MadeLines& lines) {
-  WriteTemporary(transaction, path, lines, earlier);
+TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                        const std::string& earlier, const MadeLines& lines) {
+  return WriteTemporary(transaction, path, lines, earlier);
 }
 
-void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const TextList& lines) {
-  AddInPlace(transaction, path, lines);
+TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
+                          const TextList& lines) {
+  return AddInPlace(transaction, path, lines);
 }
 
-void AddLinesInPlace(FileTransaction& transaction, const std::string& path,
-                     const MadeLines& lines) {
-  AddInPlace(transaction, path, lines);
+TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
+                          const MadeLines& lines) {
+  return AddInPlace(transaction, path, lines);
 }
 
 namespace {

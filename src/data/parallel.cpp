@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -127,4 +128,37 @@ void ParallelSlices(std::size_t count, std::size_t minimumPerSlice,
                     const std::function<void(std::size_t begin, std::size_t end)>& work) {
   const std::size_t slices = SliceCount(count, minimumPerSlice);
   ParallelParts(slices, [&](std::size_t k) { work(count * k / slices, count * (k + 1) / slices); });
+}
+
+void MakeInOrder(std::size_t count,
+                 const std::function<void(std::size_t piece, std::string& bytes)>& make,
+                 const std::function<void(std::string_view bytes)>& emit) {
+  const std::size_t wave = SliceCount(count, 1);
+  std::vector<std::string> sides[2] = {std::vector<std::string>(wave),
+                                       std::vector<std::string>(wave)};
+  std::future<void> emitting;
+  // The wave being emitted reads its side: it ends before the sides go, whatever fails.
+  struct Join {
+    std::future<void>& Emitting;
+    ~Join() {
+      if (Emitting.valid()) Emitting.wait();
+    }
+  } join{emitting};
+  for (std::size_t first = 0, side = 0; first < count; first += wave, side ^= 1) {
+    const std::size_t pieces = std::min(wave, count - first);
+    std::vector<std::string>& made = sides[side];
+    ParallelParts(pieces, [&](std::size_t k) {
+      made[k].clear();
+      make(first + k, made[k]);
+    });
+    if (emitting.valid()) emitting.get();
+    const auto emitWave = [&emit, &made, pieces] {
+      for (std::size_t k = 0; k < pieces; ++k) emit(made[k]);
+    };
+    // The last wave has nothing to overlap with.
+    if (first + pieces == count)
+      emitWave();
+    else
+      emitting = std::async(std::launch::async, emitWave);
+  }
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <string_view>
 
 // Work on large data sets is shared out among the cores, by one pool of worker threads that
 // the whole process reuses: as many threads as the CPUs the process may run on, the calling
@@ -26,3 +28,11 @@ void ParallelParts(std::size_t parts, const std::function<void(std::size_t part)
 // Runs work(begin, end) on SliceCount(count, minimumPerSlice) consecutive slices of [0, count).
 void ParallelSlices(std::size_t count, std::size_t minimumPerSlice,
                     const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+// Makes the pieces [0, count) on the pool, a wave of one per CPU at a time, and gives each to
+// emit in order, on a thread of its own that emits a wave while the next one is made: a slow
+// writer and the making overlap, and only two waves are held. make appends piece k to its
+// bytes, which come empty. The first failure stops it and is rethrown once nothing runs.
+void MakeInOrder(std::size_t count,
+                 const std::function<void(std::size_t piece, std::string& bytes)>& make,
+                 const std::function<void(std::string_view bytes)>& emit);

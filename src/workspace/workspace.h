@@ -20,7 +20,7 @@ struct CalculOptions {
   SelectionHooks Hooks = {};
   // Told at each stage of the calculation.
   std::function<void(const std::string&)> Progress = {};
-  // Rapport does not keep the Y table's series lines: LignesAjoutees makes them again.
+  // Rapport does not keep the Y table's series lines: LignesAjoutees tells where they are.
   bool ValeursYHorsRapport = false;
 };
 
@@ -49,9 +49,9 @@ class TWorkspace {
   const TFamily& Family() const { return family_; }
   const TSeriesData& Donnees() const { return donnees_; }
   const TReportLines& Rapport() const { return rapport_; }
-  // The lines the last calculation appended to the report, Y table included, made as they
-  // are read; for a calculation with ValeursYHorsRapport.
-  const MadeLines& LignesAjoutees() const { return lignesAjoutees_; }
+  // Where the lines the last calculation appended to the report, Y table included, are in the
+  // results file; for a calculation with ValeursYHorsRapport.
+  const TFileSpan& LignesAjoutees() const { return lignesAjoutees_; }
   const TCoefVector& Coefficients() const { return coefficients_; }
   TEtatCalcul& Etat() { return etat_; }
   const TEtatCalcul& Etat() const { return etat_; }
@@ -107,7 +107,7 @@ class TWorkspace {
   std::unique_ptr<FamilyLock> lock_;
   TSeriesData donnees_;
   TReportLines rapport_;
-  MadeLines lignesAjoutees_;
+  TFileSpan lignesAjoutees_;
   bool rapportDansFichier_ = false;
   TCoefVector coefficients_;
   TEtatCalcul etat_;
