@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -89,11 +91,23 @@ void UseRegionalDecimalSeparator() {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
-void AppendNumberText(std::string& out, Extended value) {
-  Checked(value);
-  if (value == 0) return out.push_back('0');
-  // d.dddddddddddddde±X: the value rounded to 15 significant digits. The double form is
-  // the fast one; it serves whenever the value is a double.
+namespace {
+
+// A value rounded to 15 significant digits: value = ±0.d1d2…d15 × 10^Exponent, Count the
+// digits left once the trailing zeros go.
+struct FifteenDigits {
+  bool Negative = false;
+  char Digits[15];
+  int Count = 15;
+  int Exponent = 0;
+};
+
+void DropTrailingZeros(FifteenDigits& rounded) {
+  while (rounded.Count > 1 && rounded.Digits[rounded.Count - 1] == '0') --rounded.Count;
+}
+
+// The exact rounding of the binary value, which to_chars makes in full.
+FifteenDigits PreciseDigits(Extended value) {
   char buffer[64];
   const double narrow = static_cast<double>(value);
   const char* end = (static_cast<Extended>(narrow) == value
@@ -102,22 +116,83 @@ void AppendNumberText(std::string& out, Extended value) {
                          : std::to_chars(buffer, buffer + sizeof buffer, value,
                                          std::chars_format::scientific, 14))
                         .ptr;
+  FifteenDigits rounded;
   const char* text = buffer;
-  const bool negative = *text == '-';
-  if (negative) ++text;
-  char digits[15];
-  digits[0] = text[0];
-  std::copy_n(text + 2, 14, digits + 1);
+  rounded.Negative = *text == '-';
+  if (rounded.Negative) ++text;
+  rounded.Digits[0] = text[0];
+  std::copy_n(text + 2, 14, rounded.Digits + 1);
   const char* e = text + 16;
-  int exponent = 0;
-  std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
-  ++exponent;
-  int count = 15;
-  while (count > 1 && digits[count - 1] == '0') --count;
+  std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, rounded.Exponent);
+  ++rounded.Exponent;
+  DropTrailingZeros(rounded);
+  return rounded;
+}
+
+// The quick way for a normal double: its shortest text that reads back as it, rounded to 15
+// digits. Nothing when that text is a half-way point of the 15 digits, for the exact way.
+std::optional<FifteenDigits> ShortestDigits(double value) {
+  char buffer[32];
+  const char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+  FifteenDigits rounded;
+  const char* text = buffer;
+  rounded.Negative = *text == '-';
+  if (rounded.Negative) ++text;
+  char digits[17];
+  int count = 0;
+  for (; *text != 'e'; ++text)
+    if (*text != '.') digits[count++] = *text;
+  std::from_chars(text[1] == '+' ? text + 2 : text + 1, end, rounded.Exponent);
+  ++rounded.Exponent;
+  std::copy_n(digits, std::min(count, 15), rounded.Digits);
+  if (count <= 15) {
+    rounded.Count = count;
+    DropTrailingZeros(rounded);
+    return rounded;
+  }
+  // The digits beyond the 15th against a half of the 15th's unit. The text is the nearest to
+  // the value of the shortest that read back as it, and the half-way point is itself such a
+  // text when it reads back as the value: so the two lie on one side of it, unless the text
+  // is the half-way point.
+  int tail = 0;
+  for (int i = 15; i < count; ++i) tail = tail * 10 + (digits[i] - '0');
+  const int half = count == 16 ? 5 : 50;
+  if (tail == half) return std::nullopt;
+  rounded.Count = 15;
+  if (tail > half) {
+    int i = 14;
+    for (; i >= 0 && rounded.Digits[i] == '9'; --i) rounded.Digits[i] = '0';
+    if (i >= 0) {
+      ++rounded.Digits[i];
+    } else {
+      rounded.Digits[0] = '1';
+      ++rounded.Exponent;
+    }
+  }
+  DropTrailingZeros(rounded);
+  return rounded;
+}
+
+FifteenDigits RoundedDigits(Extended value) {
+  const double narrow = static_cast<double>(value);
+  if (static_cast<Extended>(narrow) == value && std::isnormal(narrow))
+    if (const std::optional<FifteenDigits> quick = ShortestDigits(narrow)) return *quick;
+  return PreciseDigits(value);
+}
+
+}  // namespace
+
+void AppendNumberText(std::string& out, Extended value) {
+  Checked(value);
+  if (value == 0) return out.push_back('0');
+  const FifteenDigits rounded = RoundedDigits(value);
+  const char* const digits = rounded.Digits;
+  const int count = rounded.Count, exponent = rounded.Exponent;
 
   char written[64];
   char* at = written;
-  if (negative) *at++ = '-';
+  if (rounded.Negative) *at++ = '-';
   if (exponent >= -3 && exponent <= 15) {
     if (exponent <= 0) {
       *at++ = '0';
