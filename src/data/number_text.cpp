@@ -1,9 +1,12 @@
 #include "data/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -129,47 +132,40 @@ FifteenDigits PreciseDigits(Extended value) {
   return rounded;
 }
 
-// The quick way for a normal double: its shortest text that reads back as it, rounded to 15
-// digits. Nothing when that text is a half-way point of the 15 digits, for the exact way.
-std::optional<FifteenDigits> ShortestDigits(double value) {
-  char buffer[32];
-  const char* end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+// The quick way for a double of magnitude 1E-13 to 1E41: the value scaled by a power of ten
+// to 15 digits before the point, in one long double step (exact powers, one rounding of 64
+// bits), rounded to an integer. Nothing when the scaled value lies too near a half-way
+// point for that rounding to be sure, for the exact way.
+std::optional<FifteenDigits> ScaledDigits(double value) {
+  static constexpr auto kPowers = [] {
+    std::array<long double, 28> powers{1};
+    for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+    return powers;
+  }();
+  const long double magnitude = std::fabs(static_cast<long double>(value));
+  // The power of ten of the first digit, or one less, from the power of two.
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int first = ((static_cast<int>(bits >> 52 & 0x7FF) - 1023) * 1233) >> 12;
+  long double scaled = 0;
+  for (;;) {
+    const int k = 14 - first;
+    if (k >= int(kPowers.size()) || -k >= int(kPowers.size())) return std::nullopt;
+    scaled = k >= 0 ? magnitude * kPowers[k] : magnitude / kPowers[-k];
+    if (scaled < 1e15L) break;
+    ++first;
+  }
+  // Below 1E15, under 2^50: one rounding of 64 bits is 2^-14 at most.
+  auto whole = static_cast<std::uint64_t>(scaled);
+  const long double part = scaled - static_cast<long double>(whole);
+  if (std::fabs(part - 0.5L) <= 0x1p-14L) return std::nullopt;
+  if (part > 0.5L) ++whole;
+  if (whole == 1000000000000000ULL) whole /= 10, ++first;
+  if (whole < 100000000000000ULL) return std::nullopt;
   FifteenDigits rounded;
-  const char* text = buffer;
-  rounded.Negative = *text == '-';
-  if (rounded.Negative) ++text;
-  char digits[17];
-  int count = 0;
-  for (; *text != 'e'; ++text)
-    if (*text != '.') digits[count++] = *text;
-  std::from_chars(text[1] == '+' ? text + 2 : text + 1, end, rounded.Exponent);
-  ++rounded.Exponent;
-  std::copy_n(digits, std::min(count, 15), rounded.Digits);
-  if (count <= 15) {
-    rounded.Count = count;
-    DropTrailingZeros(rounded);
-    return rounded;
-  }
-  // The digits beyond the 15th against a half of the 15th's unit. The text is the nearest to
-  // the value of the shortest that read back as it, and the half-way point is itself such a
-  // text when it reads back as the value: so the two lie on one side of it, unless the text
-  // is the half-way point.
-  int tail = 0;
-  for (int i = 15; i < count; ++i) tail = tail * 10 + (digits[i] - '0');
-  const int half = count == 16 ? 5 : 50;
-  if (tail == half) return std::nullopt;
-  rounded.Count = 15;
-  if (tail > half) {
-    int i = 14;
-    for (; i >= 0 && rounded.Digits[i] == '9'; --i) rounded.Digits[i] = '0';
-    if (i >= 0) {
-      ++rounded.Digits[i];
-    } else {
-      rounded.Digits[0] = '1';
-      ++rounded.Exponent;
-    }
-  }
+  rounded.Negative = value < 0;
+  std::to_chars(rounded.Digits, rounded.Digits + 15, whole);
+  rounded.Exponent = first + 1;
   DropTrailingZeros(rounded);
   return rounded;
 }
@@ -177,7 +173,7 @@ std::optional<FifteenDigits> ShortestDigits(double value) {
 FifteenDigits RoundedDigits(Extended value) {
   const double narrow = static_cast<double>(value);
   if (static_cast<Extended>(narrow) == value && std::isnormal(narrow))
-    if (const std::optional<FifteenDigits> quick = ShortestDigits(narrow)) return *quick;
+    if (const std::optional<FifteenDigits> quick = ScaledDigits(narrow)) return *quick;
   return PreciseDigits(value);
 }
 
