@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -155,11 +156,15 @@ std::optional<FifteenDigits> ScaledDigits(double value) {
     if (scaled < 1e15L) break;
     ++first;
   }
-  // Below 1E15, under 2^50: one rounding of 64 bits is 2^-14 at most.
-  auto whole = static_cast<std::uint64_t>(scaled);
-  const long double part = scaled - static_cast<long double>(whole);
-  if (std::fabs(part - 0.5L) <= 0x1p-14L) return std::nullopt;
-  if (part > 0.5L) ++whole;
+  // Below 1E15, under 2^50: one rounding of 64 bits is 2^-14 at most. Adding 2^63 rounds the
+  // scaled value to an integer, which the significand then holds below its top bit (read
+  // thus rather than converted, which would change the rounding mode twice).
+  static_assert(LDBL_MANT_DIG == 64);
+  const long double shifted = scaled + 0x1p63L;
+  std::uint64_t significand;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  std::uint64_t whole = significand - (std::uint64_t{1} << 63);
+  if (std::fabs(std::fabs(scaled - (shifted - 0x1p63L)) - 0.5L) <= 0x1p-14L) return std::nullopt;
   if (whole == 1000000000000000ULL) whole /= 10, ++first;
   if (whole < 100000000000000ULL) return std::nullopt;
   FifteenDigits rounded;
