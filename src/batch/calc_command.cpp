@@ -1,4 +1,3 @@
-#include <future>
 #include <ostream>
 
 #include "batch/commands.h"
@@ -57,13 +56,10 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
                        .F2Text = settings.F2,
                        .Hooks = BatchHooks(err),
                        .ValeursYHorsRapport = true});
-  // The statistics are taken while the report is shown.
-  std::future<void> statistics =
-      std::async(std::launch::async, [&workspace] { workspace.CalculateStatistics(); });
   WriteConsoleText(workspace.LignesAjoutees(), out);
   // The boxes the window shows after a calculation: its statistics missing, or its warning.
   try {
-    statistics.get();
+    workspace.CalculateStatistics();
   } catch (const RegressionsError& error) {
     PrintBoxText(kStatistiquesNonCalculables + ErrorBoxText(error.what()), err);
     return 0;

@@ -81,6 +81,7 @@ void Selectionne(CalculRequest& request) {
 
 void CalculeEtSauve(CalculRequest& request) {
   Selectionne(request);
+  if (request.Selectionnee) request.Selectionnee(request.State);
   const std::int32_t n = request.Data.VariableCount;
   request.Coefficients = CoefficientTexts(request.State, n);
   FinRapport(request, n);

@@ -36,6 +36,8 @@ struct CalculRequest {
   // whole nor made twice.
   bool ValeursYHorsRapport = false;
   TFileSpan Appended = {};
+  // Told the state once the selection is made, before the final tables and the files.
+  std::function<void(const TEtatCalcul&)> Selectionnee = {};
 };
 
 // Sums, selection (brute or optimised, after State.ModeBrut), report block, final tables,

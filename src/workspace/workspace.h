@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,7 +64,7 @@ class TWorkspace {
   // Forgets the data set, its report, coefficients and statistics and releases the family,
   // which becomes the default one of its kind again.
   void Forget();
-  void ForgetStatistics() { statistiques_.reset(); }
+  void ForgetStatistics();
 
   // Chooses a data file of the workspace's kind, all or nothing: the previous data set is
   // forgotten first; the family, its lock, the data set and its report change together once
@@ -87,6 +88,7 @@ class TWorkspace {
   // cannot be replaced are refused before anything is written, then the sums, the selection,
   // the report block, the coefficient file, the final tables and the results file. A fault
   // abandons it with the system's error; the lines already appended stay in the report.
+  // The statistics of the selected equation are made meanwhile, for CalculateStatistics.
   void Calculate(const CalculOptions& options);
   // The sums and the selection alone, on a report of their own thrown away; nothing written.
   void SelectOnly(const CalculOptions& options);
@@ -112,4 +114,7 @@ class TWorkspace {
   TCoefVector coefficients_;
   TEtatCalcul etat_;
   std::optional<TStatistiques> statistiques_;
+  // Made from donnees_ while the last calculation wrote its files: waited for before the
+  // data set changes.
+  std::future<TStatistiques> statistiquesEnCours_;
 };
