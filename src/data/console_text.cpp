@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,8 @@ void ReadAt(const RegularFile& file, const std::string& path, char* buffer, std:
 }  // namespace
 
 void WriteConsoleText(const TFileSpan& span, std::ostream& out) {
-  const RegularFile file(span.Path);
+  std::optional<RegularFile> opened;
+  const RegularFile& file = span.File ? *span.File : opened.emplace(span.Path);
   const auto length = static_cast<std::size_t>(span.End - span.Begin);
   MakeInOrder((length + kConsolePieceBytes - 1) / kConsolePieceBytes,
               [&](std::size_t k, std::string& text) {

@@ -99,7 +99,8 @@ template <typename Lines>
 TFileSpan WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
                          const std::string& earlier = {}) {
   const NewFile& file = transaction.Add(path);
-  if (earlier.empty()) return {path, 0, WriteLinesAt(path, file, 0, lines)};
+  const auto written = std::make_shared<const RegularFile>(file.Path(), path);
+  if (earlier.empty()) return {path, 0, WriteLinesAt(path, file, 0, lines), written};
   const RegularFile source(earlier);
   const off_t size = source.Size();
   char last = '\n';
@@ -115,7 +116,7 @@ TFileSpan WriteTemporary(FileTransaction& transaction, const std::string& path, 
   const off_t end = WriteLinesAt(path, file, at, lines);
   // A file shorter than it was a moment ago changed under the family's lock.
   if (copied.get() != size) throw FileOpenError(earlier, EIO);
-  return {path, at, end};
+  return {path, at, end, written};
 }
 
 constexpr std::size_t kBytesPerPart = 4 << 20;
@@ -286,12 +287,13 @@ namespace {
 template <typename Lines>
 TFileSpan AddInPlace(FileTransaction& transaction, const std::string& path, const Lines& lines) {
   const NewFile& file = transaction.AddInPlace(path);
+  const auto written = std::make_shared<const RegularFile>(path);
   off_t at = file.AppendedFrom();
   char last = '\n';
-  if (at > 0 && pread(RegularFile(path).Descriptor(), &last, 1, at - 1) != 1)
+  if (at > 0 && pread(written->Descriptor(), &last, 1, at - 1) != 1)
     throw FileOpenError(path, errno);
   if (last != '\n') file.WriteAt("\r\n", at), at += 2;
-  return {path, at, WriteLinesAt(path, file, at, lines)};
+  return {path, at, WriteLinesAt(path, file, at, lines), written};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 // and left as it was.
 
 class FileTransaction;
+class RegularFile;
 
 bool FileExists(const std::string& path);
 
@@ -53,10 +55,13 @@ struct FileMadeLines {
   MadeLines Lines;
 };
 
-// Where lines went in a file: the bytes [Begin, End) of the target Path.
+// Where lines went in a file: the bytes [Begin, End) of the target Path. File, when set, is
+// the file written, opened for reading before its transaction committed: reading the lines
+// back then needs no further open, which could fail once the files are replaced.
 struct TFileSpan {
   std::string Path;
   off_t Begin = 0, End = 0;
+  std::shared_ptr<const RegularFile> File;
 };
 
 // The lines of one file of a transaction, written at once under its temporary name; the

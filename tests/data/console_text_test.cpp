@@ -58,7 +58,7 @@ TEST(ConsoleTextTest, AFileSpanShowsAsTheItemsItsLinesWereWrittenFrom) {
       for (std::size_t i = 0; i < items.size(); ++i) lines.push_back(items[i]);
       WriteLines("rapport.pyr", lines);
       const TFileSpan span{"rapport.pyr", static_cast<off_t>(headBytes),
-                           static_cast<off_t>(FileBytes("rapport.pyr").size())};
+                           static_cast<off_t>(FileBytes("rapport.pyr").size()), nullptr};
       std::ostringstream shown, expected;
       WriteConsoleText(span, shown);
       WriteConsoleLines(items, expected);
