@@ -144,9 +144,10 @@ class PieceRing {
     for (;;) {
       std::unique_lock lock(mutex_);
       const std::size_t k = next_++;
-      freed_.wait(lock, [&] { return stopped_ || k >= count_ || k < emitted_ + slots_.size(); });
-      if (stopped_ || k >= count_) return;
+      if (k >= count_) return;
       Slot& slot = slots_[k % slots_.size()];
+      slot.Freed.wait(lock, [&] { return stopped_ || k < emitted_ + slots_.size(); });
+      if (stopped_) return;
       lock.unlock();
       std::exception_ptr failure;
       slot.Bytes.clear();
@@ -158,7 +159,7 @@ class PieceRing {
       lock.lock();
       slot.Failure = failure;
       slot.Ready = true;
-      made_.notify_all();
+      made_.notify_one();
     }
   }
 
@@ -176,7 +177,7 @@ class PieceRing {
         const std::lock_guard lock(mutex_);
         slot.Ready = false;
         ++emitted_;
-        freed_.notify_all();
+        slot.Freed.notify_all();
       }
     } catch (...) {
       // The error a stream's failure leaves is this thread's: it goes with the failure.
@@ -192,18 +193,19 @@ class PieceRing {
     std::string Bytes;
     bool Ready = false;
     std::exception_ptr Failure;
+    std::condition_variable Freed;  // the maker of the piece after it waits for it here
   };
 
   void Stop() {
     const std::lock_guard lock(mutex_);
     stopped_ = true;
-    freed_.notify_all();
+    for (Slot& slot : slots_) slot.Freed.notify_all();
   }
 
   const std::size_t count_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
-  std::condition_variable made_, freed_;
+  std::condition_variable made_;  // the emitter waits for its next piece here
   std::size_t next_ = 0, emitted_ = 0;
   bool stopped_ = false;
   int failedWith_ = 0;
