@@ -5,6 +5,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -202,36 +204,63 @@ std::exception_ptr BadValueError(const std::string& path, std::size_t index, std
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Reads the value line at at the quick way, when it is blanks, a number of plain form and
 // blanks, then its line end: returns where the next line starts. Nothing when the line is of
-// any other form or lies beyond stop, for the careful way to read it.
+// any other form or lies beyond stop, for the careful way to read it. A number of at most 19
+// digits whose digits make an integer below 2^53 and whose power of ten is a double's own
+// reads as that integer times or divided by the power: one rounding, the exact one that
+// from_chars makes of the text, which reads any other.
 const char* QuickValue(const char* at, const char* stop, char separator, double& value) {
   while (at < stop && *at == ' ') ++at;
   const char* const start = at;
+  const bool negative = at < stop && *at == '-';
   if (at < stop && (*at == '-' || *at == '+')) ++at;
-  const char* digits = at;
-  while (at < stop && IsDigit(*at)) ++at;
-  std::ptrdiff_t count = at - digits;
+  std::uint64_t digits = 0;
+  int scale = 0;  // the power of ten of the last digit
+  const char* first = at;
+  while (at < stop && IsDigit(*at)) digits = digits * 10 + std::uint64_t(*at++ - '0');
+  std::ptrdiff_t count = at - first;
   const char* point = nullptr;
   if (at < stop && *at == separator) {
     point = at++;
-    digits = at;
-    while (at < stop && IsDigit(*at)) ++at;
-    count += at - digits;
+    first = at;
+    while (at < stop && IsDigit(*at)) digits = digits * 10 + std::uint64_t(*at++ - '0');
+    count += at - first;
+    scale = -static_cast<int>(at - first);
   }
   if (count == 0) return nullptr;
+  bool exponentRead = true;
   if (at < stop && (*at == 'E' || *at == 'e')) {
     ++at;
+    const bool below = at < stop && *at == '-';
     if (at < stop && (*at == '-' || *at == '+')) ++at;
-    digits = at;
-    while (at < stop && IsDigit(*at)) ++at;
-    if (at == digits) return nullptr;
+    first = at;
+    int exponent = 0;
+    while (at < stop && IsDigit(*at)) {
+      if (exponent < 10000) exponent = exponent * 10 + (*at - '0');
+      ++at;
+    }
+    if (at == first) return nullptr;
+    scale += below ? -exponent : exponent;
+    exponentRead = at - first <= 4;
   }
   const char* const numberEnd = at;
   while (at < stop && *at == ' ') ++at;
   if (at < stop && *at == '\r') ++at;
   if (at == stop || *at != '\n') return nullptr;
 
+  if (count <= 19 && exponentRead && digits < (std::uint64_t{1} << 53) &&
+      std::abs(scale) < int(kExactPowers.size())) {
+    const double whole = static_cast<double>(digits);
+    value = scale < 0 ? whole / kExactPowers[-scale] : whole * kExactPowers[scale];
+    if (negative) value = -value;
+    return at + 1;
+  }
   const char* number = *start == '+' ? start + 1 : start;
   char copy[64];
   if (point && separator != '.') {

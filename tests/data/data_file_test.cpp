@@ -37,12 +37,31 @@ class DataFileTest : public ::testing::Test {
 TEST_F(DataFileTest, NumbersReadInAnyNumberOfPartsAreThoseOfTheTextsReadOneByOne) {
   // Blanks around values, exponents, signs, LF and CR LF, a line longer than a read block,
   // and lines between the values and the closing ones that are not used.
+  // Texts that read exactly as an integer and a power of ten, and texts that do not: too many
+  // digits, an integer of 2^53 or more, a power beyond those a double holds, a negative zero.
+  const std::vector<std::string> forms = {"9007199254740991",
+                                          "9007199254740993e1",
+                                          "0.1234567890123456789",
+                                          "12345678901234567890",
+                                          "1.5e22",
+                                          "1.5e23",
+                                          "7e-22",
+                                          "7e-23",
+                                          "-0.000",
+                                          "000123.4500",
+                                          "1.23456789012346E17",
+                                          "4.94e-324",
+                                          "0.30000000000000004",
+                                          "123456789012345e-30",
+                                          "1e0001",
+                                          "18446744073709551617"};
   std::string bytes;
   const int series = 5000, variables = 3;
   for (int i = 0; i < series * variables; ++i) {
     std::string value = std::to_string(i * 7919 % 100003) + "." + std::to_string(i % 97);
     if (i % 5 == 1) value = "-" + value + "e" + std::to_string(i % 40 - 20);
     if (i % 7 == 2) value = (i % 5 == 1 ? "  " : "  +") + value + " ";
+    if (i % 11 == 3) value = forms[i / 11 % forms.size()];
     if (i == 4321) value = std::string(3 << 20, ' ') + value;
     bytes += value + (i % 3 ? "\r\n" : "\n");
   }
@@ -62,7 +81,9 @@ TEST_F(DataFileTest, NumbersReadInAnyNumberOfPartsAreThoseOfTheTextsReadOneByOne
       ASSERT_EQ(data.Values.size(), texts.Values.size());
       std::size_t differing = 0;
       for (std::size_t i = 0; i < texts.Values.size(); ++i)
-        differing += data.Values.data()[i] != ReadNumber(texts.Values[i]);
+        differing +=
+            std::signbit(data.Values.data()[i]) != std::signbit(ReadNumber(texts.Values[i])) ||
+            data.Values.data()[i] != ReadNumber(texts.Values[i]);
       EXPECT_EQ(differing, 0u) << parts << " parts, separator " << separator;
     }
   }
