@@ -180,10 +180,10 @@ TEST(Statistiques, AWellConditionedSetTakenInLongDoubleGivesTheFiguresOfQuadrupl
 }
 
 TEST(Statistiques, AnIllConditionedSetIsTakenInQuadruplePrecision) {
-  // The powers of X over a five-thousandth of its size: the long double factor loses digits.
+  // The powers of X over a fifteen-thousandth of its size: the long double factor loses digits.
   std::vector<std::pair<double, double>> pairs;
   for (int k = 0; k <= 400; ++k) {
-    const double x = 100000 + k / 20.0;
+    const double x = 300000 + k / 20.0;
     pairs.push_back({x, 1e-9 * x * x * x - 2e-4 * x * x + x + (k * 37) % 11 / 100.0});
   }
   const TSeriesData data = PolynomialData(pairs);
