@@ -110,6 +110,8 @@ class Morceau {
 // which the x87 reads and writes several times faster than its 80-bit format. That is exact
 // for values from 2^-969 to the largest double, and leaves an error of 2^-1074 at most below:
 // the values of a data set the calculation takes lie well inside, their squares being doubles.
+// (Where long double is another format, it is kept as it is.)
+#if LDBL_MANT_DIG == 64
 template <>
 class Morceau<long double> {
  public:
@@ -139,6 +141,7 @@ class Morceau<long double> {
  private:
   std::vector<double> valeurs_;
 };
+#endif
 
 // The upper triangle R of a Householder QR of rows given a chunk at a time: after each chunk,
 // R'R is the Gram matrix of every row given so far. The reflection of column k works on row k
