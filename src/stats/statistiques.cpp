@@ -2,6 +2,7 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/multiprecision/eigen.hpp>
@@ -22,7 +23,7 @@ using Quad = boost::multiprecision::float128;
 using Matrice = Eigen::Matrix<Quad, Eigen::Dynamic, Eigen::Dynamic>;
 using Vecteur = Eigen::Matrix<Quad, Eigen::Dynamic, 1>;
 
-// The series are taken a block at a time. Each block gives its own sums and its own
+// The series are taken a block at a time. Each block gives its own count, means, extent and
 // triangular factor, joined afterwards in the data set's order, so that the results do not
 // depend on the number of cores.
 constexpr std::size_t kSeriesParBloc = 4096;
@@ -76,60 +77,272 @@ using MatriceDe = Eigen::Matrix<T, Eigen::Dynamic, Eigen::Dynamic>;
 template <class T>
 using VecteurDe = Eigen::Matrix<T, Eigen::Dynamic, 1>;
 
-// Sum over the series of terme(series, j), for every variable j.
-template <class T, class Terme>
-VecteurDe<T> Somme(const Valeurs& valeurs, Terme terme) {
+// The rows one reflection pass takes: many enough that the rows of R, updated once a chunk,
+// gather little rounding, few enough that the working columns stay in the cache.
+constexpr std::size_t kLignesParMorceau = 512;
+
+// The working columns of a chunk of rows, each of kLignesParMorceau values.
+template <class T>
+class Morceau {
+ public:
+  class Colonne {
+   public:
+    T operator[](std::size_t i) const { return valeurs_[i]; }
+    void Pose(std::size_t i, const T& x) { valeurs_[i] = x; }
+
+   private:
+    friend class Morceau;
+    explicit Colonne(T* valeurs) : valeurs_(valeurs) {}
+    T* valeurs_;
+  };
+
+  explicit Morceau(int colonnes)
+      : valeurs_(static_cast<std::size_t>(colonnes) * kLignesParMorceau) {}
+  Colonne operator()(int j) {
+    return Colonne(valeurs_.data() + static_cast<std::size_t>(j) * kLignesParMorceau);
+  }
+
+ private:
+  std::vector<T> valeurs_;
+};
+
+// A long double is kept as two doubles, its leading 53 bits and the rest (11 bits at most),
+// which the x87 reads and writes several times faster than its 80-bit format. That is exact
+// for values from 2^-969 to the largest double, and leaves an error of 2^-1074 at most below:
+// the values of a data set the calculation takes lie well inside, their squares being doubles.
+// (Where long double is another format, it is kept as it is.)
+#if LDBL_MANT_DIG == 64
+template <>
+class Morceau<long double> {
+ public:
+  class Colonne {
+   public:
+    long double operator[](std::size_t i) const {
+      return static_cast<long double>(tetes_[i]) + tetes_[kLignesParMorceau + i];
+    }
+    void Pose(std::size_t i, long double x) {
+      const double tete = static_cast<double>(x);
+      tetes_[i] = tete;
+      tetes_[kLignesParMorceau + i] = static_cast<double>(x - tete);
+    }
+
+   private:
+    friend class Morceau;
+    explicit Colonne(double* tetes) : tetes_(tetes) {}
+    double* tetes_;
+  };
+
+  explicit Morceau(int colonnes)
+      : valeurs_(2 * static_cast<std::size_t>(colonnes) * kLignesParMorceau) {}
+  Colonne operator()(int j) {
+    return Colonne(valeurs_.data() + 2 * static_cast<std::size_t>(j) * kLignesParMorceau);
+  }
+
+ private:
+  std::vector<double> valeurs_;
+};
+#endif
+
+// The upper triangle R of a Householder QR of rows given a chunk at a time: after each chunk,
+// R'R is the Gram matrix of every row given so far. The reflection of column k works on row k
+// of R and the chunk's rows, and leaves the other rows of R as they are.
+template <class T>
+class Triangulation {
+ public:
+  explicit Triangulation(int colonnes)
+      : n_(colonnes), r_(static_cast<std::size_t>(colonnes) * colonnes, T(0)), morceau_(colonnes) {}
+
+  // Folds in lignes rows (at most kLignesParMorceau), whose value in column j is valeur(i, j).
+  // Each pass over a column applies one reflection and takes its product with the column of
+  // the next.
+  template <class Valeur>
+  void Ajoute(std::size_t lignes, Valeur valeur) {
+    using std::sqrt;
+    // The chunk's part of the column of step k: its square norm, and its products with the
+    // columns after it.
+    T carre = 0;
+    std::array<T, kMaxVariableCount> produits{};
+    {
+      auto x = morceau_(0);
+      for (std::size_t i = 0; i < lignes; ++i) {
+        const T v = valeur(i, 0);
+        x.Pose(i, v);
+        carre += v * v;
+      }
+      for (int j = 1; j < n_; ++j) {
+        auto a = morceau_(j);
+        T produit = 0;
+        for (std::size_t i = 0; i < lignes; ++i) {
+          const T v = valeur(i, j);
+          a.Pose(i, v);
+          produit += v * x[i];
+        }
+        produits[j] = produit;
+      }
+    }
+    for (int k = 0; k < n_; ++k) {
+      // The reflection I - u u' / (beta (beta - alpha)), u = (alpha - beta, x), that takes
+      // (alpha, x) to (beta, 0); none when x is zero.
+      T& alpha = r(k, k);
+      T u0 = 0, echelle = 0;
+      if (carre != 0) {
+        const T norme = sqrt(alpha * alpha + carre);
+        const T beta = alpha > 0 ? T(-norme) : norme;
+        u0 = alpha - beta;
+        echelle = 1 / (beta * (beta - alpha));
+        alpha = beta;
+      }
+      if (k + 1 == n_) break;
+      // Its coefficient on column j, whose row k of R it updates.
+      auto coefficient = [&](int j) {
+        T& rkj = r(k, j);
+        const T f = (u0 * rkj + produits[j]) * echelle;
+        rkj -= f * u0;
+        return f;
+      };
+      const auto x = morceau_(k);
+      auto y = morceau_(k + 1);
+      const T f = coefficient(k + 1);
+      T s = 0;
+      for (std::size_t i = 0; i < lignes; ++i) {
+        const T v = y[i] - f * x[i];
+        y.Pose(i, v);
+        s += v * v;
+      }
+      carre = s;
+      for (int j = k + 2; j < n_; ++j) {
+        auto a = morceau_(j);
+        const T g = coefficient(j);
+        T produit = 0;
+        for (std::size_t i = 0; i < lignes; ++i) {
+          const T v = a[i] - g * x[i];
+          a.Pose(i, v);
+          produit += v * y[i];
+        }
+        produits[j] = produit;
+      }
+    }
+  }
+
+  MatriceDe<T> Facteur() const { return Eigen::Map<const MatriceDe<T>>(r_.data(), n_, n_); }
+
+ private:
+  T& r(int i, int j) { return r_[static_cast<std::size_t>(j) * n_ + i]; }
+
+  int n_;
+  std::vector<T> r_;  // column-major
+  Morceau<T> morceau_;
+};
+
+// What a block of series gives: its count, its means and extent, and R of its rows centred on
+// its own means.
+template <class T>
+struct Bloc {
+  std::size_t Series = 0;
+  VecteurDe<T> Moyennes;
+  std::vector<double> Minimum, Maximum;
+  MatriceDe<T> R;
+};
+
+template <class T>
+Bloc<T> ResumeBloc(const Valeurs& valeurs, std::size_t premiere, std::size_t nombre) {
   const int n = valeurs.Variables();
-  std::vector<VecteurDe<T>> parties(valeurs.Blocs(), VecteurDe<T>::Zero(n));
-  valeurs.ParBloc([&](std::size_t b, std::size_t premiere, std::size_t nombre) {
-    for (std::size_t s = premiere; s < premiere + nombre; ++s)
-      for (int j = 0; j < n; ++j) parties[b](j) += terme(s, j);
-  });
-  VecteurDe<T> somme = VecteurDe<T>::Zero(n);
-  for (const VecteurDe<T>& partie : parties) somme += partie;
-  return somme;
+  Bloc<T> bloc;
+  bloc.Series = nombre;
+  std::array<double, kMaxVariableCount> minimum, maximum, somme{};
+  minimum.fill(std::numeric_limits<double>::infinity());
+  maximum.fill(-std::numeric_limits<double>::infinity());
+  for (std::size_t s = premiere; s < premiere + nombre; ++s)
+    for (int j = 0; j < n; ++j) {
+      const double v = valeurs(s, j);
+      minimum[j] = std::min(minimum[j], v);
+      maximum[j] = std::max(maximum[j], v);
+      somme[j] += v;
+    }
+  bloc.Minimum.assign(minimum.begin(), minimum.begin() + n);
+  bloc.Maximum.assign(maximum.begin(), maximum.begin() + n);
+  // The mean in two passes: the mean, then the mean of the deviations from it, which the first
+  // one's rounding leaves centred.
+  const T series = static_cast<double>(nombre);
+  bloc.Moyennes.resize(n);
+  for (int j = 0; j < n; ++j) {
+    const T moyenne = T(somme[j]) / series;
+    T pairs = 0, impairs = 0;
+    std::size_t s = premiere;
+    for (; s + 1 < premiere + nombre; s += 2) {
+      pairs += T(valeurs(s, j)) - moyenne;
+      impairs += T(valeurs(s + 1, j)) - moyenne;
+    }
+    if (s < premiere + nombre) pairs += T(valeurs(s, j)) - moyenne;
+    bloc.Moyennes(j) = moyenne + (pairs + impairs) / series;
+  }
+  Triangulation<T> triangulation(n);
+  for (std::size_t debut = 0; debut < nombre; debut += kLignesParMorceau) {
+    const std::size_t serie = premiere + debut;
+    triangulation.Ajoute(std::min(kLignesParMorceau, nombre - debut), [&](std::size_t i, int j) {
+      return T(valeurs(serie + i, j)) - bloc.Moyennes(j);
+    });
+  }
+  bloc.R = triangulation.Facteur();
+  return bloc;
 }
 
-// Means in two passes: the mean, then the mean of the deviations from it.
+// What the solve takes of the data: its means, R of the centred data (Y as its last column)
+// and its extent.
 template <class T>
-VecteurDe<T> Moyennes(const Valeurs& valeurs) {
+struct Resume {
+  VecteurDe<T> Moyennes;
+  MatriceDe<T> R;
+  std::vector<double> Minimum, Maximum;
+};
+
+// The summary of the data from its blocks, taken in the data set's order. The mean is that of the
+// blocks' means, plus the mean of their differences from it. R is that of the stack of the blocks'
+// factors, each followed by the row sqrt(n_b) (mean_b - mean): the Gram matrix of the block's rows
+// centred on the mean. Every least-squares question on the data has the same answer on R, whose
+// columns have the lengths and angles of the centred columns.
+template <class T>
+Resume<T> ResumeDonnees(const Valeurs& valeurs) {
+  using std::sqrt;
+  const int n = valeurs.Variables();
+  std::vector<Bloc<T>> blocs(valeurs.Blocs());
+  valeurs.ParBloc([&](std::size_t b, std::size_t premiere, std::size_t nombre) {
+    blocs[b] = ResumeBloc<T>(valeurs, premiere, nombre);
+  });
+  Resume<T> resume;
   const T series = static_cast<double>(valeurs.Series());
-  VecteurDe<T> moyennes =
-      Somme<T>(valeurs, [&](std::size_t s, int j) { return T(valeurs(s, j)); }) / series;
-  moyennes +=
-      Somme<T>(valeurs, [&](std::size_t s, int j) { return T(valeurs(s, j)) - moyennes(j); }) /
-      series;
-  return moyennes;
-}
+  resume.Moyennes = VecteurDe<T>::Zero(n);
+  for (const Bloc<T>& bloc : blocs)
+    resume.Moyennes += bloc.Moyennes * T(static_cast<double>(bloc.Series));
+  resume.Moyennes /= series;
+  VecteurDe<T> correction = VecteurDe<T>::Zero(n);
+  for (const Bloc<T>& bloc : blocs)
+    correction += (bloc.Moyennes - resume.Moyennes) * T(static_cast<double>(bloc.Series));
+  resume.Moyennes += correction / series;
 
-// The n x n upper triangle R of a Householder QR of a, zero below and, for fewer than n rows,
-// in the rows a lacks.
-template <class T>
-MatriceDe<T> Triangle(const MatriceDe<T>& a) {
-  const Eigen::Index n = a.cols(), lignes = std::min(a.rows(), n);
-  const Eigen::HouseholderQR<MatriceDe<T>> qr(a);
-  MatriceDe<T> r = MatriceDe<T>::Zero(n, n);
-  r.topRows(lignes) = qr.matrixQR().topRows(lignes).template triangularView<Eigen::Upper>();
-  return r;
-}
-
-// R of the centred data, Y as its last column: every least-squares question on the data has
-// the same answer on R, whose columns have the lengths and angles of the centred columns.
-template <class T>
-MatriceDe<T> TriangleCentre(const Valeurs& valeurs, const VecteurDe<T>& moyennes) {
-  const int n = valeurs.Variables();
-  std::vector<MatriceDe<T>> parties(valeurs.Blocs());
-  valeurs.ParBloc([&](std::size_t b, std::size_t premiere, std::size_t nombre) {
-    MatriceDe<T> bloc(static_cast<Eigen::Index>(nombre), n);
-    for (std::size_t s = 0; s < nombre; ++s)
-      for (int j = 0; j < n; ++j)
-        bloc(static_cast<Eigen::Index>(s), j) = T(valeurs(premiere + s, j)) - moyennes(j);
-    parties[b] = Triangle(bloc);
-  });
-  MatriceDe<T> empile(static_cast<Eigen::Index>(parties.size()) * n, n);
-  for (std::size_t b = 0; b < parties.size(); ++b)
-    empile.middleRows(static_cast<Eigen::Index>(b) * n, n) = parties[b];
-  return Triangle(empile);
+  const std::size_t parBloc = static_cast<std::size_t>(n) + 1;
+  MatriceDe<T> ecarts(n, static_cast<Eigen::Index>(blocs.size()));  // sqrt(n_b) (mean_b - mean)
+  for (std::size_t b = 0; b < blocs.size(); ++b)
+    ecarts.col(static_cast<Eigen::Index>(b)) =
+        (blocs[b].Moyennes - resume.Moyennes) * sqrt(T(static_cast<double>(blocs[b].Series)));
+  Triangulation<T> triangulation(n);
+  const std::size_t lignes = blocs.size() * parBloc;
+  for (std::size_t debut = 0; debut < lignes; debut += kLignesParMorceau)
+    triangulation.Ajoute(std::min(kLignesParMorceau, lignes - debut), [&](std::size_t i, int j) {
+      const std::size_t ligne = debut + i, b = ligne / parBloc, q = ligne % parBloc;
+      const Eigen::Index c = static_cast<Eigen::Index>(b);
+      return q < static_cast<std::size_t>(n) ? blocs[b].R(static_cast<Eigen::Index>(q), j)
+                                             : ecarts(j, c);
+    });
+  resume.R = triangulation.Facteur();
+  resume.Minimum = blocs.front().Minimum;
+  resume.Maximum = blocs.front().Maximum;
+  for (const Bloc<T>& bloc : blocs)
+    for (int j = 0; j < n; ++j) {
+      resume.Minimum[j] = std::min(resume.Minimum[j], bloc.Minimum[j]);
+      resume.Maximum[j] = std::max(resume.Maximum[j], bloc.Maximum[j]);
+    }
+  return resume;
 }
 
 // Whether R and the means taken in long double (64-bit mantissa) leave the fits on the columns
@@ -177,27 +390,25 @@ struct Donnees {
           TPrecisionFacteur precision)
       : Series(static_cast<std::int64_t>(valeurs.Series())) {
     if (precision != TPrecisionFacteur::Quadruple) {
-      const VecteurDe<Extended> moyennes = ::Moyennes<Extended>(valeurs);
-      const MatriceDe<Extended> r = TriangleCentre(valeurs, moyennes);
-      if (precision == TPrecisionFacteur::Etendue || EtenduSuffit(r, moyennes, Series, colonnes)) {
-        Moyennes = moyennes.cast<Quad>();
-        R = r.cast<Quad>();
+      const Resume<Extended> etendu = ResumeDonnees<Extended>(valeurs);
+      if (precision == TPrecisionFacteur::Etendue ||
+          EtenduSuffit(etendu.R, etendu.Moyennes, Series, colonnes)) {
+        Moyennes = etendu.Moyennes.cast<Quad>();
+        R = etendu.R.cast<Quad>();
+        Minimum = etendu.Minimum;
+        Maximum = etendu.Maximum;
       }
     }
     if (R.size() == 0) {
-      Moyennes = ::Moyennes<Quad>(valeurs);
-      R = TriangleCentre(valeurs, Moyennes);
+      Resume<Quad> quadruple = ResumeDonnees<Quad>(valeurs);
+      Moyennes = std::move(quadruple.Moyennes);
+      R = std::move(quadruple.R);
+      Minimum = std::move(quadruple.Minimum);
+      Maximum = std::move(quadruple.Maximum);
     }
     Longueurs = R.colwise().norm().transpose();
     Brutes = (Longueurs.array().square() + static_cast<double>(Series) * Moyennes.array().square())
                  .sqrt();
-    Minimum.assign(valeurs.Variables(), std::numeric_limits<double>::infinity());
-    Maximum.assign(valeurs.Variables(), -std::numeric_limits<double>::infinity());
-    for (std::size_t s = 0; s < valeurs.Series(); ++s)
-      for (int j = 0; j < valeurs.Variables(); ++j) {
-        Minimum[j] = std::min(Minimum[j], valeurs(s, j));
-        Maximum[j] = std::max(Maximum[j], valeurs(s, j));
-      }
   }
   Eigen::Index Y() const { return R.cols() - 1; }
 };

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "data/cp1252.h"
+#include "data/parallel.h"
 #include "engine/engine_fixtures.h"
 #include "engine/report.h"
 #include "engine/sums.h"
@@ -180,10 +181,10 @@ TEST(Statistiques, AWellConditionedSetTakenInLongDoubleGivesTheFiguresOfQuadrupl
 }
 
 TEST(Statistiques, AnIllConditionedSetIsTakenInQuadruplePrecision) {
-  // The powers of X over a five-thousandth of its size: the long double factor loses digits.
+  // The powers of X over a fifteen-thousandth of its size: the long double factor loses digits.
   std::vector<std::pair<double, double>> pairs;
   for (int k = 0; k <= 400; ++k) {
-    const double x = 100000 + k / 20.0;
+    const double x = 300000 + k / 20.0;
     pairs.push_back({x, 1e-9 * x * x * x - 2e-4 * x * x + x + (k * 37) % 11 / 100.0});
   }
   const TSeriesData data = PolynomialData(pairs);
@@ -196,6 +197,78 @@ TEST(Statistiques, AnIllConditionedSetIsTakenInQuadruplePrecision) {
     ecart =
         std::max(ecart, std::fabs(rapide[k].second - juste[k].second) / std::fabs(juste[k].second));
   EXPECT_GT(ecart, 1e-9L);
+}
+
+// The fit of the last column on the others by the normal equations of the centred data, in long
+// double: B0, B1 ... Bp, then the residual deviation.
+std::vector<Extended> NormalEquations(const TSeriesData& data) {
+  const int n = data.VariableCount, p = n - 1;
+  const std::int32_t series = data.SeriesCount;
+  std::vector<Extended> means(n, 0);
+  for (int j = 0; j < n; ++j) {
+    for (std::int32_t s = 0; s < series; ++s) means[j] += data.Number(s, j);
+    means[j] /= series;
+    Extended deviation = 0;
+    for (std::int32_t s = 0; s < series; ++s) deviation += data.Number(s, j) - means[j];
+    means[j] += deviation / series;
+  }
+  // [X'X | X'y] of the centred columns, solved by Gauss-Jordan.
+  std::vector<std::vector<Extended>> system(p, std::vector<Extended>(n, 0));
+  for (std::int32_t s = 0; s < series; ++s)
+    for (int i = 0; i < p; ++i)
+      for (int j = 0; j < n; ++j)
+        system[i][j] += (data.Number(s, i) - means[i]) * (data.Number(s, j) - means[j]);
+  for (int k = 0; k < p; ++k)
+    for (int i = 0; i < p; ++i) {
+      if (i == k) continue;
+      const Extended factor = system[i][k] / system[k][k];
+      for (int j = k; j < n; ++j) system[i][j] -= factor * system[k][j];
+    }
+  std::vector<Extended> fit(1, means[p]);
+  for (int k = 0; k < p; ++k) {
+    fit.push_back(system[k][p] / system[k][k]);
+    fit[0] -= fit.back() * means[k];
+  }
+  Extended residuals = 0;
+  for (std::int32_t s = 0; s < series; ++s) {
+    Extended residual = data.Number(s, p) - fit[0];
+    for (int k = 0; k < p; ++k) residual -= fit[k + 1] * data.Number(s, k);
+    residuals += residual * residual;
+  }
+  fit.push_back(std::sqrt(residuals / (series - p - 1)));
+  return fit;
+}
+
+TEST(Statistiques, TheBlocksOfALongSetJoinIntoTheFitOfTheWholeSetWhateverTheCores) {
+  // X1 grows along the set: most of its variance lies between the means of its blocks of
+  // series, the last of which is short.
+  std::vector<std::vector<double>> rows = PseudoRandomRows(3 * 4096 + 17, 3, 5, 1000, 100);
+  for (std::size_t s = 0; s < rows.size(); ++s) {
+    rows[s][0] += static_cast<double>(s) / 64;
+    rows[s][2] += 2 * rows[s][0] - 3 * rows[s][1];
+  }
+  const TSeriesData data = MultipleData(rows);
+  const TEtatCalcul state = Select(data, true);
+  const std::vector<Extended> reference = NormalEquations(data);
+  for (const TPrecisionFacteur precision :
+       {TPrecisionFacteur::Etendue, TPrecisionFacteur::Quadruple}) {
+    const TStatistiques stats = CalculStatistiques(data, state, precision);
+    ASSERT_EQ(stats.DansEquation.size(), 2u);
+    const std::vector<Extended> fit = {stats.Constante.Valeur, stats.DansEquation[0].Valeur,
+                                       stats.DansEquation[1].Valeur, stats.EcartTypeResiduel};
+    for (std::size_t k = 0; k < fit.size(); ++k)
+      EXPECT_NEAR(fit[k], reference[k], 1e-13L * std::fabs(reference[k])) << k;
+  }
+
+  SetSliceCountForTesting(1);
+  const TStatistiques alone = CalculStatistiques(data, state);
+  for (std::size_t parts : {2, 5, 8}) {
+    SetSliceCountForTesting(parts);
+    const TStatistiques shared = CalculStatistiques(data, state);
+    EXPECT_EQ(Figures(shared), Figures(alone)) << parts;
+    EXPECT_EQ(Figures(shared.Demande), Figures(alone.Demande)) << parts;
+  }
+  SetSliceCountForTesting(0);
 }
 
 // The cells of a line of a table: the texts between runs of at least two blanks.
