@@ -106,8 +106,11 @@ void LigneValeurY(const TEtatCalcul& state, const TSeriesData& data, std::size_t
   const double* values = data.Row(s);
   const double y = values[n - 1];
   double yc = state.Coef[0];
+  // A variable left out of the equation adds 0 times a finite value: yc stays as it is, up
+  // to the sign of a zero, which no text shows.
   for (int i = 1; i <= n - 1; ++i)
-    yc = Store(static_cast<Extended>(yc) + static_cast<Extended>(state.Coef[i]) * values[i - 1]);
+    if (state.Coef[i] != 0)
+      yc = Store(static_cast<Extended>(yc) + static_cast<Extended>(state.Coef[i]) * values[i - 1]);
   char number[24];
   const char* end = std::to_chars(number, number + sizeof number, s + 1).ptr;
   line.assign(1, ' ');
