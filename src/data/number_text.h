@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ void UseRegionalDecimalSeparator();
 std::string NumberText(Extended value);
 // Appends NumberText(value) to out.
 void AppendNumberText(std::string& out, Extended value);
+
+// Room enough for the text of any double: a sign, fifteen digits, the separator and "E-324".
+constexpr std::size_t kNumberTextRoom = 32;
+// Writes NumberText(value) at out, which has room for kNumberTextRoom bytes, and returns the
+// end of the text: the text AppendNumberText gives, without a string, for the millions of
+// numbers an import writes. Throws as AppendNumberText does.
+char* WriteNumberText(char* out, double value);
 
 // The text without the blanks and control characters at both ends.
 std::string_view Trimmed(std::string_view text);

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "data/errors.h"
+#include "data/series_data.h"
 #include "support/readable_name.h"
 
 namespace {
@@ -46,6 +50,63 @@ INSTANTIATE_TEST_SUITE_P(
           std::to_chars(text, text + sizeof text, info.param.value, std::chars_format::general, 15);
       return ReadableName({text, end.ptr});
     });
+
+// The text written without a string is the house text: for halves of the last digit (kept even),
+// neighbours of the powers of ten where the notation or the count of digits changes, the far
+// exponents and subnormal numbers, any bit pattern, and the powers of X an import raises.
+TEST_F(WithSeparator, WriteNumberTextWritesWhatAppendNumberTextAppends) {
+  std::vector<double> values = {1e14 + 0.5,
+                                1e14 + 1.5,
+                                12345678901234.25,
+                                12345678901234.75,
+                                1234567890123.125,
+                                999999999999999.5,
+                                9.999999999999995,
+                                0.1 + 0.2,
+                                1.0 / 3,
+                                2.0 / 3,
+                                123456789012345678.0,
+                                6.02214076e23,
+                                DBL_MAX,
+                                DBL_MIN,
+                                DBL_TRUE_MIN,
+                                1e-310,
+                                std::ldexp(1.0, 60)};
+  for (int k = -30; k <= 40; ++k) values.push_back(std::pow(10.0, k));
+  std::mt19937_64 random(15);
+  for (int k = 0; k < 30000; ++k) values.push_back(std::bit_cast<double>(random()));
+  std::uniform_int_distribution<int> thousandths(0, 50000);
+  for (int k = 0; k < 3000; ++k) {
+    const double x = thousandths(random) / 1000.0;
+    double power = x;
+    for (int n = 2; n <= 10; ++n) values.push_back(power = NextPolynomialPower(power, x));
+  }
+  const std::size_t given = values.size();
+  for (std::size_t k = 0; k < given; ++k)
+    if (std::isfinite(values[k]))
+      for (double neighbour : {std::nextafter(values[k], 0.0), std::nextafter(values[k], DBL_MAX)})
+        values.push_back(neighbour);
+
+  for (char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    int wrong = 0;
+    for (double value : {1.0, -1.0})
+      for (double magnitude : values) {
+        if (!std::isfinite(magnitude)) continue;
+        std::string expected;
+        AppendNumberText(expected, value * magnitude);
+        char text[kNumberTextRoom];
+        const std::string written(text, WriteNumberText(text, value * magnitude));
+        if (written != expected && ++wrong <= 5)
+          ADD_FAILURE() << std::hexfloat << value * magnitude << ": " << written << " instead of "
+                        << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  char text[kNumberTextRoom];
+  EXPECT_THROW(WriteNumberText(text, std::nan("")), InvalidOperationError);
+  EXPECT_THROW(WriteNumberText(text, -HUGE_VAL), OverflowError);
+}
 
 TEST_F(WithSeparator, ReadsWhatItWrites) {
   for (char separator : {'.', ','}) {
