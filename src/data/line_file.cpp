@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "data/cp1252.h"
 #include "data/errors.h"
@@ -103,6 +106,138 @@ void WriteLinesAt(const std::string& path, const NewFile* file, off_t at, const 
     }
   }
 }
+
+// The writeback of a new file's bytes, started as they are written, so that syncing the file
+// when the transaction commits has little left to wait for. Through a descriptor of its own
+// on the temporary file; where it cannot be had, the sync does all.
+class Writeback {
+ public:
+  explicit Writeback(const NewFile& file)
+      : descriptor_(open(file.Path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)) {}
+  Writeback(const Writeback&) = delete;
+  Writeback& operator=(const Writeback&) = delete;
+  ~Writeback() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  void Start(off_t at, std::size_t count) const {
+    if (descriptor_ >= 0)
+      sync_file_range(descriptor_, at, static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+  }
+
+ private:
+  const int descriptor_;
+};
+
+// Made lines streamed to the file: blocks of lines are made on every core while the blocks
+// before them are written, in order, by whichever thread made the block the file waits for.
+// A block a core and as many again are held at a time. A block that is ASCII throughout, as
+// numbers are, is written as made; another is made again line by line and converted.
+constexpr std::size_t kLinesPerBlock = 1 << 12;
+
+class LineStream {
+ public:
+  LineStream(const std::string& path, const NewFile& file, const MadeLines& lines)
+      : path_(path), file_(file), lines_(lines), writeback_(file) {}
+
+  // Throws the error of the first block, in the file's order, that could not be made or
+  // written; the blocks before it are written.
+  void Write() {
+    blocks_ = (lines_.size() + kLinesPerBlock - 1) / kLinesPerBlock;
+    failed_ = blocks_;
+    const std::size_t parts = SliceCount(blocks_, 1);
+    slots_.resize(2 * parts);
+    ParallelParts(parts, [this](std::size_t) { Serve(); });
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  // A line of cache each: the threads that make blocks side by side grow their strings apart.
+  struct alignas(64) Slot {
+    std::string Bytes;
+    bool Made = false;
+  };
+
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      room_.wait(lock, [this] { return next_ >= failed_ || next_ < written_ + slots_.size(); });
+      if (next_ >= failed_) return;
+      const std::size_t block = next_++;
+      Slot& slot = slots_[block % slots_.size()];
+      lock.unlock();
+      try {
+        Make(block, slot.Bytes);
+      } catch (...) {
+        lock.lock();
+        Fail(block, std::current_exception());
+        continue;
+      }
+      lock.lock();
+      slot.Made = true;
+      if (!writing_) WriteMade(lock);
+    }
+  }
+
+  void Make(std::size_t block, std::string& bytes) const {
+    const std::size_t begin = block * kLinesPerBlock;
+    const std::size_t end = std::min(lines_.size(), begin + kLinesPerBlock);
+    bytes.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      lines_.Make(i, bytes);
+      bytes += "\r\n";
+    }
+    if (IsAscii(bytes)) return;
+    bytes.clear();
+    Encode(path_, lines_, begin, end, bytes);
+  }
+
+  // Writes the blocks made that follow those written, the lock released while a block is
+  // written, until the next one is not made yet.
+  void WriteMade(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    while (written_ < failed_ && slots_[written_ % slots_.size()].Made) {
+      Slot& slot = slots_[written_ % slots_.size()];
+      lock.unlock();
+      try {
+        file_.WriteAt(slot.Bytes, at_);
+      } catch (...) {
+        lock.lock();
+        Fail(written_, std::current_exception());
+        break;
+      }
+      writeback_.Start(at_, slot.Bytes.size());
+      at_ += static_cast<off_t>(slot.Bytes.size());
+      lock.lock();
+      slot.Made = false;
+      ++written_;
+      room_.notify_all();
+    }
+    writing_ = false;
+  }
+
+  void Fail(std::size_t block, std::exception_ptr error) {
+    if (block < failed_) {
+      failed_ = block;
+      failure_ = std::move(error);
+    }
+    room_.notify_all();
+  }
+
+  const std::string& path_;
+  const NewFile& file_;
+  const MadeLines& lines_;
+  std::size_t blocks_ = 0;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable room_;
+  std::size_t next_ = 0;     // the next block to make
+  std::size_t written_ = 0;  // the blocks written
+  off_t at_ = 0;             // where the next block goes
+  bool writing_ = false;     // a thread writes the blocks made
+  std::size_t failed_ = 0;   // the first block that failed; blocks_ while none has
+  std::exception_ptr failure_;
+  const Writeback writeback_;
+};
 
 template <typename Lines>
 void WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
@@ -329,7 +464,12 @@ void WriteFilesTogether(const std::vector<FileLines>& files,
   WriteAllTogether(files, removed);
 }
 
-void WriteFilesTogether(const std::vector<FileMadeLines>& files) { WriteAllTogether(files); }
+void WriteFilesTogether(const std::vector<FileMadeLines>& files) {
+  FileTransaction transaction;
+  for (const FileMadeLines& file : files)
+    LineStream(file.Path, transaction.Add(file.Path), file.Lines).Write();
+  transaction.Commit();
+}
 
 void ReplaceFileWith(const std::string& path,
                      const std::function<void(const std::string& temporary)>& write) {
