@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <tuple>
@@ -21,6 +23,8 @@ constexpr std::size_t kSampleLines = 100;
 constexpr std::size_t kBytesPerPart = 1 << 20;
 constexpr std::size_t kNamedIncompleteLines = 5;
 constexpr std::size_t kLongestLine = TextList::kMaxItem;
+// Below it, X^10 is far inside the range of a double: only a larger X is raised to check.
+constexpr double kPowersAlwaysFit = 1e30;
 
 struct Field {
   std::string_view Text;
@@ -468,15 +472,16 @@ TableRows ExportedTable::Read(RegressionKind kind, const ChosenColumns& columns,
         missing = true;
         continue;
       }
-      const std::string column = ColumnName(chosen[k]) + " : ";
+      const auto column = [&] { return ColumnName(chosen[k]) + " : "; };
       if (HasControlByte(text))
-        why = column + "la valeur '" + EscapedText(text) + "' contient un caractère de contrôle";
+        why = column() + "la valeur '" + EscapedText(text) + "' contient un caractère de contrôle";
       else
         try {
           const double value = ReadNumber(text, decimal);
-          if (kind == rkPolynomial && k == 0) PolynomialPower(value, kPolynomialVariableCount - 1);
+          if (kind == rkPolynomial && k == 0 && std::fabs(value) >= kPowersAlwaysFit)
+            PolynomialPower(value, kPolynomialVariableCount - 1);
         } catch (const RegressionsError& error) {
-          why = column + error.what();
+          why = column() + error.what();
         }
     }
     if (!why && missing && !skipIncomplete) {
@@ -586,11 +591,15 @@ NewDataSet ExportedTable::DataSet(RegressionKind kind, const ChosenColumns& colu
                   AppendValueText(out, fields[chosen[0]].Text, decimal);
                   if (kind == rkPolynomial) {
                     const double x = ReadNumber(fields[chosen[0]].Text, decimal);
+                    char powers[(kPolynomialVariableCount - 2) * (kNumberTextRoom + 2)];
+                    char* at = powers;
                     double power = x;
                     for (std::int32_t k = 2; k < kPolynomialVariableCount; ++k) {
-                      out += "\r\n";
-                      AppendNumberText(out, power = NextPolynomialPower(power, x));
+                      *at++ = '\r';
+                      *at++ = '\n';
+                      at = WriteNumberText(at, power = NextPolynomialPower(power, x));
                     }
+                    out.append(powers, at);
                   }
                   for (std::size_t k = 1; k < chosen.size(); ++k) {
                     out += "\r\n";
@@ -599,20 +608,25 @@ NewDataSet ExportedTable::DataSet(RegressionKind kind, const ChosenColumns& colu
                 }};
   // A display line: its number, then each value right-aligned, X and Y of a polynomial series
   // as number texts in fields of 18, the values of a multiple series as read in fields of 10.
-  set.SeriesLines = {rows.Starts.size(),
-                     [kind, chosen, decimal, fieldsOf](std::size_t s, std::string& out) {
-                       thread_local std::string value;
-                       const Fields& fields = fieldsOf(s);
-                       AppendRightAligned(out, IntegerText(static_cast<long long>(s + 1)), 3);
-                       for (std::size_t column : chosen) {
-                         value.clear();
-                         if (kind == rkPolynomial)
-                           AppendNumberText(value, ReadNumber(fields[column].Text, decimal));
-                         else
-                           AppendValueText(value, fields[column].Text, decimal);
-                         AppendRightAligned(out, value, kind == rkPolynomial ? 18 : 10);
-                       }
-                     }};
+  set.SeriesLines = {
+      rows.Starts.size(), [kind, chosen, decimal, fieldsOf](std::size_t s, std::string& out) {
+        const Fields& fields = fieldsOf(s);
+        char text[kNumberTextRoom];
+        const char* end = std::to_chars(text, text + sizeof text, s + 1).ptr;
+        AppendRightAligned(out, {text, end}, 3);
+        for (std::size_t column : chosen) {
+          if (kind == rkPolynomial) {
+            end = WriteNumberText(text, ReadNumber(fields[column].Text, decimal));
+            AppendRightAligned(out, {text, end}, 18);
+            continue;
+          }
+          const std::size_t at = out.size();
+          AppendRightAligned(out, fields[column].Text, 10);
+          if (decimal == DecimalSeparator()) continue;
+          if (const std::size_t separator = out.find(decimal, at); separator != std::string::npos)
+            out[separator] = DecimalSeparator();
+        }
+      }};
   return set;
 }
 
@@ -644,9 +658,9 @@ std::string ReadImportInput(const std::string& source) {
   const int descriptor = file ? file->Descriptor() : 0;
   std::string text;
   if (file) text.reserve(static_cast<std::size_t>(file->Size()) + 1);
-  std::size_t lineStart = 0, lines = 1;
+  std::size_t lineStart = 0;
   // A file is read into the room made for its size, then by blocks; the line is checked
-  // after each block.
+  // after each block, and counted only when it is too long.
   constexpr std::size_t kBlock = 1 << 22;
   for (;;) {
     const std::size_t size = text.size();
@@ -660,14 +674,15 @@ std::string ReadImportInput(const std::string& source) {
     }
     if (count < 0) throw FileOpenError(source, errno);
     text.resize(size + static_cast<std::size_t>(count));
-    for (const char* at = text.data() + size;
-         (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at)));) {
-      ++lines;
-      lineStart = static_cast<std::size_t>(++at - text.data());
-    }
+    if (const void* last = memrchr(text.data() + size, '\n', static_cast<std::size_t>(count)))
+      lineStart = static_cast<std::size_t>(static_cast<const char*>(last) - text.data()) + 1;
     if (text.size() - lineStart > kLongestLine)
-      throw DataFileError("Ligne " + IntegerText(static_cast<long long>(lines)) +
-                          " : ligne trop longue (32 Mio au plus)");
+      throw DataFileError(
+          "Ligne " +
+          IntegerText(static_cast<long long>(
+              1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lineStart),
+                             '\n'))) +
+          " : ligne trop longue (32 Mio au plus)");
     if (count == 0) return text;
   }
 }
