@@ -359,6 +359,19 @@ double ReadNumber(std::string_view text, char separator) {
   return value;
 }
 
+NumberReading CheckNumberText(std::string_view text, char separator) {
+  const std::string_view number = Trimmed(text);
+  if (!IsRealSyntax(number, separator)) return NumberReading::NotANumber;
+  // Without an exponent, fewer than 309 digits before the separator make less than 1E308.
+  auto exponent = [](char c) { return c == 'e' || c == 'E'; };
+  const auto point = std::find_if(number.begin(), number.end(),
+                                  [&](char c) { return c == separator || exponent(c); });
+  if (point - number.begin() < 309 && std::none_of(point, number.end(), exponent))
+    return NumberReading::Read;
+  double value = 0;
+  return ReadNumberText(number, value, separator);
+}
+
 bool ReadsWithSeparator(std::string_view text, char otherSeparator) {
   return IsRealSyntax(Trimmed(text), otherSeparator);
 }

@@ -42,6 +42,10 @@ NumberReading ReadNumberText(std::string_view text, double& value);
 double ReadNumber(std::string_view text, char separator);
 NumberReading ReadNumberText(std::string_view text, double& value, char separator);
 
+// What ReadNumberText(text, value, separator) returns, without the value: told by the syntax
+// alone where it can, for checking millions of values from outside the system.
+NumberReading CheckNumberText(std::string_view text, char separator);
+
 // Whether the text has the syntax of a real number written with that decimal separator.
 bool ReadsWithSeparator(std::string_view text, char otherSeparator);
 

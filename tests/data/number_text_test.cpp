@@ -158,6 +158,40 @@ TEST_F(WithSeparator, NumberBeyondTheRangeOfADoubleIsAnOverflow) {
   EXPECT_EQ(ReadNumber("1" + std::string(308, '0')), 1e308);
 }
 
+// Checking a text tells what reading it would, the value aside: for numbers, texts that are
+// not, numbers beyond the range of a double and at its edge, with or without an exponent.
+TEST_F(WithSeparator, CheckNumberTextTellsWhatReadNumberTextWould) {
+  const std::string nines(308, '9'), zeros(308, '0');
+  for (char separator : {'.', ','}) {
+    const std::string point(1, separator);
+    for (const std::string& text : {std::string("12"),
+                                    " -3" + point + "25 ",
+                                    "+7" + point,
+                                    point + "5",
+                                    std::string("1e5"),
+                                    "2" + point + "5E-3",
+                                    std::string("1E400"),
+                                    std::string("-2e309"),
+                                    std::string("1e-5000"),
+                                    "9" + zeros,
+                                    "1" + zeros,
+                                    nines,
+                                    "-" + nines + point + "5",
+                                    "0000" + nines,
+                                    "1" + zeros + point + "5",
+                                    std::string(""),
+                                    std::string("abc"),
+                                    "1" + point + "5" + point,
+                                    std::string("1E"),
+                                    std::string("nan"),
+                                    std::string("--1")}) {
+      double value = 0;
+      EXPECT_EQ(CheckNumberText(text, separator), ReadNumberText(text, value, separator))
+          << text.substr(0, 20) << " (" << text.size() << " bytes), separator " << separator;
+    }
+  }
+}
+
 TEST(StoreSingleTest, AnFLevelBeyondTheRangeOfASingleIsAnOverflow) {
   EXPECT_EQ(StoreSingle(3.4e38), 3.4e38f);
   EXPECT_EQ(StoreSingle(1e-50), 0.0f);
