@@ -1,8 +1,10 @@
 #include "importing/exported_table.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -82,10 +84,20 @@ std::size_t ReadField(std::string_view line, std::size_t at, Ends ends, Field& f
   return stop;
 }
 
+// The bytes that end a field among blanks: blanks, tabs, CR, ";", and "," unless it is the
+// decimal separator; a table, looked up for every byte of every row.
+constexpr std::array<bool, 256> BlankSeparators(bool comma) {
+  std::array<bool, 256> separators{};
+  for (unsigned char c : {' ', '\t', '\r', ';'}) separators[c] = true;
+  separators[static_cast<unsigned char>(',')] = comma;
+  return separators;
+}
+constexpr std::array<bool, 256> kBlanksAndComma = BlankSeparators(true);
+constexpr std::array<bool, 256> kBlanksOnly = BlankSeparators(false);
+
 bool SplitBlanks(std::string_view line, char decimal, Fields& fields) {
-  auto separator = [decimal](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == ';' || (c == ',' && decimal != ',');
-  };
+  const std::array<bool, 256>& separators = decimal != ',' ? kBlanksAndComma : kBlanksOnly;
+  auto separator = [&separators](char c) { return separators[static_cast<unsigned char>(c)]; };
   for (std::size_t at = 0; at < line.size();) {
     if (separator(line[at])) {
       ++at;
@@ -281,7 +293,13 @@ ExportedTable::ExportedTable(std::string text, const TableOptions& options)
 }
 
 std::string_view ExportedTable::LineAt(std::size_t at) const {
+  std::size_t next;
+  return LineAt(at, next);
+}
+
+std::string_view ExportedTable::LineAt(std::size_t at, std::size_t& next) const {
   const std::size_t end = text_.find('\n', at);
+  next = end == std::string::npos ? text_.size() : end + 1;
   std::string_view line =
       std::string_view(text_).substr(at, end == std::string::npos ? end : end - at);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -477,9 +495,13 @@ TableRows ExportedTable::Read(RegressionKind kind, const ChosenColumns& columns,
         why = column() + "la valeur '" + EscapedText(text) + "' contient un caractère de contrôle";
       else
         try {
-          const double value = ReadNumber(text, decimal);
-          if (kind == rkPolynomial && k == 0 && std::fabs(value) >= kPowersAlwaysFit)
-            PolynomialPower(value, kPolynomialVariableCount - 1);
+          if (kind == rkPolynomial && k == 0) {
+            const double value = ReadNumber(text, decimal);
+            if (std::fabs(value) >= kPowersAlwaysFit)
+              PolynomialPower(value, kPolynomialVariableCount - 1);
+          } else if (CheckNumberText(text, decimal) != NumberReading::Read) {
+            ReadNumber(text, decimal);  // throws why the value does not read
+          }
         } catch (const RegressionsError& error) {
           why = column() + error.what();
         }
@@ -493,8 +515,8 @@ TableRows ExportedTable::Read(RegressionKind kind, const ChosenColumns& columns,
 
   auto readPart = [&](std::size_t begin, std::size_t end, PartRows& part) {
     Fields fields;
-    for (std::size_t at = begin; at < end; at = NextLine(at)) {
-      const std::string_view line = LineAt(at);
+    for (std::size_t at = begin, next; at < end; at = next) {
+      const std::string_view line = LineAt(at, next);
       std::optional<std::string> why;
       bool missing = false;
       if (!Split(line, format_.Fields, decimal, fields))
@@ -652,12 +674,33 @@ std::string SkippedRowsText(const TableRows& rows) {
   return text;
 }
 
+namespace {
+
+// The pages of a large text's room made on every core, not one fault at a time as the text is
+// read: a mere advice, the text is the same without it.
+void MakePages(std::string& text) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (begin + text.capacity()) & ~(page - 1);
+  if (first >= end) return;
+  const std::size_t pages = (end - first) / page;
+  ParallelSlices(pages, 256, [&](std::size_t from, std::size_t to) {
+    madvise(reinterpret_cast<void*>(first + from * page), (to - from) * page, MADV_POPULATE_WRITE);
+  });
+}
+
+}  // namespace
+
 std::string ReadImportInput(const std::string& source) {
   std::optional<RegularFile> file;
   if (source != "-") file.emplace(source);
   const int descriptor = file ? file->Descriptor() : 0;
   std::string text;
-  if (file) text.reserve(static_cast<std::size_t>(file->Size()) + 1);
+  if (file) {
+    text.reserve(static_cast<std::size_t>(file->Size()) + 1);
+    MakePages(text);
+  }
   std::size_t lineStart = 0;
   // A file is read into the room made for its size, then by blocks; the line is checked
   // after each block, and counted only when it is too long.
