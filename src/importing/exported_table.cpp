@@ -461,6 +461,19 @@ ChosenColumns ExportedTable::Choose(RegressionKind kind, const ColumnChoice& cho
 
 namespace {
 
+// The pages of a large room, not written yet, made on every core rather than one fault at a time
+// as it is first written: a mere advice, what the room holds is the same without it.
+void MakePages(void* room, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(room);
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (begin + bytes) & ~(page - 1);
+  if (first >= end) return;
+  ParallelSlices((end - first) / page, 256, [&](std::size_t from, std::size_t to) {
+    madvise(reinterpret_cast<void*>(first + from * page), (to - from) * page, MADV_POPULATE_WRITE);
+  });
+}
+
 // What one part of the rows gave.
 struct PartRows {
   std::vector<std::size_t> Starts;
@@ -561,12 +574,21 @@ TableRows ExportedTable::Read(RegressionKind kind, const ChosenColumns& columns,
     if (faults > 1) message += " … et " + LinesText(faults - 1);
     throw RegressionsError(message);
   }
+  // The rows kept, each part's copied to its place on every core.
+  std::vector<std::size_t> places;
   std::size_t kept = 0;
-  for (const PartRows& part : read) kept += part.Starts.size();
+  for (const PartRows& part : read) {
+    places.push_back(kept);
+    kept += part.Starts.size();
+  }
   rows.Starts.reserve(kept);
-  for (PartRows& part : read) {
-    rows.Starts.insert(rows.Starts.end(), part.Starts.begin(), part.Starts.end());
-    part.Starts = {};
+  MakePages(rows.Starts.data(), kept * sizeof(std::size_t));
+  rows.Starts.resize(kept);
+  ParallelParts(parts, [&](std::size_t k) {
+    std::copy(read[k].Starts.begin(), read[k].Starts.end(), rows.Starts.begin() + places[k]);
+    read[k].Starts = {};
+  });
+  for (const PartRows& part : read) {
     rows.Incomplete += part.Incomplete;
     for (std::size_t at : part.IncompleteStarts)
       if (rows.IncompleteLines.size() < kNamedIncompleteLines)
@@ -674,24 +696,6 @@ std::string SkippedRowsText(const TableRows& rows) {
   return text;
 }
 
-namespace {
-
-// The pages of a large text's room made on every core, not one fault at a time as the text is
-// read: a mere advice, the text is the same without it.
-void MakePages(std::string& text) {
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
-  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (begin + text.capacity()) & ~(page - 1);
-  if (first >= end) return;
-  const std::size_t pages = (end - first) / page;
-  ParallelSlices(pages, 256, [&](std::size_t from, std::size_t to) {
-    madvise(reinterpret_cast<void*>(first + from * page), (to - from) * page, MADV_POPULATE_WRITE);
-  });
-}
-
-}  // namespace
-
 std::string ReadImportInput(const std::string& source) {
   std::optional<RegularFile> file;
   if (source != "-") file.emplace(source);
@@ -699,7 +703,7 @@ std::string ReadImportInput(const std::string& source) {
   std::string text;
   if (file) {
     text.reserve(static_cast<std::size_t>(file->Size()) + 1);
-    MakePages(text);
+    MakePages(text.data(), text.capacity());
   }
   std::size_t lineStart = 0;
   // A file is read into the room made for its size, then by blocks; the line is checked
