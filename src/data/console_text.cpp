@@ -1,12 +1,19 @@
 #include "data/console_text.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/cp1252.h"
+#include "data/errors.h"
 #include "data/line_file.h"
 #include "data/parallel.h"
+#include "data/regular_file.h"
 
 namespace {
 
@@ -18,36 +25,78 @@ void AppendConsoleLines(std::string_view item, std::string& text) {
   ForEachLineOfItem(item, [&](std::string_view line) { text.append(line).push_back('\n'); });
 }
 
-std::string_view ItemAt(const TextList& items, std::size_t i, std::string&) { return items[i]; }
+}  // namespace
 
-std::string_view ItemAt(const MadeLines& items, std::size_t i, std::string& scratch) {
-  scratch.clear();
-  items.Make(i, scratch);
-  return scratch;
+void WriteConsoleLines(const TextList& items, std::ostream& out) {
+  MakeInOrder((items.size() + kItemsPerChunk - 1) / kItemsPerChunk,
+              [&](std::size_t k, std::string& text) {
+                const std::size_t begin = k * kItemsPerChunk;
+                for (std::size_t i = begin; i < std::min(items.size(), begin + kItemsPerChunk); ++i)
+                  AppendConsoleLines(items[i], text);
+              },
+              [&](std::string_view text) {
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
+              });
 }
 
-template <typename Items>
-void WriteItems(const Items& items, std::ostream& out) {
-  const std::size_t chunks = (items.size() + kItemsPerChunk - 1) / kItemsPerChunk;
-  const std::size_t wave = std::max<std::size_t>(1, SliceCount(chunks, 1));
-  std::vector<std::string> texts(wave);
-  for (std::size_t first = 0; first < chunks; first += wave) {
-    const std::size_t count = std::min(wave, chunks - first);
-    ParallelParts(count, [&](std::size_t k) {
-      const std::size_t begin = (first + k) * kItemsPerChunk;
-      std::string& text = texts[k];
-      text.clear();
-      std::string scratch;
-      for (std::size_t i = begin; i < std::min(items.size(), begin + kItemsPerChunk); ++i)
-        AppendConsoleLines(ItemAt(items, i, scratch), text);
-    });
-    for (std::size_t k = 0; k < count; ++k)
-      out.write(texts[k].data(), static_cast<std::streamsize>(texts[k].size()));
+namespace {
+
+// Appends the bytes of a Windows-1252 file as console text: a CR LF, a lone CR and a lone LF
+// each give "\n", as ForEachLineOfItem breaks the items that the file's lines hold.
+void AppendConsoleBytes(std::string_view bytes, std::string& text) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t run = at;
+    while (run < bytes.size() && bytes[run] != '\r' &&
+           static_cast<unsigned char>(bytes[run]) < 0x80)
+      ++run;
+    text.append(bytes.data() + at, run - at);
+    if (run == bytes.size()) return;
+    at = run + 1;
+    if (bytes[run] != '\r') {
+      AppendCp1252AsUtf8(bytes.substr(run, 1), text);
+      continue;
+    }
+    text.push_back('\n');
+    if (at < bytes.size() && bytes[at] == '\n') ++at;
+  }
+}
+
+void ReadAt(const RegularFile& file, const std::string& path, char* buffer, std::size_t count,
+            off_t at) {
+  while (count > 0) {
+    const ssize_t read = pread(file.Descriptor(), buffer, count, at);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) throw FileOpenError(path, read < 0 ? errno : EIO);
+    buffer += read, count -= static_cast<std::size_t>(read), at += read;
   }
 }
 
 }  // namespace
 
-void WriteConsoleLines(const TextList& items, std::ostream& out) { WriteItems(items, out); }
-
-void WriteConsoleLines(const MadeLines& items, std::ostream& out) { WriteItems(items, out); }
+void WriteConsoleText(const TFileSpan& span, std::ostream& out) {
+  std::optional<RegularFile> opened;
+  const RegularFile& file = span.File ? *span.File : opened.emplace(span.Path);
+  const auto length = static_cast<std::size_t>(span.End - span.Begin);
+  MakeInOrder((length + kConsolePieceBytes - 1) / kConsolePieceBytes,
+              [&](std::size_t k, std::string& text) {
+                // A piece starts one byte early, to see whether its first LF ends the CR LF that
+                // the piece before has given its line end.
+                const off_t begin = span.Begin + off_t(k * kConsolePieceBytes);
+                const off_t end = std::min(span.End, begin + off_t(kConsolePieceBytes));
+                const off_t from = k == 0 ? begin : begin - 1;
+                thread_local std::string bytes;
+                bytes.resize(static_cast<std::size_t>(end - from));
+                ReadAt(file, span.Path, bytes.data(), bytes.size(), from);
+                std::string_view piece(bytes);
+                if (k > 0) {
+                  piece.remove_prefix(1);
+                  if (bytes[0] == '\r' && !piece.empty() && piece[0] == '\n')
+                    piece.remove_prefix(1);
+                }
+                text.reserve(piece.size() + piece.size() / 8);
+                AppendConsoleBytes(piece, text);
+              },
+              [&](std::string_view text) {
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
+              });
+}

@@ -9,4 +9,9 @@
 // ForEachLineOfItem) and the end of each item give a line end, "\n". A large list is made on
 // every core a chunk of items at a time, the chunks written in their order.
 void WriteConsoleLines(const TextList& items, std::ostream& out);
-void WriteConsoleLines(const MadeLines& items, std::ostream& out);
+// Writes the bytes [Begin, End) of a Windows-1252 file as the console lines of the items that
+// its lines hold, as WriteConsoleLines writes them: a file's line written from an item is the
+// item's text, each line break of it given as CR LF, then CR LF. Throws FileOpenError.
+void WriteConsoleText(const TFileSpan& span, std::ostream& out);
+// WriteConsoleText reads and converts the span on every core, a piece of this many bytes each.
+inline constexpr std::size_t kConsolePieceBytes = 1 << 18;

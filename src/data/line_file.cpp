@@ -13,6 +13,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -37,8 +38,8 @@ void AddLine(std::string_view raw, TextList& lines, std::string& scratch) {
   lines.push_back(scratch);
 }
 
-constexpr std::size_t kLinesPerChunk = 1 << 14;
-constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kLinesPerChunk = 1 << 12;
+constexpr std::size_t kChunkBytes = 1 << 18;
 
 [[noreturn]] void RefuseCharacter(const std::string& path, const std::string& refused) {
   throw FileCreateError(path,
@@ -73,60 +74,27 @@ void Encode(const std::string& path, const MadeLines& lines, std::size_t begin, 
   }
 }
 
-// Copies the bytes of the file earlier to the start of file, in the kernel; returns their
-// count. A last line without its end is given one.
-off_t CopyBytes(const std::string& earlier, const NewFile& file) {
-  const RegularFile source(earlier);
-  off_t at = file.CopyFrom(source.Descriptor(), source.Size(), earlier);
-  char last = '\n';
-  if (at > 0 && pread(source.Descriptor(), &last, 1, at - 1) != 1)
-    throw FileOpenError(earlier, errno);
-  if (last != '\n') file.WriteAt("\r\n", at), at += 2;
+// Writes every line from at on and returns where they end. A large list is encoded on every
+// core, a chunk of lines each, and the chunks written in their order while the next are
+// encoded; the disk is set writing each chunk at once, so that syncing the file at the commit
+// has little left to wait for.
+template <typename Lines>
+off_t WriteLinesAt(const std::string& path, const NewFile& file, off_t at, const Lines& lines) {
+  const std::size_t chunks = (lines.size() + kLinesPerChunk - 1) / kLinesPerChunk;
+  MakeInOrder(
+      chunks,
+      [&](std::size_t k, std::string& bytes) {
+        const std::size_t begin = k * kLinesPerChunk;
+        bytes.reserve(kChunkBytes);
+        Encode(path, lines, begin, std::min(lines.size(), begin + kLinesPerChunk), bytes);
+      },
+      [&](std::string_view bytes) {
+        file.WriteAt(bytes, at);
+        file.StartWriteback(at, static_cast<off_t>(bytes.size()));
+        at += static_cast<off_t>(bytes.size());
+      });
   return at;
 }
-
-// Writes every line to a fresh temporary file beside the target, not yet renamed over it.
-// A large list is encoded on every core, a chunk of lines each, and the chunks written in
-// their order: only a chunk a core is held encoded at a time.
-template <typename Lines>
-void WriteLinesAt(const std::string& path, const NewFile* file, off_t at, const Lines& lines) {
-  const std::size_t chunks = (lines.size() + kLinesPerChunk - 1) / kLinesPerChunk;
-  const std::size_t wave = std::max<std::size_t>(1, SliceCount(chunks, 1));
-  std::vector<std::string> bytes(wave);
-  for (std::size_t first = 0; first < chunks; first += wave) {
-    const std::size_t count = std::min(wave, chunks - first);
-    ParallelParts(count, [&](std::size_t k) {
-      const std::size_t begin = (first + k) * kLinesPerChunk;
-      bytes[k].clear();
-      bytes[k].reserve(kChunkBytes);
-      Encode(path, lines, begin, std::min(lines.size(), begin + kLinesPerChunk), bytes[k]);
-    });
-    for (std::size_t k = 0; k < count; ++k) {
-      file->WriteAt(bytes[k], at);
-      at += static_cast<off_t>(bytes[k].size());
-    }
-  }
-}
-
-// The writeback of a new file's bytes, started as they are written, so that syncing the file
-// when the transaction commits has little left to wait for. Through a descriptor of its own
-// on the temporary file; where it cannot be had, the sync does all.
-class Writeback {
- public:
-  explicit Writeback(const NewFile& file)
-      : descriptor_(open(file.Path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)) {}
-  Writeback(const Writeback&) = delete;
-  Writeback& operator=(const Writeback&) = delete;
-  ~Writeback() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-  void Start(off_t at, off_t count) const {
-    if (descriptor_ >= 0) sync_file_range(descriptor_, at, count, SYNC_FILE_RANGE_WRITE);
-  }
-
- private:
-  const int descriptor_;
-};
 
 // The made lines of a transaction's files streamed to them, every file at once: blocks of lines
 // are made on every core while the blocks before them are written, each file's in order, by
@@ -172,7 +140,7 @@ class LineStreams {
   };
 
   struct Stream {
-    explicit Stream(const File& file) : Of(file), Back(file.Target) {}
+    explicit Stream(const File& file) : Of(file) {}
     const File Of;
     std::size_t Blocks = 0;
     std::vector<Slot> Slots;
@@ -181,7 +149,6 @@ class LineStreams {
     off_t At = 0;             // where the next block goes
     off_t WrittenBack = 0;    // the bytes whose writeback is started
     bool Writing = false;     // a thread writes the blocks made
-    const Writeback Back;
     Slot& SlotOf(std::size_t block) { return Slots[block % Slots.size()]; }
   };
 
@@ -202,7 +169,7 @@ class LineStreams {
         const off_t from = stream.WrittenBack, to = stream.At;
         stream.WrittenBack = to;
         lock.unlock();
-        stream.Back.Start(from, to - from);
+        stream.Of.Target.StartWriteback(from, to - from);
         lock.lock();
         continue;
       }
@@ -301,11 +268,31 @@ class LineStreams {
   std::exception_ptr failure_;
 };
 
+// Writes the bytes of the file earlier, then the lines, to a fresh temporary file beside the
+// target, not yet renamed over it. The kernel copies the earlier bytes while the lines are
+// written after them; a last line without its end is given one.
 template <typename Lines>
-void WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
-                    const std::string& earlier = {}) {
-  const NewFile* file = &transaction.Add(path);
-  WriteLinesAt(path, file, earlier.empty() ? 0 : CopyBytes(earlier, *file), lines);
+TFileSpan WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
+                         const std::string& earlier = {}) {
+  const NewFile& file = transaction.Add(path);
+  const auto written = std::make_shared<const RegularFile>(file.Path(), path);
+  if (earlier.empty()) return {path, 0, WriteLinesAt(path, file, 0, lines), written};
+  const RegularFile source(earlier);
+  const off_t size = source.Size();
+  char last = '\n';
+  if (size > 0 && pread(source.Descriptor(), &last, 1, size - 1) != 1)
+    throw FileOpenError(earlier, errno);
+  off_t at = size;
+  if (last != '\n') file.WriteAt("\r\n", at), at += 2;
+  std::future<off_t> copied = std::async(std::launch::async, [&] {
+    const off_t count = file.CopyFrom(source.Descriptor(), size, earlier);
+    file.StartWriteback(0, count);
+    return count;
+  });
+  const off_t end = WriteLinesAt(path, file, at, lines);
+  // A file shorter than it was a moment ago changed under the family's lock.
+  if (copied.get() != size) throw FileOpenError(earlier, EIO);
+  return {path, at, end, written};
 }
 
 constexpr std::size_t kBytesPerPart = 4 << 20;
@@ -462,51 +449,53 @@ void WriteLinesAfter(const std::string& path, const std::string& earlier, const 
   WriteOne(path, lines, earlier);
 }
 
-void AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines) {
-  WriteTemporary(transaction, path, lines);
+TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines) {
+  return WriteTemporary(transaction, path, lines);
 }
 
-void AddLines(FileTransaction& transaction, const std::string& path,
-              const std::vector<std::string>& lines) {
-  WriteTemporary(transaction, path, lines);
+TFileSpan AddLines(FileTransaction& transaction, const std::string& path,
+                   const std::vector<std::string>& lines) {
+  return WriteTemporary(transaction, path, lines);
 }
 
 namespace {
 
 template <typename Lines>
-void AddInPlace(FileTransaction& transaction, const std::string& path, const Lines& lines) {
+TFileSpan AddInPlace(FileTransaction& transaction, const std::string& path, const Lines& lines) {
   const NewFile& file = transaction.AddInPlace(path);
+  const auto written = std::make_shared<const RegularFile>(path);
   off_t at = file.AppendedFrom();
   char last = '\n';
-  if (at > 0 && pread(RegularFile(path).Descriptor(), &last, 1, at - 1) != 1)
+  if (at > 0 && pread(written->Descriptor(), &last, 1, at - 1) != 1)
     throw FileOpenError(path, errno);
   if (last != '\n') file.WriteAt("\r\n", at), at += 2;
-  WriteLinesAt(path, &file, at, lines);
+  return {path, at, WriteLinesAt(path, file, at, lines), written};
 }
 
 }  // namespace
 
-void AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines) {
-  WriteTemporary(transaction, path, lines);
+TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines) {
+  return WriteTemporary(transaction, path, lines);
 }
 
-void AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                   const std::string& earlier, const TextList& lines) {
-  WriteTemporary(transaction, path, lines, earlier);
+TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                        const std::string& earlier, const TextList& lines) {
+  return WriteTemporary(transaction, path, lines, earlier);
 }
 
-void AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                   const std::string& earlier, const MadeLines& lines) {
-  WriteTemporary(transaction, path, lines, earlier);
+TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                        const std::string& earlier, const MadeLines& lines) {
+  return WriteTemporary(transaction, path, lines, earlier);
 }
 
-void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const TextList& lines) {
-  AddInPlace(transaction, path, lines);
+TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
+                          const TextList& lines) {
+  return AddInPlace(transaction, path, lines);
 }
 
-void AddLinesInPlace(FileTransaction& transaction, const std::string& path,
-                     const MadeLines& lines) {
-  AddInPlace(transaction, path, lines);
+TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
+                          const MadeLines& lines) {
+  return AddInPlace(transaction, path, lines);
 }
 
 namespace {

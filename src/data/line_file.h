@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 // and left as it was.
 
 class FileTransaction;
+class RegularFile;
 
 bool FileExists(const std::string& path);
 
@@ -51,21 +55,33 @@ struct FileMadeLines {
   MadeLines Lines;
 };
 
+// Where lines went in a file: the bytes [Begin, End) of the target Path. File, when set, is
+// the file written, opened for reading before its transaction committed: reading the lines
+// back then needs no further open, which could fail once the files are replaced.
+struct TFileSpan {
+  std::string Path;
+  off_t Begin = 0, End = 0;
+  std::shared_ptr<const RegularFile> File;
+};
+
 // The lines of one file of a transaction, written at once under its temporary name; the
-// target is replaced when the transaction commits.
-void AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines);
-void AddLines(FileTransaction& transaction, const std::string& path,
-              const std::vector<std::string>& lines);
-void AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                   const std::string& earlier, const TextList& lines);
+// target is replaced when the transaction commits. Each returns where the lines are in the
+// target.
+TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines);
+TFileSpan AddLines(FileTransaction& transaction, const std::string& path,
+                   const std::vector<std::string>& lines);
+TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                        const std::string& earlier, const TextList& lines);
 // The lines written after the last byte of the file, which stays where it is: its bytes are
 // neither read nor copied. A last line without its end is given one.
-void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const TextList& lines);
+TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
+                          const TextList& lines);
 // The same with lines made as they are written.
-void AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines);
-void AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                   const std::string& earlier, const MadeLines& lines);
-void AddLinesInPlace(FileTransaction& transaction, const std::string& path, const MadeLines& lines);
+TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines);
+TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
+                        const std::string& earlier, const MadeLines& lines);
+TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
+                          const MadeLines& lines);
 
 // Writes several files of one family all or nothing, as one transaction.
 // Throws FileCreateError naming the file that failed; no target has changed then.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -95,6 +98,137 @@ void UseRegionalDecimalSeparator() {
 
 namespace {
 
+// A value rounded to 15 significant digits: value = ±0.d1d2…d15 × 10^Exponent, Count the
+// digits left once the trailing zeros go.
+struct FifteenDigits {
+  bool Negative = false;
+  char Digits[15];
+  int Count = 15;
+  int Exponent = 0;
+};
+
+void DropTrailingZeros(FifteenDigits& rounded) {
+  while (rounded.Count > 1 && rounded.Digits[rounded.Count - 1] == '0') --rounded.Count;
+}
+
+// The exact rounding of the binary value, which to_chars makes in full.
+FifteenDigits PreciseDigits(Extended value) {
+  char buffer[64];
+  const double narrow = static_cast<double>(value);
+  const char* end = (static_cast<Extended>(narrow) == value
+                         ? std::to_chars(buffer, buffer + sizeof buffer, narrow,
+                                         std::chars_format::scientific, 14)
+                         : std::to_chars(buffer, buffer + sizeof buffer, value,
+                                         std::chars_format::scientific, 14))
+                        .ptr;
+  FifteenDigits rounded;
+  const char* text = buffer;
+  rounded.Negative = *text == '-';
+  if (rounded.Negative) ++text;
+  rounded.Digits[0] = text[0];
+  std::copy_n(text + 2, 14, rounded.Digits + 1);
+  const char* e = text + 16;
+  std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, rounded.Exponent);
+  ++rounded.Exponent;
+  DropTrailingZeros(rounded);
+  return rounded;
+}
+
+// The quick way for a double of magnitude 1E-13 to 1E41: the value scaled by a power of ten
+// to 15 digits before the point, in one long double step (exact powers, one rounding of 64
+// bits), rounded to an integer. Nothing when the scaled value lies too near a half-way
+// point for that rounding to be sure, for the exact way.
+std::optional<FifteenDigits> ScaledDigits(double value) {
+  static constexpr auto kPowers = [] {
+    std::array<long double, 28> powers{1};
+    for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+    return powers;
+  }();
+  const long double magnitude = std::fabs(static_cast<long double>(value));
+  // The power of ten of the first digit, or one less, from the power of two.
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int first = ((static_cast<int>(bits >> 52 & 0x7FF) - 1023) * 1233) >> 12;
+  long double scaled = 0;
+  for (;;) {
+    const int k = 14 - first;
+    if (k >= int(kPowers.size()) || -k >= int(kPowers.size())) return std::nullopt;
+    scaled = k >= 0 ? magnitude * kPowers[k] : magnitude / kPowers[-k];
+    if (scaled < 1e15L) break;
+    ++first;
+  }
+  // Below 1E15, under 2^50: one rounding of 64 bits is 2^-14 at most. Adding 2^63 rounds the
+  // scaled value to an integer, which the significand then holds below its top bit (read
+  // thus rather than converted, which would change the rounding mode twice).
+  static_assert(LDBL_MANT_DIG == 64);
+  const long double shifted = scaled + 0x1p63L;
+  std::uint64_t significand;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  std::uint64_t whole = significand - (std::uint64_t{1} << 63);
+  if (std::fabs(std::fabs(scaled - (shifted - 0x1p63L)) - 0.5L) <= 0x1p-14L) return std::nullopt;
+  if (whole == 1000000000000000ULL) whole /= 10, ++first;
+  if (whole < 100000000000000ULL) return std::nullopt;
+  FifteenDigits rounded;
+  rounded.Negative = value < 0;
+  std::to_chars(rounded.Digits, rounded.Digits + 15, whole);
+  rounded.Exponent = first + 1;
+  DropTrailingZeros(rounded);
+  return rounded;
+}
+
+FifteenDigits RoundedDigits(Extended value) {
+  const double narrow = static_cast<double>(value);
+  if (static_cast<Extended>(narrow) == value && std::isnormal(narrow))
+    if (const std::optional<FifteenDigits> quick = ScaledDigits(narrow)) return *quick;
+  return PreciseDigits(value);
+}
+
+}  // namespace
+
+void AppendNumberText(std::string& out, Extended value) {
+  Checked(value);
+  if (value == 0) return out.push_back('0');
+  const FifteenDigits rounded = RoundedDigits(value);
+  const char* const digits = rounded.Digits;
+  const int count = rounded.Count, exponent = rounded.Exponent;
+
+  char written[64];
+  char* at = written;
+  if (rounded.Negative) *at++ = '-';
+  if (exponent >= -3 && exponent <= 15) {
+    if (exponent <= 0) {
+      *at++ = '0';
+      *at++ = separator;
+      at = std::fill_n(at, -exponent, '0');
+      at = std::copy_n(digits, count, at);
+    } else {
+      at = std::copy_n(digits, std::min(count, exponent), at);
+      if (count < exponent) at = std::fill_n(at, exponent - count, '0');
+      if (count > exponent) {
+        *at++ = separator;
+        at = std::copy(digits + exponent, digits + count, at);
+      }
+    }
+  } else {
+    *at++ = digits[0];
+    if (count > 1) {
+      *at++ = separator;
+      at = std::copy(digits + 1, digits + count, at);
+    }
+    *at++ = 'E';
+    at = std::to_chars(at, written + sizeof written, exponent - 1).ptr;
+  }
+  out.append(written, at);
+}
+
+std::string NumberText(Extended value) {
+  std::string out;
+  AppendNumberText(out, value);
+  return out;
+}
+
+namespace {
+
 // How many of the fifteen digits stand before the zeros that end them (the first is not '0').
 // Eight digits at a time on a little-endian machine: a byte ORed with its low seven bits
 // plus 0x7F has its high bit set when it is not zero.
@@ -117,9 +251,10 @@ int SignificantDigits(const char* digits) {
 }
 
 // Writes the text of a number whose fifteen significant digits, rounded, are digits (followed by
-// zeros to the 32nd byte), the first standing for 10^(exponent - 1): fixed notation from 1E-4
-// to below 1E15, exponent notation otherwise, without the trailing zeros of the digits. The
-// digits are copied by fixed lengths: up to 32 bytes from at are written, past the text too.
+// zeros to the 32nd byte), the first standing for 10^(exponent - 1), as AppendNumberText lays
+// it out: fixed notation from 1E-4 to below 1E15, exponent notation otherwise, without the
+// trailing zeros of the digits. The digits are copied by fixed lengths, without a loop: up to
+// 32 bytes from at are written, past the text too.
 char* LayOutNumber(char* at, bool negative, const char* digits, int exponent) {
   const int count = SignificantDigits(digits);
   if (negative) *at++ = '-';
@@ -213,7 +348,7 @@ bool Scaled(std::uint64_t mantissa, int binary, int scale, Wide& quotient, Wide&
 // first: magnitude rounded is digits × 10^(exponent - 14). Exact in 128-bit integers:
 // magnitude × 10^(14 - exponent) as a fraction whose quotient gives the digits and whose
 // remainder the rounding. False where that fraction does not fit, which to_chars is left.
-bool FifteenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
+bool ExactDigits(double magnitude, std::uint64_t& digits, int& exponent) {
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
   if (biased == 0) return false;
@@ -249,34 +384,6 @@ bool FifteenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
 
 }  // namespace
 
-void AppendNumberText(std::string& out, Extended value) {
-  Checked(value);
-  if (value == 0) return out.push_back('0');
-  // d.dddddddddddddde±X: the value rounded to 15 significant digits. The double form is
-  // the fast one; it serves whenever the value is a double.
-  char buffer[64];
-  const double narrow = static_cast<double>(value);
-  const char* end = (static_cast<Extended>(narrow) == value
-                         ? std::to_chars(buffer, buffer + sizeof buffer, narrow,
-                                         std::chars_format::scientific, 14)
-                         : std::to_chars(buffer, buffer + sizeof buffer, value,
-                                         std::chars_format::scientific, 14))
-                        .ptr;
-  const char* text = buffer;
-  const bool negative = *text == '-';
-  if (negative) ++text;
-  char digits[32];
-  digits[0] = text[0];
-  std::copy_n(text + 2, 14, digits + 1);
-  std::fill(digits + 15, digits + sizeof digits, '0');
-  const char* e = text + 16;
-  int exponent = 0;
-  std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
-
-  char written[64];
-  out.append(written, LayOutNumber(written, negative, digits, exponent + 1));
-}
-
 char* WriteNumberText(char* out, double value) {
   if (std::isnan(value)) throw InvalidOperationError();
   if (std::isinf(value)) throw OverflowError();
@@ -286,7 +393,7 @@ char* WriteNumberText(char* out, double value) {
   }
   std::uint64_t rounded;
   int exponent;
-  if (!FifteenDigits(std::fabs(value), rounded, exponent)) {
+  if (!ExactDigits(std::fabs(value), rounded, exponent)) {
     // Beyond the exact fast form: the far exponents and the subnormal numbers.
     std::string text;
     AppendNumberText(text, value);
@@ -308,12 +415,6 @@ char* WriteNumberText(char* out, double value) {
   digits[0] = static_cast<char>('0' + top / 100);
   std::memcpy(digits + 1, kDigitPairs + 2 * (top % 100), 2);
   return LayOutNumber(out, value < 0, digits, exponent + 1);
-}
-
-std::string NumberText(Extended value) {
-  std::string out;
-  AppendNumberText(out, value);
-  return out;
 }
 
 NumberReading ReadNumberText(std::string_view text, double& value) {

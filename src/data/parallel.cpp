@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -127,4 +129,104 @@ void ParallelSlices(std::size_t count, std::size_t minimumPerSlice,
                     const std::function<void(std::size_t begin, std::size_t end)>& work) {
   const std::size_t slices = SliceCount(count, minimumPerSlice);
   ParallelParts(slices, [&](std::size_t k) { work(count * k / slices, count * (k + 1) / slices); });
+}
+
+namespace {
+
+// The pieces of one MakeInOrder: makers take them in order and make each into a free slot of
+// a ring; the emitter gives the slots out in order and frees them.
+class PieceRing {
+ public:
+  PieceRing(std::size_t count, std::size_t slots) : count_(count), slots_(slots) {}
+
+  // Makes pieces until none is left or the emitter has stopped.
+  void Make(const std::function<void(std::size_t piece, std::string& bytes)>& make) {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      const std::size_t k = next_++;
+      freed_.wait(lock, [&] { return stopped_ || k >= count_ || k < emitted_ + slots_.size(); });
+      if (stopped_ || k >= count_) return;
+      Slot& slot = slots_[k % slots_.size()];
+      lock.unlock();
+      std::exception_ptr failure;
+      slot.Bytes.clear();
+      try {
+        make(k, slot.Bytes);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      slot.Failure = failure;
+      slot.Ready = true;
+      made_.notify_all();
+    }
+  }
+
+  // Emits every piece in order; stops at the first failure, which it rethrows.
+  void Emit(const std::function<void(std::string_view bytes)>& emit) {
+    try {
+      for (std::size_t k = 0; k < count_; ++k) {
+        Slot& slot = slots_[k % slots_.size()];
+        {
+          std::unique_lock lock(mutex_);
+          made_.wait(lock, [&] { return slot.Ready; });
+          if (slot.Failure) std::rethrow_exception(slot.Failure);
+        }
+        emit(slot.Bytes);
+        const std::lock_guard lock(mutex_);
+        slot.Ready = false;
+        ++emitted_;
+        freed_.notify_all();
+      }
+    } catch (...) {
+      // The error a stream's failure leaves is this thread's: it goes with the failure.
+      failedWith_ = errno;
+      Stop();
+      throw;
+    }
+  }
+  int FailedWith() const { return failedWith_; }
+
+ private:
+  struct Slot {
+    std::string Bytes;
+    bool Ready = false;
+    std::exception_ptr Failure;
+  };
+
+  void Stop() {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+    freed_.notify_all();
+  }
+
+  const std::size_t count_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable made_, freed_;
+  std::size_t next_ = 0, emitted_ = 0;
+  bool stopped_ = false;
+  int failedWith_ = 0;
+};
+
+}  // namespace
+
+void MakeInOrder(std::size_t count,
+                 const std::function<void(std::size_t piece, std::string& bytes)>& make,
+                 const std::function<void(std::string_view bytes)>& emit) {
+  if (count == 1) {
+    std::string bytes;
+    make(0, bytes);
+    return emit(bytes);
+  }
+  const std::size_t makers = SliceCount(count, 1);
+  PieceRing ring(count, 2 * makers);
+  std::future<void> emitting = std::async(std::launch::async, [&] { ring.Emit(emit); });
+  ParallelParts(makers, [&](std::size_t) { ring.Make(make); });
+  try {
+    emitting.get();
+  } catch (...) {
+    errno = ring.FailedWith();
+    throw;
+  }
 }

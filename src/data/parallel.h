@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <string_view>
 
 // Work on large data sets is shared out among the cores, by one pool of worker threads that
 // the whole process reuses: as many threads as the CPUs the process may run on, the calling
@@ -26,3 +28,12 @@ void ParallelParts(std::size_t parts, const std::function<void(std::size_t part)
 // Runs work(begin, end) on SliceCount(count, minimumPerSlice) consecutive slices of [0, count).
 void ParallelSlices(std::size_t count, std::size_t minimumPerSlice,
                     const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+// Makes the pieces [0, count) on the pool, one per CPU at a time and a few ahead, and gives
+// each to emit in order on a thread of its own as soon as the pieces before it are emitted: a
+// slow writer and the making overlap, and only twice as many pieces as CPUs are held. make
+// appends piece k to its bytes, which come empty. The first failure in order stops it and is
+// rethrown once nothing runs, with the errno that emit left when it failed.
+void MakeInOrder(std::size_t count,
+                 const std::function<void(std::size_t piece, std::string& bytes)>& make,
+                 const std::function<void(std::string_view bytes)>& emit);

@@ -8,19 +8,21 @@
 
 #include "data/errors.h"
 
-RegularFile::RegularFile(const std::string& path) {
+RegularFile::RegularFile(const std::string& path) : RegularFile(path, path) {}
+
+RegularFile::RegularFile(const std::string& path, const std::string& shownAs) {
   descriptor_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor_ < 0) throw FileOpenError(path, errno);
+  if (descriptor_ < 0) throw FileOpenError(shownAs, errno);
   struct stat info {};
   if (fstat(descriptor_, &info) != 0) {
     const int error = errno;
     close(descriptor_);
-    throw FileOpenError(path, error);
+    throw FileOpenError(shownAs, error);
   }
   if (!S_ISREG(info.st_mode)) {
     close(descriptor_);
-    if (S_ISDIR(info.st_mode)) throw FileOpenError(path, EISDIR);
-    throw FileOpenError(path, NotRegularFileReason(path));
+    if (S_ISDIR(info.st_mode)) throw FileOpenError(shownAs, EISDIR);
+    throw FileOpenError(shownAs, NotRegularFileReason(path));
   }
   // Reads of a regular file never block; the flag only served the open.
   fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) & ~O_NONBLOCK);

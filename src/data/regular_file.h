@@ -14,6 +14,8 @@
 class RegularFile {
  public:
   explicit RegularFile(const std::string& path);
+  // Opened under path, and named shownAs in its errors: a temporary file, by its target.
+  RegularFile(const std::string& path, const std::string& shownAs);
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
   ~RegularFile();

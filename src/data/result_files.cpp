@@ -42,21 +42,23 @@ TCoefVector LoadCoefficientFile(const TFamily& family) {
 namespace {
 
 template <typename Lines>
-void SaveCalculation(const TFamily& family, const TCoefVector& coefficients, const Lines& report,
-                     bool reportInFile) {
+TFileSpan SaveCalculation(const TFamily& family, const TCoefVector& coefficients,
+                          const Lines& report, bool reportInFile) {
   FileTransaction transaction;
   AddLines(transaction, family.FileName(FileRole::Coefficients), coefficients);
   const std::string results = family.FileName(FileRole::Results);
   const std::string earlier = reportInFile ? ReportFileName(family) : std::string();
   // A results file that grows is appended in place, so that a calculation costs the same
   // whatever the size of the report before it.
+  TFileSpan span;
   if (earlier == results)
-    AddLinesInPlace(transaction, results, report);
+    span = AddLinesInPlace(transaction, results, report);
   else if (reportInFile)
-    AddLinesAfter(transaction, results, earlier, report);
+    span = AddLinesAfter(transaction, results, earlier, report);
   else
-    AddLines(transaction, results, report);
+    span = AddLines(transaction, results, report);
   transaction.Commit();
+  return span;
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients
   SaveCalculation(family, coefficients, report, reportInFile);
 }
 
-void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
-                          const MadeLines& report, bool reportInFile) {
-  SaveCalculation(family, coefficients, report, reportInFile);
+TFileSpan SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
+                               const MadeLines& report, bool reportInFile) {
+  return SaveCalculation(family, coefficients, report, reportInFile);
 }

@@ -28,8 +28,10 @@ void SaveCoefficientFile(const TFamily& family, const TCoefVector& coefficients)
 // file is the report, or with reportInFile the family's report file followed by report.
 void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
                           const TReportLines& report, bool reportInFile);
-void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
-                          const MadeLines& report, bool reportInFile);
+// The same with the report's lines made as they are written; returns where they are in the
+// results file.
+TFileSpan SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
+                               const MadeLines& report, bool reportInFile);
 TCoefVector LoadCoefficientFile(const TFamily& family);
 // What the user is told when a graph needs a coefficient file that is not there.
 inline const std::string kMessageCoefficientsAbsents =

@@ -373,6 +373,10 @@ void NewFile::WriteAt(std::string_view bytes, off_t at) const {
   }
 }
 
+void NewFile::StartWriteback(off_t at, off_t count) const {
+  if (count > 0) sync_file_range(descriptor_, at, count, SYNC_FILE_RANGE_WRITE);
+}
+
 off_t NewFile::CopyFrom(int source, off_t count, const std::string& sourcePath) const {
   off_t from = 0, to = 0;
   while (from < count) {

@@ -56,6 +56,9 @@ class NewFile {
   const std::string& Path() const { return path_; }
   // Throws FileCreateError naming the target.
   void WriteAt(std::string_view bytes, off_t at) const;
+  // Sets the disk writing bytes [at, at + count) without waiting for it; the sync at the
+  // commit still checks that they are written.
+  void StartWriteback(off_t at, off_t count) const;
   // Copies the first count bytes of the open file source to the start of the file, in the
   // kernel: they never enter the process. Returns how many there were (fewer when source is
   // shorter). Throws FileOpenError naming sourcePath, or FileCreateError naming the target.

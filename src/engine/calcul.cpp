@@ -38,23 +38,23 @@ MadeLines AvecValeursY(const TReportLines& report, std::size_t head, MadeLines v
 
 void FinRapport(CalculRequest& request, std::int32_t n) {
   EcritDiagonale(request.Report, request.State, n);
-  if (request.ValeursYHorsRapport) {
-    EcritEnteteValeursY(request.Report, request.Data);
-    const std::size_t head = request.Report.size();
-    FinValeursY(request.Report, request.State, request.Data);
-    request.Appended =
-        AvecValeursY(request.Report, head, LignesValeursY(request.State, request.Data));
-  } else {
+  if (!request.ValeursYHorsRapport) {
     EcritValeursY(request.Report, request.State, request.Data);
-  }
-  request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
-  Tell(request, kEtapeFichiers);
-  if (request.ValeursYHorsRapport)
-    SaveCalculationFiles(request.Family, request.Coefficients, request.Appended,
-                         request.ReportInFile);
-  else
+    request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
+    Tell(request, kEtapeFichiers);
     SaveCalculationFiles(request.Family, request.Coefficients, request.Report,
                          request.ReportInFile);
+    return;
+  }
+  EcritEnteteValeursY(request.Report, request.Data);
+  const std::size_t head = request.Report.size();
+  FinValeursY(request.Report, request.State, request.Data);
+  request.Hooks.SetPrompt(request.State.ModeBrut ? kPromptFinBrute : kPromptFinOptimisation);
+  Tell(request, kEtapeFichiers);
+  request.Appended = SaveCalculationFiles(
+      request.Family, request.Coefficients,
+      AvecValeursY(request.Report, head, LignesValeursY(request.State, request.Data)),
+      request.ReportInFile);
 }
 
 }  // namespace
@@ -81,6 +81,7 @@ void Selectionne(CalculRequest& request) {
 
 void CalculeEtSauve(CalculRequest& request) {
   Selectionne(request);
+  if (request.Selectionnee) request.Selectionnee(request.State);
   const std::int32_t n = request.Data.VariableCount;
   request.Coefficients = CoefficientTexts(request.State, n);
   FinRapport(request, n);

@@ -31,10 +31,13 @@ struct CalculRequest {
   // Told at each stage of the calculation: the sums, the selection, the files.
   std::function<void(const std::string&)> Progress = {};
   // Report keeps the series lines of the Y table unless set: they are then made as they are
-  // written, and Appended makes the lines of Report with them in their place, for a caller
-  // that writes them once more, so that a large data set's table is never held whole.
+  // written, and Appended tells where the lines of Report, with them in their place, are in
+  // the results file, for a caller that shows them: a large data set's table is never held
+  // whole nor made twice.
   bool ValeursYHorsRapport = false;
-  MadeLines Appended = {};
+  TFileSpan Appended = {};
+  // Told the state once the selection is made, before the final tables and the files.
+  std::function<void(const TEtatCalcul&)> Selectionnee = {};
 };
 
 // Sums, selection (brute or optimised, after State.ModeBrut), report block, final tables,

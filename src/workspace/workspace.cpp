@@ -3,20 +3,20 @@
 TWorkspace::TWorkspace(TFamily family) : family_(std::move(family)) {}
 
 void TWorkspace::Forget() {
+  ForgetStatistics();
   lock_.reset();
   family_ = {kDefaultBaseName, family_.Kind};
   donnees_ = TSeriesData();
   rapport_.clear();
   rapportDansFichier_ = false;
   coefficients_.clear();
-  statistiques_.reset();
 }
 
 void TWorkspace::ChooseDataFile(const std::string& path, const Progress& progress) {
+  ForgetStatistics();
   lock_.reset();
   donnees_ = TSeriesData();
   rapport_.clear();
-  statistiques_.reset();
   const TFamily family = FamilyOfDataFile(path, family_.Kind);
   auto lock = std::make_unique<FamilyLock>(family.BaseName);
   if (progress) progress(kLectureDonnees);
@@ -31,12 +31,12 @@ void TWorkspace::ChooseDataFile(const std::string& path, const Progress& progres
 }
 
 void TWorkspace::TakeDataSet(const TSaisie& saisie) {
+  ForgetStatistics();
   lock_.reset();
   family_ = saisie.Famille;
   donnees_ = saisie.Donnees;
   rapport_ = saisie.Rapport;
   rapportDansFichier_ = false;
-  statistiques_.reset();
 }
 
 void TWorkspace::OpenForOneCalculation() {
@@ -49,6 +49,7 @@ void TWorkspace::OpenForOneCalculation() {
 }
 
 void TWorkspace::ReadDataFile() {
+  ForgetStatistics();
   donnees_ = LoadDataFile(family_.FileName(FileRole::Data), family_.Kind);
 }
 
@@ -71,9 +72,16 @@ void TWorkspace::Calculate(const CalculOptions& options) {
   std::optional<FamilyLock> pendantLeCalcul;
   if (!lock_) pendantLeCalcul.emplace(family_.BaseName);
   CheckResultFilesReplaceable(family_);
+  ForgetStatistics();
   CalculRequest request = Request(rapport_, coefficients_, options);
+  std::future<TStatistiques> statistiques;
+  request.Selectionnee = [&](const TEtatCalcul& state) {
+    statistiques = std::async(std::launch::async,
+                              [this, state] { return CalculStatistiques(donnees_, state); });
+  };
   CalculeEtSauve(request);
   lignesAjoutees_ = std::move(request.Appended);
+  statistiquesEnCours_ = std::move(statistiques);
 }
 
 void TWorkspace::SelectOnly(const CalculOptions& options) {
@@ -85,7 +93,17 @@ void TWorkspace::SelectOnly(const CalculOptions& options) {
 
 void TWorkspace::CalculateStatistics() {
   statistiques_.reset();
-  statistiques_ = CalculStatistiques(donnees_, etat_);
+  if (!statistiquesEnCours_.valid()) {
+    statistiques_ = CalculStatistiques(donnees_, etat_);
+    return;
+  }
+  std::future<TStatistiques> enCours = std::move(statistiquesEnCours_);
+  statistiques_ = enCours.get();
+}
+
+void TWorkspace::ForgetStatistics() {
+  statistiquesEnCours_ = {};
+  statistiques_.reset();
 }
 
 bool TWorkspace::LoadCoefficients() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ struct CalculOptions {
   SelectionHooks Hooks = {};
   // Told at each stage of the calculation.
   std::function<void(const std::string&)> Progress = {};
-  // Rapport does not keep the Y table's series lines: LignesAjoutees makes them again.
+  // Rapport does not keep the Y table's series lines: LignesAjoutees tells where they are.
   bool ValeursYHorsRapport = false;
 };
 
@@ -49,9 +50,9 @@ class TWorkspace {
   const TFamily& Family() const { return family_; }
   const TSeriesData& Donnees() const { return donnees_; }
   const TReportLines& Rapport() const { return rapport_; }
-  // The lines the last calculation appended to the report, Y table included, made as they
-  // are read; for a calculation with ValeursYHorsRapport.
-  const MadeLines& LignesAjoutees() const { return lignesAjoutees_; }
+  // Where the lines the last calculation appended to the report, Y table included, are in the
+  // results file; for a calculation with ValeursYHorsRapport.
+  const TFileSpan& LignesAjoutees() const { return lignesAjoutees_; }
   const TCoefVector& Coefficients() const { return coefficients_; }
   TEtatCalcul& Etat() { return etat_; }
   const TEtatCalcul& Etat() const { return etat_; }
@@ -63,7 +64,7 @@ class TWorkspace {
   // Forgets the data set, its report, coefficients and statistics and releases the family,
   // which becomes the default one of its kind again.
   void Forget();
-  void ForgetStatistics() { statistiques_.reset(); }
+  void ForgetStatistics();
 
   // Chooses a data file of the workspace's kind, all or nothing: the previous data set is
   // forgotten first; the family, its lock, the data set and its report change together once
@@ -87,6 +88,7 @@ class TWorkspace {
   // cannot be replaced are refused before anything is written, then the sums, the selection,
   // the report block, the coefficient file, the final tables and the results file. A fault
   // abandons it with the system's error; the lines already appended stay in the report.
+  // The statistics of the selected equation are made meanwhile, for CalculateStatistics.
   void Calculate(const CalculOptions& options);
   // The sums and the selection alone, on a report of their own thrown away; nothing written.
   void SelectOnly(const CalculOptions& options);
@@ -107,9 +109,12 @@ class TWorkspace {
   std::unique_ptr<FamilyLock> lock_;
   TSeriesData donnees_;
   TReportLines rapport_;
-  MadeLines lignesAjoutees_;
+  TFileSpan lignesAjoutees_;
   bool rapportDansFichier_ = false;
   TCoefVector coefficients_;
   TEtatCalcul etat_;
   std::optional<TStatistiques> statistiques_;
+  // Made from donnees_ while the last calculation wrote its files: waited for before the
+  // data set changes.
+  std::future<TStatistiques> statistiquesEnCours_;
 };

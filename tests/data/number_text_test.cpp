@@ -6,7 +6,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "data/errors.h"
@@ -106,6 +109,64 @@ TEST_F(WithSeparator, WriteNumberTextWritesWhatAppendNumberTextAppends) {
   char text[kNumberTextRoom];
   EXPECT_THROW(WriteNumberText(text, std::nan("")), InvalidOperationError);
   EXPECT_THROW(WriteNumberText(text, -HUGE_VAL), OverflowError);
+}
+
+// The text of a double from its exact value rounded to 15 digits by the C library, laid out as
+// the system lays out numbers.
+std::string ReferenceText(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  const char* text = buffer + (buffer[0] == '-' ? 1 : 0);
+  std::string digits = std::string(1, text[0]) + std::string(text + 2, 14);
+  const int exponent = std::atoi(std::strchr(text, 'e') + 1) + 1;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = buffer[0] == '-' ? "-" : "";
+  const int count = static_cast<int>(digits.size());
+  if (exponent > 15 || exponent < -3) {
+    out += digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "E" +
+           std::to_string(exponent - 1);
+  } else if (exponent <= 0) {
+    out += "0." + std::string(-exponent, '0') + digits;
+  } else {
+    out += digits.substr(0, std::min(count, exponent)) +
+           std::string(std::max(0, exponent - count), '0') +
+           (count > exponent ? "." + digits.substr(exponent) : "");
+  }
+  return out;
+}
+
+// Doubles of every kind: any bit pattern, short decimals as data holds them, results of
+// arithmetic, and the doubles nearest a half-way point between two 15-digit numbers.
+TEST(DoubleTextTest, ADoubleIsItsExactValueRoundedToFifteenDigits) {
+  std::mt19937_64 random(7);
+  std::vector<double> values;
+  for (int i = 0; i < 200000; ++i) {
+    double bits;
+    const std::uint64_t pattern = random();
+    std::memcpy(&bits, &pattern, sizeof bits);
+    if (std::isfinite(bits) && bits != 0) values.push_back(bits);
+    values.push_back(static_cast<double>(random() % 100000000) / 10000 - 5000);
+    values.push_back(values.back() * 1.0000001 + 1.0 / (1 + random() % 1000));
+    char half[64];
+    std::snprintf(half, sizeof half, "%d.%014llu5e%d", 1 + static_cast<int>(random() % 9),
+                  static_cast<unsigned long long>(random() % 100000000000000ULL),
+                  static_cast<int>(random() % 60) - 30);
+    // The half-way point and the two doubles on either side of it.
+    double below = std::strtod(half, nullptr), above = below;
+    for (int step = 0; step < 3; ++step) {
+      values.push_back(below);
+      if (step > 0) values.push_back(above);
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, DBL_MAX);
+    }
+  }
+  values.insert(values.end(), {999999999999999.5, 9.999999999999995, 1e-300, 5e-324, DBL_MAX,
+                               -DBL_MIN, 1000000000000005.0, 0.1 + 0.2});
+  int wrong = 0;
+  for (double value : values)
+    if (NumberText(value) != ReferenceText(value) && ++wrong <= 5)
+      ADD_FAILURE() << NumberText(value) << " for " << ReferenceText(value);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(WithSeparator, ReadsWhatItWrites) {

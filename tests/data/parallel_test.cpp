@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,45 @@ TEST(ParallelTest, SlicesCoverTheItemsInOrderWithoutOverlap) {
   }
   SetSliceCountForTesting(0);
   EXPECT_GE(UsableCpuCount(), 1u);
+}
+
+// Pieces are emitted in order, however long each takes to make; the first failure in order
+// stops the emission there, whether making or emitting failed.
+TEST(ParallelTest, PiecesAreEmittedInOrderUpToTheFirstFailure) {
+  const auto make = [](std::size_t piece, std::string& bytes) {
+    for (std::size_t spin = 0; spin < (piece * 7919) % 50000; ++spin) bytes = std::to_string(spin);
+    bytes = std::to_string(piece) + ";";
+  };
+  struct Case {
+    std::size_t BadMake, BadEmit, Emitted;
+  };
+  for (const Case c : {Case{1000, 1000, 500}, Case{17, 1000, 17}, Case{1000, 40, 40}}) {
+    std::string emitted, expected;
+    for (std::size_t piece = 0; piece < c.Emitted; ++piece) expected += std::to_string(piece) + ";";
+    errno = 0;
+    try {
+      MakeInOrder(
+          500,
+          [&](std::size_t piece, std::string& bytes) {
+            if (piece == c.BadMake) throw std::runtime_error("make");
+            make(piece, bytes);
+          },
+          [&](std::string_view bytes) {
+            if (emitted.size() == expected.size() && c.BadEmit < 1000) {
+              errno = ENOSPC;
+              throw std::runtime_error("emit");
+            }
+            emitted += bytes;
+          });
+      EXPECT_EQ(c.Emitted, 500u);
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), c.BadMake < 1000 ? "make" : "emit");
+      if (c.BadEmit < 1000) {
+        EXPECT_EQ(errno, ENOSPC);
+      }
+    }
+    EXPECT_EQ(emitted, expected) << c.BadMake << " " << c.BadEmit;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
+#include "data/console_text.h"
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/parallel.h"
@@ -137,8 +139,8 @@ TEST_F(CalculTest, ValueThatIsNotANumberAbandonsBeforeAnyLine) {
   EXPECT_EQ(report_.size(), 1u);
 }
 
-// A Y table made as it is written gives the same results file and the same appended lines
-// as one kept in the report, whatever the number of cores.
+// A Y table made as it is written gives the same results file as one kept in the report,
+// and its appended lines show as the report's, whatever the number of cores.
 TEST_F(CalculTest, AYTableMadeAsItIsWrittenGivesTheSameFileAndLines) {
   const TSeriesData data = PolynomialData(kPoints);
   Calculate(data, true);
@@ -157,12 +159,10 @@ TEST_F(CalculTest, AYTableMadeAsItIsWrittenGivesTheSameFileAndLines) {
                           .ValeursYHorsRapport = true};
     CalculeEtSauve(request);
     EXPECT_TRUE(FileBytes("essai.pyr") == kept) << parts << " parts";
-    ASSERT_EQ(request.Appended.Count, report_.size());
-    for (std::size_t i = 0; i < report_.size(); ++i) {
-      std::string line;
-      request.Appended.Make(i, line);
-      EXPECT_EQ(line, report_[i]) << i;
-    }
+    std::ostringstream shown, expected;
+    WriteConsoleText(request.Appended, shown);
+    WriteConsoleLines(report_, expected);
+    EXPECT_TRUE(shown.str() == expected.str()) << parts << " parts";
   }
   SetSliceCountForTesting(0);
 }
