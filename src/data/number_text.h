@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ std::string NumberText(Extended value);
 // Appends NumberText(value) to out.
 void AppendNumberText(std::string& out, Extended value);
 
+// Room enough for the text of any double: a sign, fifteen digits, the separator and "E-324".
+constexpr std::size_t kNumberTextRoom = 32;
+// Writes NumberText(value) at out, which has room for kNumberTextRoom bytes, and returns the
+// end of the text: the text AppendNumberText gives, without a string, for the millions of
+// numbers an import writes. Throws as AppendNumberText does.
+char* WriteNumberText(char* out, double value);
+
 // The text without the blanks and control characters at both ends.
 std::string_view Trimmed(std::string_view text);
 
@@ -33,6 +41,10 @@ NumberReading ReadNumberText(std::string_view text, double& value);
 // Both with a decimal separator of their own, for texts from outside the system.
 double ReadNumber(std::string_view text, char separator);
 NumberReading ReadNumberText(std::string_view text, double& value, char separator);
+
+// What ReadNumberText(text, value, separator) returns, without the value: told by the syntax
+// alone where it can, for checking millions of values from outside the system.
+NumberReading CheckNumberText(std::string_view text, char separator);
 
 // Whether the text has the syntax of a real number written with that decimal separator.
 bool ReadsWithSeparator(std::string_view text, char otherSeparator);

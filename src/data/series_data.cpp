@@ -129,10 +129,6 @@ std::vector<std::string> DisplayHeader(RegressionKind kind, std::string_view tit
                      : "N°Serie     X1..Xn var indépendantes         Y  "};
 }
 
-double NextPolynomialPower(double power, double x) {
-  return Store(static_cast<Extended>(power) * x);
-}
-
 double PolynomialPower(double x, std::int32_t k) {
   double power = x;
   for (std::int32_t i = 2; i <= k; ++i) power = NextPolynomialPower(power, x);

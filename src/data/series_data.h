@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/checked.h"
 #include "data/line_file.h"
 #include "data/series_values.h"
 #include "data/text_list.h"
@@ -154,8 +155,11 @@ std::vector<std::string> DisplayHeader(RegressionKind kind, std::string_view tit
 // X^k as a polynomial series holds it: each power the previous one times X, rounded to a
 // double. Throws OverflowError when a power leaves the range of a double.
 double PolynomialPower(double x, std::int32_t k);
-// The power after power: power times X, rounded to a double.
-double NextPolynomialPower(double power, double x);
+// The power after power: power times X, rounded to a double. Inline: an import raises
+// millions of values.
+inline double NextPolynomialPower(double power, double x) {
+  return Store(static_cast<Extended>(power) * x);
+}
 
 // The values of a polynomial series of variableCount values: X as given, X^2 and on as number
 // texts (see PolynomialPower), Y as given.

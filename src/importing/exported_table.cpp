@@ -1,10 +1,14 @@
 #include "importing/exported_table.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <tuple>
@@ -21,6 +25,8 @@ constexpr std::size_t kSampleLines = 100;
 constexpr std::size_t kBytesPerPart = 1 << 20;
 constexpr std::size_t kNamedIncompleteLines = 5;
 constexpr std::size_t kLongestLine = TextList::kMaxItem;
+// Below it, X^10 is far inside the range of a double: only a larger X is raised to check.
+constexpr double kPowersAlwaysFit = 1e30;
 
 struct Field {
   std::string_view Text;
@@ -78,10 +84,20 @@ std::size_t ReadField(std::string_view line, std::size_t at, Ends ends, Field& f
   return stop;
 }
 
+// The bytes that end a field among blanks: blanks, tabs, CR, ";", and "," unless it is the
+// decimal separator; a table, looked up for every byte of every row.
+constexpr std::array<bool, 256> BlankSeparators(bool comma) {
+  std::array<bool, 256> separators{};
+  for (unsigned char c : {' ', '\t', '\r', ';'}) separators[c] = true;
+  separators[static_cast<unsigned char>(',')] = comma;
+  return separators;
+}
+constexpr std::array<bool, 256> kBlanksAndComma = BlankSeparators(true);
+constexpr std::array<bool, 256> kBlanksOnly = BlankSeparators(false);
+
 bool SplitBlanks(std::string_view line, char decimal, Fields& fields) {
-  auto separator = [decimal](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == ';' || (c == ',' && decimal != ',');
-  };
+  const std::array<bool, 256>& separators = decimal != ',' ? kBlanksAndComma : kBlanksOnly;
+  auto separator = [&separators](char c) { return separators[static_cast<unsigned char>(c)]; };
   for (std::size_t at = 0; at < line.size();) {
     if (separator(line[at])) {
       ++at;
@@ -277,7 +293,13 @@ ExportedTable::ExportedTable(std::string text, const TableOptions& options)
 }
 
 std::string_view ExportedTable::LineAt(std::size_t at) const {
+  std::size_t next;
+  return LineAt(at, next);
+}
+
+std::string_view ExportedTable::LineAt(std::size_t at, std::size_t& next) const {
   const std::size_t end = text_.find('\n', at);
+  next = end == std::string::npos ? text_.size() : end + 1;
   std::string_view line =
       std::string_view(text_).substr(at, end == std::string::npos ? end : end - at);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -439,6 +461,19 @@ ChosenColumns ExportedTable::Choose(RegressionKind kind, const ColumnChoice& cho
 
 namespace {
 
+// The pages of a large room, not written yet, made on every core rather than one fault at a time
+// as it is first written: a mere advice, what the room holds is the same without it.
+void MakePages(void* room, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(room);
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (begin + bytes) & ~(page - 1);
+  if (first >= end) return;
+  ParallelSlices((end - first) / page, 256, [&](std::size_t from, std::size_t to) {
+    madvise(reinterpret_cast<void*>(first + from * page), (to - from) * page, MADV_POPULATE_WRITE);
+  });
+}
+
 // What one part of the rows gave.
 struct PartRows {
   std::vector<std::size_t> Starts;
@@ -468,15 +503,20 @@ TableRows ExportedTable::Read(RegressionKind kind, const ChosenColumns& columns,
         missing = true;
         continue;
       }
-      const std::string column = ColumnName(chosen[k]) + " : ";
+      const auto column = [&] { return ColumnName(chosen[k]) + " : "; };
       if (HasControlByte(text))
-        why = column + "la valeur '" + EscapedText(text) + "' contient un caractère de contrôle";
+        why = column() + "la valeur '" + EscapedText(text) + "' contient un caractère de contrôle";
       else
         try {
-          const double value = ReadNumber(text, decimal);
-          if (kind == rkPolynomial && k == 0) PolynomialPower(value, kPolynomialVariableCount - 1);
+          if (kind == rkPolynomial && k == 0) {
+            const double value = ReadNumber(text, decimal);
+            if (std::fabs(value) >= kPowersAlwaysFit)
+              PolynomialPower(value, kPolynomialVariableCount - 1);
+          } else if (CheckNumberText(text, decimal) != NumberReading::Read) {
+            ReadNumber(text, decimal);  // throws why the value does not read
+          }
         } catch (const RegressionsError& error) {
-          why = column + error.what();
+          why = column() + error.what();
         }
     }
     if (!why && missing && !skipIncomplete) {
@@ -488,8 +528,8 @@ TableRows ExportedTable::Read(RegressionKind kind, const ChosenColumns& columns,
 
   auto readPart = [&](std::size_t begin, std::size_t end, PartRows& part) {
     Fields fields;
-    for (std::size_t at = begin; at < end; at = NextLine(at)) {
-      const std::string_view line = LineAt(at);
+    for (std::size_t at = begin, next; at < end; at = next) {
+      const std::string_view line = LineAt(at, next);
       std::optional<std::string> why;
       bool missing = false;
       if (!Split(line, format_.Fields, decimal, fields))
@@ -534,12 +574,21 @@ TableRows ExportedTable::Read(RegressionKind kind, const ChosenColumns& columns,
     if (faults > 1) message += " … et " + LinesText(faults - 1);
     throw RegressionsError(message);
   }
+  // The rows kept, each part's copied to its place on every core.
+  std::vector<std::size_t> places;
   std::size_t kept = 0;
-  for (const PartRows& part : read) kept += part.Starts.size();
+  for (const PartRows& part : read) {
+    places.push_back(kept);
+    kept += part.Starts.size();
+  }
   rows.Starts.reserve(kept);
-  for (PartRows& part : read) {
-    rows.Starts.insert(rows.Starts.end(), part.Starts.begin(), part.Starts.end());
-    part.Starts = {};
+  MakePages(rows.Starts.data(), kept * sizeof(std::size_t));
+  rows.Starts.resize(kept);
+  ParallelParts(parts, [&](std::size_t k) {
+    std::copy(read[k].Starts.begin(), read[k].Starts.end(), rows.Starts.begin() + places[k]);
+    read[k].Starts = {};
+  });
+  for (const PartRows& part : read) {
     rows.Incomplete += part.Incomplete;
     for (std::size_t at : part.IncompleteStarts)
       if (rows.IncompleteLines.size() < kNamedIncompleteLines)
@@ -586,11 +635,15 @@ NewDataSet ExportedTable::DataSet(RegressionKind kind, const ChosenColumns& colu
                   AppendValueText(out, fields[chosen[0]].Text, decimal);
                   if (kind == rkPolynomial) {
                     const double x = ReadNumber(fields[chosen[0]].Text, decimal);
+                    char powers[(kPolynomialVariableCount - 2) * (kNumberTextRoom + 2)];
+                    char* at = powers;
                     double power = x;
                     for (std::int32_t k = 2; k < kPolynomialVariableCount; ++k) {
-                      out += "\r\n";
-                      AppendNumberText(out, power = NextPolynomialPower(power, x));
+                      *at++ = '\r';
+                      *at++ = '\n';
+                      at = WriteNumberText(at, power = NextPolynomialPower(power, x));
                     }
+                    out.append(powers, at);
                   }
                   for (std::size_t k = 1; k < chosen.size(); ++k) {
                     out += "\r\n";
@@ -599,20 +652,25 @@ NewDataSet ExportedTable::DataSet(RegressionKind kind, const ChosenColumns& colu
                 }};
   // A display line: its number, then each value right-aligned, X and Y of a polynomial series
   // as number texts in fields of 18, the values of a multiple series as read in fields of 10.
-  set.SeriesLines = {rows.Starts.size(),
-                     [kind, chosen, decimal, fieldsOf](std::size_t s, std::string& out) {
-                       thread_local std::string value;
-                       const Fields& fields = fieldsOf(s);
-                       AppendRightAligned(out, IntegerText(static_cast<long long>(s + 1)), 3);
-                       for (std::size_t column : chosen) {
-                         value.clear();
-                         if (kind == rkPolynomial)
-                           AppendNumberText(value, ReadNumber(fields[column].Text, decimal));
-                         else
-                           AppendValueText(value, fields[column].Text, decimal);
-                         AppendRightAligned(out, value, kind == rkPolynomial ? 18 : 10);
-                       }
-                     }};
+  set.SeriesLines = {
+      rows.Starts.size(), [kind, chosen, decimal, fieldsOf](std::size_t s, std::string& out) {
+        const Fields& fields = fieldsOf(s);
+        char text[kNumberTextRoom];
+        const char* end = std::to_chars(text, text + sizeof text, s + 1).ptr;
+        AppendRightAligned(out, {text, end}, 3);
+        for (std::size_t column : chosen) {
+          if (kind == rkPolynomial) {
+            end = WriteNumberText(text, ReadNumber(fields[column].Text, decimal));
+            AppendRightAligned(out, {text, end}, 18);
+            continue;
+          }
+          const std::size_t at = out.size();
+          AppendRightAligned(out, fields[column].Text, 10);
+          if (decimal == DecimalSeparator()) continue;
+          if (const std::size_t separator = out.find(decimal, at); separator != std::string::npos)
+            out[separator] = DecimalSeparator();
+        }
+      }};
   return set;
 }
 
@@ -643,10 +701,13 @@ std::string ReadImportInput(const std::string& source) {
   if (source != "-") file.emplace(source);
   const int descriptor = file ? file->Descriptor() : 0;
   std::string text;
-  if (file) text.reserve(static_cast<std::size_t>(file->Size()) + 1);
-  std::size_t lineStart = 0, lines = 1;
+  if (file) {
+    text.reserve(static_cast<std::size_t>(file->Size()) + 1);
+    MakePages(text.data(), text.capacity());
+  }
+  std::size_t lineStart = 0;
   // A file is read into the room made for its size, then by blocks; the line is checked
-  // after each block.
+  // after each block, and counted only when it is too long.
   constexpr std::size_t kBlock = 1 << 22;
   for (;;) {
     const std::size_t size = text.size();
@@ -660,14 +721,15 @@ std::string ReadImportInput(const std::string& source) {
     }
     if (count < 0) throw FileOpenError(source, errno);
     text.resize(size + static_cast<std::size_t>(count));
-    for (const char* at = text.data() + size;
-         (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at)));) {
-      ++lines;
-      lineStart = static_cast<std::size_t>(++at - text.data());
-    }
+    if (const void* last = memrchr(text.data() + size, '\n', static_cast<std::size_t>(count)))
+      lineStart = static_cast<std::size_t>(static_cast<const char*>(last) - text.data()) + 1;
     if (text.size() - lineStart > kLongestLine)
-      throw DataFileError("Ligne " + IntegerText(static_cast<long long>(lines)) +
-                          " : ligne trop longue (32 Mio au plus)");
+      throw DataFileError(
+          "Ligne " +
+          IntegerText(static_cast<long long>(
+              1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lineStart),
+                             '\n'))) +
+          " : ligne trop longue (32 Mio au plus)");
     if (count == 0) return text;
   }
 }

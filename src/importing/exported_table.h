@@ -99,6 +99,8 @@ class ExportedTable {
 
  private:
   std::string_view LineAt(std::size_t at) const;
+  // The same, and where the next line starts.
+  std::string_view LineAt(std::size_t at, std::size_t& next) const;
   std::size_t NextLine(std::size_t at) const;
   void Recognise(const TableOptions& options);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "data/series_data.h"
 #include "support/readable_name.h"
 
 namespace {
@@ -51,6 +53,63 @@ INSTANTIATE_TEST_SUITE_P(
           std::to_chars(text, text + sizeof text, info.param.value, std::chars_format::general, 15);
       return ReadableName({text, end.ptr});
     });
+
+// The text written without a string is the house text: for halves of the last digit (kept even),
+// neighbours of the powers of ten where the notation or the count of digits changes, the far
+// exponents and subnormal numbers, any bit pattern, and the powers of X an import raises.
+TEST_F(WithSeparator, WriteNumberTextWritesWhatAppendNumberTextAppends) {
+  std::vector<double> values = {1e14 + 0.5,
+                                1e14 + 1.5,
+                                12345678901234.25,
+                                12345678901234.75,
+                                1234567890123.125,
+                                999999999999999.5,
+                                9.999999999999995,
+                                0.1 + 0.2,
+                                1.0 / 3,
+                                2.0 / 3,
+                                123456789012345678.0,
+                                6.02214076e23,
+                                DBL_MAX,
+                                DBL_MIN,
+                                DBL_TRUE_MIN,
+                                1e-310,
+                                std::ldexp(1.0, 60)};
+  for (int k = -30; k <= 40; ++k) values.push_back(std::pow(10.0, k));
+  std::mt19937_64 random(15);
+  for (int k = 0; k < 30000; ++k) values.push_back(std::bit_cast<double>(random()));
+  std::uniform_int_distribution<int> thousandths(0, 50000);
+  for (int k = 0; k < 3000; ++k) {
+    const double x = thousandths(random) / 1000.0;
+    double power = x;
+    for (int n = 2; n <= 10; ++n) values.push_back(power = NextPolynomialPower(power, x));
+  }
+  const std::size_t given = values.size();
+  for (std::size_t k = 0; k < given; ++k)
+    if (std::isfinite(values[k]))
+      for (double neighbour : {std::nextafter(values[k], 0.0), std::nextafter(values[k], DBL_MAX)})
+        values.push_back(neighbour);
+
+  for (char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    int wrong = 0;
+    for (double value : {1.0, -1.0})
+      for (double magnitude : values) {
+        if (!std::isfinite(magnitude)) continue;
+        std::string expected;
+        AppendNumberText(expected, value * magnitude);
+        char text[kNumberTextRoom];
+        const std::string written(text, WriteNumberText(text, value * magnitude));
+        if (written != expected && ++wrong <= 5)
+          ADD_FAILURE() << std::hexfloat << value * magnitude << ": " << written << " instead of "
+                        << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  char text[kNumberTextRoom];
+  EXPECT_THROW(WriteNumberText(text, std::nan("")), InvalidOperationError);
+  EXPECT_THROW(WriteNumberText(text, -HUGE_VAL), OverflowError);
+}
 
 // The text of a double from its exact value rounded to 15 digits by the C library, laid out as
 // the system lays out numbers.
@@ -158,6 +217,40 @@ TEST_F(WithSeparator, NumberBeyondTheRangeOfADoubleIsAnOverflow) {
   EXPECT_EQ(ReadNumber("-0." + std::string(5000, '0') + "1"), 0);
   EXPECT_EQ(ReadNumber(thousandsOfDigits + "E-99999"), 0);
   EXPECT_EQ(ReadNumber("1" + std::string(308, '0')), 1e308);
+}
+
+// Checking a text tells what reading it would, the value aside: for numbers, texts that are
+// not, numbers beyond the range of a double and at its edge, with or without an exponent.
+TEST_F(WithSeparator, CheckNumberTextTellsWhatReadNumberTextWould) {
+  const std::string nines(308, '9'), zeros(308, '0');
+  for (char separator : {'.', ','}) {
+    const std::string point(1, separator);
+    for (const std::string& text : {std::string("12"),
+                                    " -3" + point + "25 ",
+                                    "+7" + point,
+                                    point + "5",
+                                    std::string("1e5"),
+                                    "2" + point + "5E-3",
+                                    std::string("1E400"),
+                                    std::string("-2e309"),
+                                    std::string("1e-5000"),
+                                    "9" + zeros,
+                                    "1" + zeros,
+                                    nines,
+                                    "-" + nines + point + "5",
+                                    "0000" + nines,
+                                    "1" + zeros + point + "5",
+                                    std::string(""),
+                                    std::string("abc"),
+                                    "1" + point + "5" + point,
+                                    std::string("1E"),
+                                    std::string("nan"),
+                                    std::string("--1")}) {
+      double value = 0;
+      EXPECT_EQ(CheckNumberText(text, separator), ReadNumberText(text, value, separator))
+          << text.substr(0, 20) << " (" << text.size() << " bytes), separator " << separator;
+    }
+  }
 }
 
 TEST(StoreSingleTest, AnFLevelBeyondTheRangeOfASingleIsAnOverflow) {

@@ -1,9 +1,14 @@
 #include "importing/exported_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
+#include "data/errors.h"
 #include "data/number_text.h"
+#include "data/parallel.h"
 #include "support/bytes.h"
 #include "support/temp_folder.h"
 
@@ -158,6 +163,94 @@ TEST_F(ExportedTableTest, RowsOfAnotherWidthOrOpenQuotesAreRefusedWithTheirLine)
   EXPECT_EQ(Refusal("a;b\n1;2\n\"3;4\n5;6\n", rkMultiple), "Ligne 3 : guillemet non fermé");
   const ExportedTable empty("a;b\n;;\n\n", {});
   EXPECT_TRUE(empty.Read(rkMultiple, empty.Choose(rkMultiple, {}), false).Starts.empty());
+}
+
+// Where the bytes of a large file first differ from those expected, shortly; empty when they
+// do not.
+std::string FirstDifference(const std::string& bytes, const std::string& expected) {
+  if (bytes == expected) return "";
+  const std::size_t at =
+      std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end()).first -
+      bytes.begin();
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return "at byte " + std::to_string(at) + " of " + std::to_string(bytes.size()) + ": '" +
+         bytes.substr(from, 80) + "' instead of '" + expected.substr(from, 80) + "'";
+}
+
+// Rows enough for many blocks of lines, a polynomial table: X as read, its powers and both
+// display values as the house formatting writes them; the title, in the last block of the
+// data file and the first of the display file, converted to Windows-1252.
+class LargeTableTest : public ExportedTableTest {
+ protected:
+  static constexpr int kRows = 30000;
+  const std::string kTitle = "ESSAI ÉTÉ";
+
+  void SetUp() override {
+    ExportedTableTest::SetUp();
+    std::vector<std::string> data;
+    std::vector<std::string> display = DisplayHeader(rkPolynomial, kTitle);
+    for (int row = 1; row <= kRows; ++row) {
+      const std::string x = std::to_string(row % 5000) + "." + std::to_string(row % 997);
+      const std::string y = "-" + std::to_string(row) + "e-3";
+      text_ += x + " " + y + "\n";
+      const double value = ReadNumber(x);
+      data.push_back(x);
+      for (int k = 2; k <= 10; ++k) data.push_back(NumberText(PolynomialPower(value, k)));
+      data.push_back(y);
+      display.push_back(FormatSeriesLine(row, {NumberText(value), NumberText(ReadNumber(y))}, 18));
+    }
+    for (const std::string& line : {std::to_string(kRows), std::string("11"), kTitle})
+      data.push_back(line);
+    data_ = Cp1252Crlf(data);
+    display_ = Cp1252Crlf(display);
+  }
+  void TearDown() override {
+    SetSliceCountForTesting(0);
+    ExportedTableTest::TearDown();
+  }
+
+  void Write() const {
+    const ExportedTable table(text_, {});
+    const ChosenColumns columns = table.Choose(rkPolynomial, {});
+    WriteImportedDataSet(table, columns, table.Read(rkPolynomial, columns, false),
+                         {"grand", rkPolynomial}, kTitle);
+  }
+
+  TempFolder folder_;
+  std::string text_, data_, display_;
+};
+
+TEST_F(LargeTableTest, IsWrittenInItsOrderOnAnyNumberOfSlices) {
+  for (std::size_t slices : {1, 2, 3, 16}) {
+    SetSliceCountForTesting(slices);
+    Write();
+    EXPECT_EQ(FirstDifference(FileBytes("grand.pyd"), data_), "") << slices << " slices";
+    EXPECT_EQ(FirstDifference(FileBytes("grand.pya"), display_), "") << slices << " slices";
+  }
+}
+
+// A write that fails in the middle of the data file, while other blocks are being made, stops
+// them all and is the error: no file is left, not even a temporary one.
+TEST_F(LargeTableTest, AWriteFailingMidFileIsTheErrorAndLeavesNothing) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit small{std::size_t{1} << 20, limit.rlim_max};
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  for (std::size_t slices : {1, 3, 16}) {
+    SetSliceCountForTesting(slices);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+      Write();
+      ADD_FAILURE() << slices << " slices: written beyond the limit";
+    } catch (const FileCreateError& error) {
+      EXPECT_TRUE(
+          std::string(error.what()).starts_with("Impossible de créer le fichier \"grand.pyd\""))
+          << error.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(FolderBytes().empty()) << slices << " slices";
+  }
+  std::signal(SIGXFSZ, previous);
 }
 
 TEST_F(ExportedTableTest, OnlyRegularFilesAreRead) {
