@@ -92,16 +92,15 @@ void AppendAligned(std::string& line, const char* text, std::size_t size, std::s
   line.append(text, size);
 }
 
-void AppendAlignedNumber(std::string& line, Extended value, std::size_t width,
-                         std::string& scratch) {
-  scratch.clear();
-  AppendNumberText(scratch, value);
-  AppendAligned(line, scratch.data(), scratch.size(), width);
+void AppendAlignedNumber(std::string& line, double value, std::size_t width) {
+  char text[kNumberTextRoom];
+  const char* end = WriteNumberText(text, value);
+  AppendAligned(line, text, static_cast<std::size_t>(end - text), width);
 }
 
 // The line of series s (from 0) of the Y table.
 void LigneValeurY(const TEtatCalcul& state, const TSeriesData& data, std::size_t s,
-                  std::string& line, std::string& scratch) {
+                  std::string& line) {
   const std::int32_t n = data.VariableCount;
   const double* values = data.Row(s);
   const double y = values[n - 1];
@@ -115,10 +114,15 @@ void LigneValeurY(const TEtatCalcul& state, const TSeriesData& data, std::size_t
   const char* end = std::to_chars(number, number + sizeof number, s + 1).ptr;
   line.assign(1, ' ');
   AppendAligned(line, number, end - number, 2);
-  AppendAlignedNumber(line, y, 12, scratch);
-  AppendAlignedNumber(line, yc, 20, scratch);
+  AppendAlignedNumber(line, y, 12);
+  AppendAlignedNumber(line, yc, 20);
   line.append("  ");
-  AppendNumberText(line, static_cast<Extended>(y) - yc);
+  // The difference of two doubles, most often a double itself.
+  const Extended ecart = static_cast<Extended>(y) - yc;
+  if (static_cast<Extended>(static_cast<double>(ecart)) == ecart)
+    AppendAlignedNumber(line, static_cast<double>(ecart), 0);
+  else
+    AppendNumberText(line, ecart);
 }
 
 // The lines of a slice of the series are made on each core, then joined in order.
@@ -138,8 +142,8 @@ void EcritEnteteValeursY(TReportLines& report, const TSeriesData& data) {
 MadeLines LignesValeursY(const TEtatCalcul& state, const TSeriesData& data) {
   return {static_cast<std::size_t>(data.SeriesCount),
           [&state, &data](std::size_t s, std::string& out) {
-            thread_local std::string line, scratch;
-            LigneValeurY(state, data, s, line, scratch);
+            thread_local std::string line;
+            LigneValeurY(state, data, s, line);
             out += line;
           }};
 }
@@ -160,9 +164,9 @@ void EcritValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& 
     TReportLines& piece = pieces[k];
     piece.reserve_text((end - begin) * kBytesPerLine);
     piece.reserve_more(end - begin);
-    std::string line, scratch;
+    std::string line;
     for (std::size_t s = begin; s < end; ++s) {
-      LigneValeurY(state, data, s, line, scratch);
+      LigneValeurY(state, data, s, line);
       piece.push_back(line);
     }
   });
