@@ -6,16 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <filesystem>
 #include <future>
 #include <memory>
-#include <mutex>
 
 #include "data/cp1252.h"
 #include "data/errors.h"
@@ -40,6 +36,8 @@ void AddLine(std::string_view raw, TextList& lines, std::string& scratch) {
 
 constexpr std::size_t kLinesPerChunk = 1 << 12;
 constexpr std::size_t kChunkBytes = 1 << 18;
+// The disk is set writing what is written as much at a time.
+constexpr off_t kWritebackBytes = 4 << 20;
 
 [[noreturn]] void RefuseCharacter(const std::string& path, const std::string& refused) {
   throw FileCreateError(path,
@@ -76,11 +74,12 @@ void Encode(const std::string& path, const MadeLines& lines, std::size_t begin, 
 
 // Writes every line from at on and returns where they end. A large list is encoded on every
 // core, a chunk of lines each, and the chunks written in their order while the next are
-// encoded; the disk is set writing each chunk at once, so that syncing the file at the commit
-// has little left to wait for.
+// encoded; the disk is set writing them as they are written, so that syncing the file at the
+// commit has little left to wait for.
 template <typename Lines>
 off_t WriteLinesAt(const std::string& path, const NewFile& file, off_t at, const Lines& lines) {
   const std::size_t chunks = (lines.size() + kLinesPerChunk - 1) / kLinesPerChunk;
+  off_t writtenBack = at;
   MakeInOrder(
       chunks,
       [&](std::size_t k, std::string& bytes) {
@@ -90,183 +89,12 @@ off_t WriteLinesAt(const std::string& path, const NewFile& file, off_t at, const
       },
       [&](std::string_view bytes) {
         file.WriteAt(bytes, at);
-        file.StartWriteback(at, static_cast<off_t>(bytes.size()));
         at += static_cast<off_t>(bytes.size());
+        if (at - writtenBack >= kWritebackBytes)
+          file.StartWriteback(writtenBack, at - writtenBack), writtenBack = at;
       });
   return at;
 }
-
-// The made lines of a transaction's files streamed to them, every file at once: blocks of lines
-// are made on every core while the blocks before them are written, each file's in order, by
-// whichever thread made the block the file waits for; the threads that make blocks start the
-// writeback of what is written. A block a core and as many again are held for each file. A
-// block that is ASCII throughout, as numbers are, is written as made; another is made again
-// line by line and converted. The error is that of the first block, in the order of the files
-// and of their lines, that could not be made or written: every block before it is written.
-class LineStreams {
- public:
-  struct File {
-    const std::string& Path;
-    const NewFile& Target;
-    const MadeLines& Lines;
-  };
-
-  explicit LineStreams(const std::vector<File>& files) {
-    std::size_t blocks = 0;
-    for (const File& file : files) {
-      Stream& stream = streams_.emplace_back(file);
-      stream.Blocks = (file.Lines.size() + kLinesPerBlock - 1) / kLinesPerBlock;
-      blocks += stream.Blocks;
-    }
-    parts_ = SliceCount(blocks, 1);
-    for (Stream& stream : streams_) stream.Slots.resize(2 * parts_);
-    failedFile_ = streams_.size();
-  }
-
-  void Write() {
-    ParallelParts(parts_, [this](std::size_t) { Serve(); });
-    if (failure_) std::rethrow_exception(failure_);
-  }
-
- private:
-  static constexpr std::size_t kLinesPerBlock = 1 << 12;
-  // Writeback is started for as much at a time.
-  static constexpr off_t kWritebackBytes = 4 << 20;
-
-  // A line of cache each: the threads that make blocks side by side grow their strings apart.
-  struct alignas(64) Slot {
-    std::string Bytes;
-    bool Made = false;
-  };
-
-  struct Stream {
-    explicit Stream(const File& file) : Of(file) {}
-    const File Of;
-    std::size_t Blocks = 0;
-    std::vector<Slot> Slots;
-    std::size_t Next = 0;     // the next block to make
-    std::size_t Written = 0;  // the blocks written
-    off_t At = 0;             // where the next block goes
-    off_t WrittenBack = 0;    // the bytes whose writeback is started
-    bool Writing = false;     // a thread writes the blocks made
-    Slot& SlotOf(std::size_t block) { return Slots[block % Slots.size()]; }
-  };
-
-  // The blocks of stream k to make and write: none after the first that failed.
-  std::size_t Limit(std::size_t k) const {
-    return k < failedFile_ ? streams_[k].Blocks : k == failedFile_ ? failedBlock_ : 0;
-  }
-
-  void Serve() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      std::size_t k = 0;
-      bool taken = false, writeback = false;
-      room_.wait(lock, [&] { return (taken = Take(k, writeback)) || Done(); });
-      if (!taken) return;
-      Stream& stream = streams_[k];
-      if (writeback) {
-        const off_t from = stream.WrittenBack, to = stream.At;
-        stream.WrittenBack = to;
-        lock.unlock();
-        stream.Of.Target.StartWriteback(from, to - from);
-        lock.lock();
-        continue;
-      }
-      const std::size_t block = stream.Next++;
-      Slot& slot = stream.SlotOf(block);
-      lock.unlock();
-      try {
-        Make(stream.Of, block, slot.Bytes);
-      } catch (...) {
-        lock.lock();
-        Fail(k, block, std::current_exception());
-        continue;
-      }
-      lock.lock();
-      slot.Made = true;
-      if (!stream.Writing) WriteMade(k, lock);
-    }
-  }
-
-  // The work to take, the lock held: the writeback of a stream that has written enough since,
-  // else the next block of the first stream that has room for one; k is set to the stream.
-  bool Take(std::size_t& k, bool& writeback) const {
-    for (k = 0; k < streams_.size(); ++k) {
-      const Stream& stream = streams_[k];
-      if (stream.At - stream.WrittenBack >= kWritebackBytes) {
-        writeback = true;
-        return true;
-      }
-    }
-    for (k = 0; k < streams_.size(); ++k) {
-      const Stream& stream = streams_[k];
-      if (stream.Next < Limit(k) && stream.Next < stream.Written + stream.Slots.size()) return true;
-    }
-    return false;
-  }
-
-  // No block is left to make.
-  bool Done() const {
-    for (std::size_t k = 0; k < streams_.size(); ++k)
-      if (streams_[k].Next < Limit(k)) return false;
-    return true;
-  }
-
-  static void Make(const File& file, std::size_t block, std::string& bytes) {
-    const std::size_t begin = block * kLinesPerBlock;
-    const std::size_t end = std::min(file.Lines.size(), begin + kLinesPerBlock);
-    bytes.clear();
-    for (std::size_t i = begin; i < end; ++i) {
-      file.Lines.Make(i, bytes);
-      bytes += "\r\n";
-    }
-    if (IsAscii(bytes)) return;
-    bytes.clear();
-    Encode(file.Path, file.Lines, begin, end, bytes);
-  }
-
-  // Writes the blocks of stream k made that follow those written, the lock released while a
-  // block is written, until the next one is not made yet.
-  void WriteMade(std::size_t k, std::unique_lock<std::mutex>& lock) {
-    Stream& stream = streams_[k];
-    stream.Writing = true;
-    while (stream.Written < Limit(k) && stream.SlotOf(stream.Written).Made) {
-      Slot& slot = stream.SlotOf(stream.Written);
-      lock.unlock();
-      try {
-        stream.Of.Target.WriteAt(slot.Bytes, stream.At);
-      } catch (...) {
-        lock.lock();
-        Fail(k, stream.Written, std::current_exception());
-        break;
-      }
-      lock.lock();
-      stream.At += static_cast<off_t>(slot.Bytes.size());
-      slot.Made = false;
-      ++stream.Written;
-      room_.notify_all();
-    }
-    stream.Writing = false;
-  }
-
-  void Fail(std::size_t k, std::size_t block, std::exception_ptr error) {
-    if (k < failedFile_ || (k == failedFile_ && block < failedBlock_)) {
-      failedFile_ = k;
-      failedBlock_ = block;
-      failure_ = std::move(error);
-    }
-    room_.notify_all();
-  }
-
-  std::deque<Stream> streams_;
-  std::size_t parts_ = 1;
-  std::mutex mutex_;
-  std::condition_variable room_;
-  std::size_t failedFile_ = 0;  // where the first failure is; the count of streams while none
-  std::size_t failedBlock_ = 0;
-  std::exception_ptr failure_;
-};
 
 // Writes the bytes of the file earlier, then the lines, to a fresh temporary file beside the
 // target, not yet renamed over it. The kernel copies the earlier bytes while the lines are
@@ -500,10 +328,21 @@ TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
 
 namespace {
 
+// The files are written at once, the pool making the lines of all of them; a fault is that
+// of the first file that met one.
 template <typename Files>
 void WriteAllTogether(const Files& files, const std::vector<std::string>& removed = {}) {
   FileTransaction transaction;
-  for (const auto& file : files) WriteTemporary(transaction, file.Path, file.Lines);
+  std::vector<const NewFile*> targets;
+  for (const auto& file : files) targets.push_back(&transaction.Add(file.Path));
+  const auto write = [&](std::size_t k) {
+    WriteLinesAt(files[k].Path, *targets[k], 0, files[k].Lines);
+  };
+  std::vector<std::future<void>> others;
+  for (std::size_t k = 1; k < files.size(); ++k)
+    others.push_back(std::async(std::launch::async, write, k));
+  if (!files.empty()) write(0);
+  for (std::future<void>& other : others) other.get();
   for (const std::string& path : removed) transaction.Remove(path);
   transaction.Commit();
 }
@@ -515,14 +354,7 @@ void WriteFilesTogether(const std::vector<FileLines>& files,
   WriteAllTogether(files, removed);
 }
 
-void WriteFilesTogether(const std::vector<FileMadeLines>& files) {
-  FileTransaction transaction;
-  std::vector<LineStreams::File> streamed;
-  for (const FileMadeLines& file : files)
-    streamed.push_back({file.Path, transaction.Add(file.Path), file.Lines});
-  LineStreams(streamed).Write();
-  transaction.Commit();
-}
+void WriteFilesTogether(const std::vector<FileMadeLines>& files) { WriteAllTogether(files); }
 
 void ReplaceFileWith(const std::string& path,
                      const std::function<void(const std::string& temporary)>& write) {

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -96,131 +94,6 @@ void UseRegionalDecimalSeparator() {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
-namespace {
-
-// A value rounded to 15 significant digits: value = ±0.d1d2…d15 × 10^Exponent, Count the
-// digits left once the trailing zeros go.
-struct FifteenDigits {
-  bool Negative = false;
-  char Digits[15];
-  int Count = 15;
-  int Exponent = 0;
-};
-
-void DropTrailingZeros(FifteenDigits& rounded) {
-  while (rounded.Count > 1 && rounded.Digits[rounded.Count - 1] == '0') --rounded.Count;
-}
-
-// The exact rounding of the binary value, which to_chars makes in full.
-FifteenDigits PreciseDigits(Extended value) {
-  char buffer[64];
-  const double narrow = static_cast<double>(value);
-  const char* end = (static_cast<Extended>(narrow) == value
-                         ? std::to_chars(buffer, buffer + sizeof buffer, narrow,
-                                         std::chars_format::scientific, 14)
-                         : std::to_chars(buffer, buffer + sizeof buffer, value,
-                                         std::chars_format::scientific, 14))
-                        .ptr;
-  FifteenDigits rounded;
-  const char* text = buffer;
-  rounded.Negative = *text == '-';
-  if (rounded.Negative) ++text;
-  rounded.Digits[0] = text[0];
-  std::copy_n(text + 2, 14, rounded.Digits + 1);
-  const char* e = text + 16;
-  std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, rounded.Exponent);
-  ++rounded.Exponent;
-  DropTrailingZeros(rounded);
-  return rounded;
-}
-
-// The quick way for a double of magnitude 1E-13 to 1E41: the value scaled by a power of ten
-// to 15 digits before the point, in one long double step (exact powers, one rounding of 64
-// bits), rounded to an integer. Nothing when the scaled value lies too near a half-way
-// point for that rounding to be sure, for the exact way.
-std::optional<FifteenDigits> ScaledDigits(double value) {
-  static constexpr auto kPowers = [] {
-    std::array<long double, 28> powers{1};
-    for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
-    return powers;
-  }();
-  const long double magnitude = std::fabs(static_cast<long double>(value));
-  // The power of ten of the first digit, or one less, from the power of two.
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  int first = ((static_cast<int>(bits >> 52 & 0x7FF) - 1023) * 1233) >> 12;
-  long double scaled = 0;
-  for (;;) {
-    const int k = 14 - first;
-    if (k >= int(kPowers.size()) || -k >= int(kPowers.size())) return std::nullopt;
-    scaled = k >= 0 ? magnitude * kPowers[k] : magnitude / kPowers[-k];
-    if (scaled < 1e15L) break;
-    ++first;
-  }
-  // Below 1E15, under 2^50: one rounding of 64 bits is 2^-14 at most. Adding 2^63 rounds the
-  // scaled value to an integer, which the significand then holds below its top bit (read
-  // thus rather than converted, which would change the rounding mode twice).
-  static_assert(LDBL_MANT_DIG == 64);
-  const long double shifted = scaled + 0x1p63L;
-  std::uint64_t significand;
-  std::memcpy(&significand, &shifted, sizeof significand);
-  std::uint64_t whole = significand - (std::uint64_t{1} << 63);
-  if (std::fabs(std::fabs(scaled - (shifted - 0x1p63L)) - 0.5L) <= 0x1p-14L) return std::nullopt;
-  if (whole == 1000000000000000ULL) whole /= 10, ++first;
-  if (whole < 100000000000000ULL) return std::nullopt;
-  FifteenDigits rounded;
-  rounded.Negative = value < 0;
-  std::to_chars(rounded.Digits, rounded.Digits + 15, whole);
-  rounded.Exponent = first + 1;
-  DropTrailingZeros(rounded);
-  return rounded;
-}
-
-FifteenDigits RoundedDigits(Extended value) {
-  const double narrow = static_cast<double>(value);
-  if (static_cast<Extended>(narrow) == value && std::isnormal(narrow))
-    if (const std::optional<FifteenDigits> quick = ScaledDigits(narrow)) return *quick;
-  return PreciseDigits(value);
-}
-
-}  // namespace
-
-void AppendNumberText(std::string& out, Extended value) {
-  Checked(value);
-  if (value == 0) return out.push_back('0');
-  const FifteenDigits rounded = RoundedDigits(value);
-  const char* const digits = rounded.Digits;
-  const int count = rounded.Count, exponent = rounded.Exponent;
-
-  char written[64];
-  char* at = written;
-  if (rounded.Negative) *at++ = '-';
-  if (exponent >= -3 && exponent <= 15) {
-    if (exponent <= 0) {
-      *at++ = '0';
-      *at++ = separator;
-      at = std::fill_n(at, -exponent, '0');
-      at = std::copy_n(digits, count, at);
-    } else {
-      at = std::copy_n(digits, std::min(count, exponent), at);
-      if (count < exponent) at = std::fill_n(at, exponent - count, '0');
-      if (count > exponent) {
-        *at++ = separator;
-        at = std::copy(digits + exponent, digits + count, at);
-      }
-    }
-  } else {
-    *at++ = digits[0];
-    if (count > 1) {
-      *at++ = separator;
-      at = std::copy(digits + 1, digits + count, at);
-    }
-    *at++ = 'E';
-    at = std::to_chars(at, written + sizeof written, exponent - 1).ptr;
-  }
-  out.append(written, at);
-}
-
 std::string NumberText(Extended value) {
   std::string out;
   AppendNumberText(out, value);
@@ -251,10 +124,10 @@ int SignificantDigits(const char* digits) {
 }
 
 // Writes the text of a number whose fifteen significant digits, rounded, are digits (followed by
-// zeros to the 32nd byte), the first standing for 10^(exponent - 1), as AppendNumberText lays
-// it out: fixed notation from 1E-4 to below 1E15, exponent notation otherwise, without the
-// trailing zeros of the digits. The digits are copied by fixed lengths, without a loop: up to
-// 32 bytes from at are written, past the text too.
+// zeros to the 32nd byte), the first standing for 10^(exponent - 1), in the house layout: fixed
+// notation from 1E-4 to below 1E15, exponent notation otherwise, without the trailing zeros of the
+// digits. The digits are copied by fixed lengths, without a loop: up to 32 bytes from at are
+// written, past the text too.
 char* LayOutNumber(char* at, bool negative, const char* digits, int exponent) {
   const int count = SignificantDigits(digits);
   if (negative) *at++ = '-';
@@ -382,7 +255,38 @@ bool ExactDigits(double magnitude, std::uint64_t& digits, int& exponent) {
   return false;
 }
 
+// The text of what the quick way does not take (a long double, a subnormal, a far exponent)
+// from the fifteen digits that to_chars rounds exactly in full.
+char* WritePreciseText(char* out, Extended value) {
+  char buffer[64];
+  const Extended magnitude = std::fabs(value);
+  const auto narrow = static_cast<double>(magnitude);
+  const char* end = (static_cast<Extended>(narrow) == magnitude
+                         ? std::to_chars(buffer, buffer + sizeof buffer, narrow,
+                                         std::chars_format::scientific, 14)
+                         : std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                         std::chars_format::scientific, 14))
+                        .ptr;
+  // d.dddddddddddddde±X
+  char digits[32];
+  std::memset(digits, '0', sizeof digits);
+  digits[0] = buffer[0];
+  std::memcpy(digits + 1, buffer + 2, 14);
+  int exponent = 0;
+  std::from_chars(buffer[17] == '+' ? buffer + 18 : buffer + 17, end, exponent);
+  return LayOutNumber(out, value < 0, digits, exponent + 1);
+}
+
 }  // namespace
+
+void AppendNumberText(std::string& out, Extended value) {
+  Checked(value);
+  char text[kNumberTextRoom];
+  const auto narrow = static_cast<double>(value);
+  const char* end = static_cast<Extended>(narrow) == value ? WriteNumberText(text, narrow)
+                                                           : WritePreciseText(text, value);
+  out.append(text, static_cast<std::size_t>(end - text));
+}
 
 char* WriteNumberText(char* out, double value) {
   if (std::isnan(value)) throw InvalidOperationError();
@@ -393,12 +297,7 @@ char* WriteNumberText(char* out, double value) {
   }
   std::uint64_t rounded;
   int exponent;
-  if (!ExactDigits(std::fabs(value), rounded, exponent)) {
-    // Beyond the exact fast form: the far exponents and the subnormal numbers.
-    std::string text;
-    AppendNumberText(text, value);
-    return std::copy(text.begin(), text.end(), out);
-  }
+  if (!ExactDigits(std::fabs(value), rounded, exponent)) return WritePreciseText(out, value);
   // Four digits at a time, two by two, each group apart from the others.
   char digits[32];
   std::memset(digits + 15, '0', sizeof digits - 15);

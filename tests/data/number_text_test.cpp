@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -54,10 +55,35 @@ INSTANTIATE_TEST_SUITE_P(
       return ReadableName({text, end.ptr});
     });
 
-// The text written without a string is the house text: for halves of the last digit (kept even),
-// neighbours of the powers of ten where the notation or the count of digits changes, the far
+// The text of a double from its exact value rounded to 15 digits by the C library, laid out as
+// the system lays out numbers.
+std::string ReferenceText(double value) {
+  if (value == 0) return "0";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  const char* text = buffer + (buffer[0] == '-' ? 1 : 0);
+  std::string digits = std::string(1, text[0]) + std::string(text + 2, 14);
+  const int exponent = std::atoi(std::strchr(text, 'e') + 1) + 1;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = buffer[0] == '-' ? "-" : "";
+  const int count = static_cast<int>(digits.size());
+  if (exponent > 15 || exponent < -3) {
+    out += digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "E" +
+           std::to_string(exponent - 1);
+  } else if (exponent <= 0) {
+    out += "0." + std::string(-exponent, '0') + digits;
+  } else {
+    out += digits.substr(0, std::min(count, exponent)) +
+           std::string(std::max(0, exponent - count), '0') +
+           (count > exponent ? "." + digits.substr(exponent) : "");
+  }
+  return out;
+}
+
+// The text written without a string is the exact house text: for halves of the last digit (kept
+// even), neighbours of the powers of ten where the notation or the count of digits changes, the far
 // exponents and subnormal numbers, any bit pattern, and the powers of X an import raises.
-TEST_F(WithSeparator, WriteNumberTextWritesWhatAppendNumberTextAppends) {
+TEST_F(WithSeparator, WriteNumberTextWritesTheExactHouseText) {
   std::vector<double> values = {1e14 + 0.5,
                                 1e14 + 1.5,
                                 12345678901234.25,
@@ -96,8 +122,8 @@ TEST_F(WithSeparator, WriteNumberTextWritesWhatAppendNumberTextAppends) {
     for (double value : {1.0, -1.0})
       for (double magnitude : values) {
         if (!std::isfinite(magnitude)) continue;
-        std::string expected;
-        AppendNumberText(expected, value * magnitude);
+        std::string expected = ReferenceText(value * magnitude);
+        std::replace(expected.begin(), expected.end(), '.', separator);
         char text[kNumberTextRoom];
         const std::string written(text, WriteNumberText(text, value * magnitude));
         if (written != expected && ++wrong <= 5)
@@ -109,30 +135,6 @@ TEST_F(WithSeparator, WriteNumberTextWritesWhatAppendNumberTextAppends) {
   char text[kNumberTextRoom];
   EXPECT_THROW(WriteNumberText(text, std::nan("")), InvalidOperationError);
   EXPECT_THROW(WriteNumberText(text, -HUGE_VAL), OverflowError);
-}
-
-// The text of a double from its exact value rounded to 15 digits by the C library, laid out as
-// the system lays out numbers.
-std::string ReferenceText(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", value);
-  const char* text = buffer + (buffer[0] == '-' ? 1 : 0);
-  std::string digits = std::string(1, text[0]) + std::string(text + 2, 14);
-  const int exponent = std::atoi(std::strchr(text, 'e') + 1) + 1;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out = buffer[0] == '-' ? "-" : "";
-  const int count = static_cast<int>(digits.size());
-  if (exponent > 15 || exponent < -3) {
-    out += digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "E" +
-           std::to_string(exponent - 1);
-  } else if (exponent <= 0) {
-    out += "0." + std::string(-exponent, '0') + digits;
-  } else {
-    out += digits.substr(0, std::min(count, exponent)) +
-           std::string(std::max(0, exponent - count), '0') +
-           (count > exponent ? "." + digits.substr(exponent) : "");
-  }
-  return out;
 }
 
 // Doubles of every kind: any bit pattern, short decimals as data holds them, results of
