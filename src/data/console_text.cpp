@@ -1,7 +1,5 @@
 #include "data/console_text.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -61,16 +59,6 @@ void AppendConsoleBytes(std::string_view bytes, std::string& text) {
   }
 }
 
-void ReadAt(const RegularFile& file, const std::string& path, char* buffer, std::size_t count,
-            off_t at) {
-  while (count > 0) {
-    const ssize_t read = pread(file.Descriptor(), buffer, count, at);
-    if (read < 0 && errno == EINTR) continue;
-    if (read <= 0) throw FileOpenError(path, read < 0 ? errno : EIO);
-    buffer += read, count -= static_cast<std::size_t>(read), at += read;
-  }
-}
-
 }  // namespace
 
 void WriteConsoleText(const TFileSpan& span, std::ostream& out) {
@@ -86,7 +74,8 @@ void WriteConsoleText(const TFileSpan& span, std::ostream& out) {
                 const off_t from = k == 0 ? begin : begin - 1;
                 thread_local std::string bytes;
                 bytes.resize(static_cast<std::size_t>(end - from));
-                ReadAt(file, span.Path, bytes.data(), bytes.size(), from);
+                if (file.ReadAt(bytes.data(), bytes.size(), from) != bytes.size())
+                  throw FileOpenError(span.Path, EIO);
                 std::string_view piece(bytes);
                 if (k > 0) {
                   piece.remove_prefix(1);

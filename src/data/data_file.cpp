@@ -1,9 +1,6 @@
 // Reading a data file: its three closing lines, then its values straight into numbers.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -38,15 +35,7 @@ class ReadOnlyFile {
 
   // Reads up to count bytes at offset at; fewer only at the end of the file.
   std::size_t ReadAt(char* buffer, std::size_t count, off_t at) const {
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t read = pread(file_.Descriptor(), buffer + done, count - done, at + off_t(done));
-      if (read < 0 && errno == EINTR) continue;
-      if (read < 0) Fail(errno);
-      if (read == 0) break;
-      done += static_cast<std::size_t>(read);
-    }
-    return done;
+    return file_.ReadAt(buffer, count, at);
   }
 
   // The offset just after the first line end at or after at; end when there is none before.
@@ -63,8 +52,6 @@ class ReadOnlyFile {
   }
 
  private:
-  [[noreturn]] void Fail(int error) const { throw FileOpenError(path_, error); }
-
   std::string path_;
   RegularFile file_;
 };

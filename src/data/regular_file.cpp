@@ -10,7 +10,7 @@
 
 RegularFile::RegularFile(const std::string& path) : RegularFile(path, path) {}
 
-RegularFile::RegularFile(const std::string& path, const std::string& shownAs) {
+RegularFile::RegularFile(const std::string& path, const std::string& shownAs) : shownAs_(shownAs) {
   descriptor_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor_ < 0) throw FileOpenError(shownAs, errno);
   struct stat info {};
@@ -27,6 +27,18 @@ RegularFile::RegularFile(const std::string& path, const std::string& shownAs) {
   // Reads of a regular file never block; the flag only served the open.
   fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) & ~O_NONBLOCK);
   size_ = info.st_size;
+}
+
+std::size_t RegularFile::ReadAt(char* buffer, std::size_t count, off_t at) const {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t read = pread(descriptor_, buffer + done, count - done, at + off_t(done));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) throw FileOpenError(shownAs_, errno);
+    if (read == 0) break;
+    done += static_cast<std::size_t>(read);
+  }
+  return done;
 }
 
 RegularFile::~RegularFile() {

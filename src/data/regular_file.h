@@ -22,10 +22,14 @@ class RegularFile {
 
   int Descriptor() const { return descriptor_; }
   off_t Size() const { return size_; }
+  // Reads up to count bytes at offset at; fewer only at the end of the file. Throws
+  // FileOpenError naming the file.
+  std::size_t ReadAt(char* buffer, std::size_t count, off_t at) const;
   // A stream over the file for the caller to fclose; the file is no longer this object's.
   std::FILE* ReleaseAsStream();
 
  private:
+  std::string shownAs_;
   int descriptor_ = -1;
   off_t size_ = 0;
 };
