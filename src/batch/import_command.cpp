@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "batch/commands.h"
+#include "batch/file_names.h"
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -49,7 +50,7 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
   if (HasControlByte(title))
     throw UsageError{"--title ne peut pas contenir de caractère de contrôle"};
   const std::string baseName(Trimmed(line.Option("--base").value_or(kDefaultBaseName)));
-  if (baseName.empty()) throw UsageError{"--base attend un nom de fichier"};
+  CheckNewBaseName("--base", baseName);
   CheckFamilyName({baseName, regressionKind});
   ColumnChoice choice;
   choice.Y = line.Option("--y");

@@ -19,6 +19,8 @@
 class FileTransaction;
 class RegularFile;
 
+// Whether path names a regular file. Throws FileOpenError naming it when that cannot be told
+// (an I/O error, a denied folder): only a name that leads nowhere is missing.
 bool FileExists(const std::string& path);
 
 // Throws FileOpenError, or DataFileError for a line of 32 MiB or more or more lines than a
