@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "batch/command_line.h"
+#include "data/cp1252.h"
 #include "data/errors.h"
 
 namespace {
@@ -40,11 +41,8 @@ void CheckOutputName(const std::string& option, const std::string& output,
 }
 
 void CheckNewBaseName(const std::string& option, const std::string& baseName) {
-  const bool control = std::any_of(baseName.begin(), baseName.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-  });
   if (baseName.empty() || baseName == "." || baseName == ".." ||
-      baseName.find('/') != std::string::npos || control)
+      baseName.find('/') != std::string::npos || HasControlByte(baseName))
     throw UsageError{option +
                      " attend un nom du dossier courant, sans dossier ni caractère de "
                      "contrôle : '" +

@@ -169,11 +169,6 @@ std::vector<std::size_t> LineCounts(const ReadOnlyFile& file, const std::vector<
   return counts;
 }
 
-bool HoldsControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
-
 // The error of a value line that does not read, naming the file and the line, and the other
 // decimal separator when the value would read with it.
 std::exception_ptr BadValueError(const std::string& path, std::size_t index, std::string_view line,
@@ -182,7 +177,7 @@ std::exception_ptr BadValueError(const std::string& path, std::size_t index, std
   const std::string text = AsUtf8(line);
   std::string message = "Le fichier \"" + path + "\", ligne " +
                         IntegerText(static_cast<long long>(index + 1)) + " : ";
-  if (HoldsControlByte(line))
+  if (HasControlByte(line))
     return std::make_exception_ptr(ConversionError(message + "la valeur '" + EscapedText(text) +
                                                    "' contient un caractère de contrôle"));
   message += ConversionError::Real(text).what();
@@ -303,7 +298,7 @@ void ReadValueLines(const ReadOnlyFile& file, off_t begin, off_t end, std::size_
 
 // How a value line that the quick reading left reads: a control byte makes it no number.
 NumberReading CarefulReading(std::string_view text, double& number) {
-  return HoldsControlByte(text) ? NumberReading::NotANumber : ReadNumberText(text, number);
+  return HasControlByte(text) ? NumberReading::NotANumber : ReadNumberText(text, number);
 }
 
 // Reads the values of one part, from value first on, keeping the first bad value of each

@@ -357,7 +357,10 @@ void WriteFilesTogether(const std::vector<FileLines>& files,
   WriteAllTogether(files, removed);
 }
 
-void WriteFilesTogether(const std::vector<FileMadeLines>& files) { WriteAllTogether(files); }
+void WriteFilesTogether(const std::vector<FileMadeLines>& files,
+                        const std::vector<std::string>& removed) {
+  WriteAllTogether(files, removed);
+}
 
 void ReplaceFileWith(const std::string& path,
                      const std::function<void(const std::string& temporary)>& write) {

@@ -14,7 +14,7 @@
 
 enum RegressionKind { rkPolynomial = 0, rkMultiple = 1 };
 
-enum class FileRole { Data, Display, Results, Coefficients };
+enum class FileRole { Data, Display, Results, Coefficients, Names };
 
 // The calculation holds Y and 1 to 10 design variables.
 constexpr int kMinVariableCount = 2;
@@ -195,9 +195,12 @@ struct NewDataSet {
   // value texts separated by "\r\n".
   MadeLines Values;
   MadeLines SeriesLines;  // the display line of each series
+  // The lines of its names file (see data/variable_names.h); none for a set without names,
+  // whose family then loses the names file an earlier set left.
+  std::vector<std::string> NameLines;
 };
 
-// Writes its data file and display file, both or neither, under the family's lock.
+// Writes its data file, display file and names file, all or none, under the family's lock.
 void WriteNewDataSet(const NewDataSet& set);
 
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,

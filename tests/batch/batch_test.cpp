@@ -351,7 +351,7 @@ TEST_F(BatchTest, TheDecimalSeparatorCannotBePartOfANumber) {
     EXPECT_EQ(r.code, 2) << separator;
     EXPECT_NE(r.err.find("usage :"), std::string::npos) << separator;
   }
-  EXPECT_EQ(Files(), (std::vector<std::string>{"v.pya", "v.pyd"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"v.pya", "v.pyd", "v.pyn"}));
   EXPECT_EQ(Batch("calc v.pyd --brute --decimal-separator ';'").code, 0);
 }
 
@@ -452,7 +452,7 @@ TEST_F(BatchTest, ResultsAndListingsAreWrittenThroughLinksAndWhole) {
   ASSERT_EQ(Batch("print v.pyr -o liste.pdf").code, 0);
   EXPECT_EQ(FileBytes("liste.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(Files(), (std::vector<std::string>{"archive", "liste.pdf", "v.coef", "v.pya", "v.pyd",
-                                               "v.pyr"}));
+                                               "v.pyn", "v.pyr"}));
 }
 
 // What an output option names is of its own kind, through its links, and never the input.
