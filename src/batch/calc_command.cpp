@@ -83,6 +83,7 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
                        .F2Text = settings.F2,
                        .Hooks = BatchHooks(err),
                        .ValeursYHorsRapport = true});
+  MarkFilesWritten();
   WriteConsoleText(workspace.LignesAjoutees(), out);
   // The boxes the window shows after a calculation: its statistics missing, or its warning.
   try {
