@@ -308,11 +308,19 @@ TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
     EXPECT_EQ(SystemReason(error).find("Erreur système"), std::string::npos) << error;
 }
 
+// A calculation's block, made as it is written.
+TFileSpan SaveBlock(const TFamily& family, const TCoefVector& coefficients, const TextList& block) {
+  return SaveCalculationFiles(
+      family, coefficients,
+      {block.size(), [&block](std::size_t i, std::string& out) { out += block[i]; }});
+}
+
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
   WriteLines("d.pya", std::vector<std::string>{"affichage"});
   EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"affichage"}));
-  SaveResultsFile({"d", rkPolynomial}, TextList{"résultats", "ligne\r\ncoupée"});
-  EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"résultats", "ligne", "coupée"}));
+  SaveBlock({"d", rkPolynomial}, {"1"}, TextList{"résultats", "ligne\r\ncoupée"});
+  EXPECT_EQ(LoadReport({"d", rkPolynomial}),
+            (TextList{"affichage", "résultats", "ligne", "coupée"}));
   EXPECT_THROW(LoadReport({"d", rkMultiple}), FileOpenError);
 }
 
@@ -320,16 +328,19 @@ TEST_F(FilesTest, AppendingToTheResultsFileCopiesTheReportFileAsItIs) {
   EXPECT_THROW(CheckReportReadable({"d", rkMultiple}), FileOpenError);
   WriteBytes("d.mua", "affichage\nsans fin");
   CheckReportReadable({"d", rkMultiple});
-  AppendToResultsFile({"d", rkMultiple}, TextList{"bloc", "coupé\r\nen deux"});
+  TFileSpan span = SaveBlock({"d", rkMultiple}, {"1"}, TextList{"bloc", "coupé\r\nen deux"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\n");
-  AppendToResultsFile({"d", rkMultiple}, TextList{"encore"});
+  EXPECT_EQ(ReadLines(span), (TextList{"bloc", "coupé", "en deux"}));
+  span = SaveBlock({"d", rkMultiple}, {"1"}, TextList{"encore"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\nencore\r\n");
+  EXPECT_EQ(ReadLines(span), (TextList{"encore"}));
   EXPECT_EQ(FileBytes("d.mua"), "affichage\nsans fin");
 }
 
 TEST_F(FilesTest, CoefficientFileIsSharedByBothKindsAndFoundUnderDottedNames) {
   std::filesystem::create_directory("dos.sier");
-  SaveCoefficientFile({"dos.sier/essai.v2"}, {"1,5", "0", "-2E-5"});
+  WriteLines("dos.sier/essai.v2.mua", std::vector<std::string>{"affichage"});
+  SaveBlock({"dos.sier/essai.v2", rkMultiple}, {"1,5", "0", "-2E-5"}, TextList{"bloc"});
   EXPECT_TRUE(FileExists("dos.sier/essai.v2.coef"));
   EXPECT_EQ(LoadCoefficientFile({"dos.sier/essai.v2"}), (TCoefVector{"1,5", "0", "-2E-5"}));
   EXPECT_EQ(SystemReason(EACCES), "Accès refusé");
