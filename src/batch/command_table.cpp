@@ -49,7 +49,8 @@ const std::vector<Command>& Commands() {
            CalculationOptions(
                {{"--json", "", "un document JSON au lieu du tableau"},
                 {"--predict", "V[,V...]",
-                 "la prévision de Y en ce point, une valeur par variable X (option répétable)"}}),
+                 "la prévision de Y en ce point, une valeur par variable X (option répétable)",
+                 true}}),
            StatsCommand),
       Make("import",
            "Lit un tableau exporté, une série par ligne (séparateurs, ligne d'en-tête et "

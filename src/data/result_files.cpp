@@ -23,8 +23,11 @@ void CheckResultFilesReplaceable(const TFamily& family) {
   CheckReplaceable(family.FileName(FileRole::Results));
 }
 
-TCoefVector LoadCoefficientFile(const TFamily& family) {
-  return ReadLines(family.FileName(FileRole::Coefficients)).ToVector();
+TCoefVector LoadCoefficientFile(const TFamily& family, std::size_t count) {
+  TCoefVector coefficients = ReadLines(family.FileName(FileRole::Coefficients)).ToVector();
+  if (coefficients.size() < count) throw ListIndexError(static_cast<long>(coefficients.size()));
+  coefficients.resize(count);
+  return coefficients;
 }
 
 TFileSpan SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
