@@ -55,7 +55,8 @@ const std::vector<Command>& Commands() {
                 {"--residuals", "FICHIER.csv",
                  "écrit les résidus et leur diagnostic, une ligne par série"},
                 {"--predict", "V[,V...]",
-                 "la prévision de Y en ce point, une valeur par variable X (option répétable)"}}),
+                 "la prévision de Y en ce point, une valeur par variable X (option répétable)",
+                 true}}),
            StatsCommand),
       Make("import",
            "Lit un tableau exporté, une série par ligne (séparateurs, ligne d'en-tête et "

@@ -206,8 +206,11 @@ TextList ReadAllLines(const std::string& path) {
 }  // namespace
 
 bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+  // Only a name that leads nowhere is a missing file; any other fault is the file's error.
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  throw FileOpenError(path, errno);
 }
 
 TextList ReadLines(const std::string& path) {
@@ -354,7 +357,10 @@ void WriteFilesTogether(const std::vector<FileLines>& files,
   WriteAllTogether(files, removed);
 }
 
-void WriteFilesTogether(const std::vector<FileMadeLines>& files) { WriteAllTogether(files); }
+void WriteFilesTogether(const std::vector<FileMadeLines>& files,
+                        const std::vector<std::string>& removed) {
+  WriteAllTogether(files, removed);
+}
 
 void ReplaceFileWith(const std::string& path,
                      const std::function<void(const std::string& temporary)>& write) {

@@ -19,6 +19,8 @@
 class FileTransaction;
 class RegularFile;
 
+// Whether path names a regular file. Throws FileOpenError naming it when that cannot be told
+// (an I/O error, a denied folder): only a name that leads nowhere is missing.
 bool FileExists(const std::string& path);
 
 // Throws FileOpenError, or DataFileError for a line of 32 MiB or more or more lines than a
@@ -88,7 +90,8 @@ TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
 // The files removed go with the others; one that does not exist is no fault.
 void WriteFilesTogether(const std::vector<FileLines>& files,
                         const std::vector<std::string>& removed = {});
-void WriteFilesTogether(const std::vector<FileMadeLines>& files);
+void WriteFilesTogether(const std::vector<FileMadeLines>& files,
+                        const std::vector<std::string>& removed = {});
 
 // Writes a file that another writer creates: write(temporary) creates it under the
 // temporary name, then it replaces the target as WriteLines does.

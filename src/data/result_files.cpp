@@ -35,8 +35,11 @@ void SaveCoefficientFile(const TFamily& family, const TCoefVector& coefficients)
   WriteLines(family.FileName(FileRole::Coefficients), coefficients);
 }
 
-TCoefVector LoadCoefficientFile(const TFamily& family) {
-  return ReadLines(family.FileName(FileRole::Coefficients)).ToVector();
+TCoefVector LoadCoefficientFile(const TFamily& family, std::size_t count) {
+  TCoefVector coefficients = ReadLines(family.FileName(FileRole::Coefficients)).ToVector();
+  if (coefficients.size() < count) throw ListIndexError(static_cast<long>(coefficients.size()));
+  coefficients.resize(count);
+  return coefficients;
 }
 
 namespace {

@@ -32,7 +32,9 @@ void SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients
 // results file.
 TFileSpan SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
                                const MadeLines& report, bool reportInFile);
-TCoefVector LoadCoefficientFile(const TFamily& family);
+// The first count texts of the coefficient file, B0 first; throws ListIndexError with the
+// index of the first that is missing.
+TCoefVector LoadCoefficientFile(const TFamily& family, std::size_t count);
 // What the user is told when a graph needs a coefficient file that is not there.
 inline const std::string kMessageCoefficientsAbsents =
     "Les coefficients de YfX ne sont pas sauvegardés\r\nImpossible de tracer le graphe.\r\n "

@@ -18,6 +18,7 @@
 #include "data/number_text.h"
 #include "data/parallel.h"
 #include "data/regular_file.h"
+#include "data/variable_names.h"
 
 namespace {
 
@@ -144,11 +145,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
 bool IsMissing(std::string_view text) {
   return text.empty() || text == "." || text == "-" || SameLetters(text, "NA") ||
          SameLetters(text, "NaN");
-}
-
-bool HasControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 bool IsNumber(std::string_view text, char decimal) {
@@ -389,6 +385,16 @@ std::string ExportedTable::ColumnName(std::size_t column) const {
   return name;
 }
 
+TVariableNames ExportedTable::VariableNames(const ChosenColumns& columns) const {
+  const auto name = [this](std::size_t column) {
+    return column < names_.size() ? KeptVariableName(names_[column]) : std::string();
+  };
+  TVariableNames names;
+  for (std::size_t column : columns.X) names.X.push_back(name(column));
+  names.Y = name(columns.Y);
+  return names;
+}
+
 std::vector<ExportedTable::PreviewRow> ExportedTable::Preview(std::size_t count) const {
   std::vector<PreviewRow> rows;
   Fields fields;
@@ -624,6 +630,7 @@ NewDataSet ExportedTable::DataSet(RegressionKind kind, const ChosenColumns& colu
 
   NewDataSet set;
   set.Family.Kind = kind;
+  set.NameLines = VariableNameLines(VariableNames(columns));
   set.SeriesCount = static_cast<std::int32_t>(rows.Starts.size());
   set.VariableCount =
       kind == rkPolynomial ? kPolynomialVariableCount : static_cast<std::int32_t>(chosen.size());

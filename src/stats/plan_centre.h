@@ -3,19 +3,17 @@
 // The centred design of some variables of a data set and the fits of Y on subsets of them, in
 // quadruple precision: shared by the residual diagnostics and the comparison of fits.
 
-#include <Eigen/Dense>
-#include <boost/multiprecision/eigen.hpp>
-#include <boost/multiprecision/float128.hpp>
 #include <cstdint>
 #include <vector>
 
 #include "data/series_data.h"
+#include "stats/quadruple.h"
 
 namespace plan {
 
-using Quad = boost::multiprecision::float128;
-using Matrice = Eigen::Matrix<Quad, Eigen::Dynamic, Eigen::Dynamic>;
-using Vecteur = Eigen::Matrix<Quad, Eigen::Dynamic, 1>;
+using ::Matrice;
+using ::Quad;
+using ::Vecteur;
 
 // The design variables (k of X(k) is column k - 1 of the data set) and Y, centred on their
 // means, summed up by R of the stacked columns [X | Y]: every least-squares question on the

@@ -108,7 +108,7 @@ void TWorkspace::ForgetStatistics() {
 
 bool TWorkspace::LoadCoefficients() {
   if (!FileExists(family_.FileName(FileRole::Coefficients))) return false;
-  coefficients_ = LoadCoefficientFile(family_);
+  coefficients_ = LoadCoefficientFile(family_, static_cast<std::size_t>(donnees_.VariableCount));
   LitCoefficients(etat_, donnees_.VariableCount, coefficients_);
   return true;
 }

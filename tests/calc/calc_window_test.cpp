@@ -273,7 +273,11 @@ TYPED_TEST_SUITE(BothCalcWindowsTest, CalcWindowKinds, CalcWindowNames);
 TYPED_TEST(BothCalcWindowsTest, AFailedChoiceLoadsNothingAndWritesToNoFamily) {
   const std::string ext = TypeParam::kExtension;
   WriteBytes("compte" + ext, "1\r\n2\r\nabc\r\n2\r\nT\r\n");
-  WriteBytes("sansaffichage" + ext, "1\r\n2\r\n3\r\n4\r\n2\r\n2\r\nT\r\n");
+  // Two series of the values a data file of the kind holds, and no display file.
+  const int perSeries = ext == ".pyd" ? kPolynomialVariableCount : 2;
+  std::string values;
+  for (int i = 1; i <= 2 * perSeries; ++i) values += std::to_string(i) + "\r\n";
+  WriteBytes("sansaffichage" + ext, values + "2\r\n" + std::to_string(perSeries) + "\r\nT\r\n");
   const auto before = FolderBytes();
   auto w = ui::MakeForm<typename TypeParam::Window>();
   w->DepuisFichier = true;

@@ -112,7 +112,7 @@ TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
             true);
   EXPECT_TRUE(FileExists("essai.mur"));
   EXPECT_FALSE(FileExists("essai.pyr"));
-  const TCoefVector texts = LoadCoefficientFile({"essai"});
+  const TCoefVector texts = LoadCoefficientFile({"essai"}, 4);
   ASSERT_EQ(texts.size(), 4u);
   TEtatCalcul reread;
   LitCoefficients(reread, 4, texts);
