@@ -112,7 +112,9 @@ std::string TitleInCapitals(std::string_view title);
 
 // Reads a data file straight into numbers, on every core. A value that does not read is kept
 // as not read (see TSeriesValues), its error naming the file and the line. Throws
-// FileOpenError, ListIndexError, ConversionError (a count), DataFileError.
+// FileOpenError, ListIndexError, ConversionError (a count), DataFileError: a file whose
+// counts disagree with the value lines it holds, or a polynomial one with other than 11
+// values per series, is refused.
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind);
 // The first and the last value of each series of a data file (X and Y of a polynomial set),
 // read as LoadDataFile reads the file but keeping only those two columns. The first of them
