@@ -120,8 +120,9 @@ TEST_F(FilesTest, MultipleDataSetKeepsValuesAsTypedInTenCharacterFields) {
   }
   EXPECT_EQ(lines[0], "  1" + std::string(7, ' ') + "1,5" + std::string(7, ' ') + " 10" +
                           std::string(9, ' ') + "7");
+  // A value longer than its field is kept apart from the one before it.
   EXPECT_EQ(lines[3],
-            "  4" + std::string(9, ' ') + "4" + std::string(7, ' ') + " 10" + "12345678901");
+            "  4" + std::string(9, ' ') + "4" + std::string(7, ' ') + " 10" + " 12345678901");
   SaveNewDataSet(data, lines, "m", "");
 
   EXPECT_EQ(FileBytes("m.mud"), Crlf({"1,5", " 10", "7", "2", " 10", "7", "3", " 10", "7", "4",
