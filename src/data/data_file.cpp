@@ -114,7 +114,8 @@ struct Counts {
 };
 
 Counts CheckedCounts(const std::string& path, const std::string& seriesLine,
-                     const std::string& variablesLine) {
+                     const std::string& variablesLine,
+                     std::optional<RegressionKind> kind = std::nullopt) {
   Counts counts{};
   counts.Variables = ReadInteger(variablesLine);
   counts.Series = ReadInteger(seriesLine);
@@ -124,6 +125,10 @@ Counts CheckedCounts(const std::string& path, const std::string& seriesLine,
                              IntegerText(kMaxVariableCount) + " (Y et " +
                              IntegerText(kMinVariableCount - 1) + " à " +
                              IntegerText(kMaxVariableCount - 1) + " variables X)");
+  if (kind == rkPolynomial && counts.Variables != kPolynomialVariableCount)
+    RefuseDataFile(path, IntegerText(counts.Variables) + " valeurs par série, il en faut " +
+                             IntegerText(kPolynomialVariableCount) +
+                             " pour une régression polynomiale");
   if (counts.Series <= 0)
     RefuseDataFile(path,
                    "le nombre de séries (" + IntegerText(counts.Series) + ") doit être positif");
@@ -132,7 +137,7 @@ Counts CheckedCounts(const std::string& path, const std::string& seriesLine,
 
 // The value lines a file holds, against the counts of its closing lines.
 void CheckLineCount(const std::string& path, const Counts& counts, std::size_t valueLines) {
-  if (valueLines < counts.Values())
+  if (valueLines != counts.Values())
     RefuseDataFile(path, IntegerText(static_cast<long long>(valueLines)) + " valeurs pour " +
                              IntegerText(counts.Series) + " séries de " +
                              IntegerText(counts.Variables) + " valeurs (" +
@@ -216,11 +221,11 @@ class ChunkFirsts {
 // The counts are checked once every line is counted, before any error that reading met.
 class DataFileReader {
  public:
-  explicit DataFileReader(const std::string& path)
+  DataFileReader(const std::string& path, RegressionKind kind)
       : file_(path),
         tail_(ReadTrailer(file_)),
         bounds_(ChunkBounds(file_, tail_.Start)),
-        counts_(TrailerCounts()) {}
+        counts_(TrailerCounts(kind)) {}
 
   const Trailer& Tail() const { return tail_; }
   const Counts& Sizes() const { return counts_; }
@@ -254,8 +259,8 @@ class DataFileReader {
   }
 
  private:
-  Counts TrailerCounts() {
-    const Counts counts = CheckedCounts(file_.Path(), tail_.Series, tail_.Variables);
+  Counts TrailerCounts(RegressionKind kind) {
+    const Counts counts = CheckedCounts(file_.Path(), tail_.Series, tail_.Variables, kind);
     // Every value is a line, of one byte at least: more values than bytes are surely missing,
     // and are counted before any room is made for them.
     if (counts.Values() > static_cast<std::size_t>(tail_.Start)) {
@@ -339,7 +344,7 @@ void RefuseDataFile(const std::string& path, const std::string& reason) {
 }
 
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
-  DataFileReader reader(path);
+  DataFileReader reader(path, kind);
   const Counts& counts = reader.Sizes();
   const auto columns = static_cast<std::size_t>(counts.Variables);
   const char separator = DecimalSeparator();
@@ -367,7 +372,7 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
 }
 
 TSeriesXY LoadDataFileXY(const std::string& path) {
-  DataFileReader reader(path);
+  DataFileReader reader(path, rkPolynomial);
   const Counts& counts = reader.Sizes();
   const auto columns = static_cast<std::size_t>(counts.Variables);
   const char separator = DecimalSeparator();
