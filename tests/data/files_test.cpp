@@ -120,8 +120,9 @@ TEST_F(FilesTest, MultipleDataSetKeepsValuesAsTypedInTenCharacterFields) {
   }
   EXPECT_EQ(lines[0], "  1" + std::string(7, ' ') + "1,5" + std::string(7, ' ') + " 10" +
                           std::string(9, ' ') + "7");
+  // A value longer than its field is kept apart from the one before it.
   EXPECT_EQ(lines[3],
-            "  4" + std::string(9, ' ') + "4" + std::string(7, ' ') + " 10" + "12345678901");
+            "  4" + std::string(9, ' ') + "4" + std::string(7, ' ') + " 10" + " 12345678901");
   SaveNewDataSet(data, lines, "m", "");
 
   EXPECT_EQ(FileBytes("m.mud"), Crlf({"1,5", " 10", "7", "2", " 10", "7", "3", " 10", "7", "4",
@@ -341,11 +342,19 @@ TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
     EXPECT_EQ(SystemReason(error).find("Erreur système"), std::string::npos) << error;
 }
 
+// A calculation's block, made as it is written.
+TFileSpan SaveBlock(const TFamily& family, const TCoefVector& coefficients, const TextList& block) {
+  return SaveCalculationFiles(
+      family, coefficients,
+      {block.size(), [&block](std::size_t i, std::string& out) { out += block[i]; }});
+}
+
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
   WriteLines("d.pya", std::vector<std::string>{"affichage"});
   EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"affichage"}));
-  SaveResultsFile({"d", rkPolynomial}, TextList{"résultats", "ligne\r\ncoupée"});
-  EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"résultats", "ligne", "coupée"}));
+  SaveBlock({"d", rkPolynomial}, {"1"}, TextList{"résultats", "ligne\r\ncoupée"});
+  EXPECT_EQ(LoadReport({"d", rkPolynomial}),
+            (TextList{"affichage", "résultats", "ligne", "coupée"}));
   EXPECT_THROW(LoadReport({"d", rkMultiple}), FileOpenError);
 }
 
@@ -353,16 +362,19 @@ TEST_F(FilesTest, AppendingToTheResultsFileCopiesTheReportFileAsItIs) {
   EXPECT_THROW(CheckReportReadable({"d", rkMultiple}), FileOpenError);
   WriteBytes("d.mua", "affichage\nsans fin");
   CheckReportReadable({"d", rkMultiple});
-  AppendToResultsFile({"d", rkMultiple}, TextList{"bloc", "coupé\r\nen deux"});
+  TFileSpan span = SaveBlock({"d", rkMultiple}, {"1"}, TextList{"bloc", "coupé\r\nen deux"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\n");
-  AppendToResultsFile({"d", rkMultiple}, TextList{"encore"});
+  EXPECT_EQ(ReadLines(span), (TextList{"bloc", "coupé", "en deux"}));
+  span = SaveBlock({"d", rkMultiple}, {"1"}, TextList{"encore"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\nencore\r\n");
+  EXPECT_EQ(ReadLines(span), (TextList{"encore"}));
   EXPECT_EQ(FileBytes("d.mua"), "affichage\nsans fin");
 }
 
 TEST_F(FilesTest, CoefficientFileIsSharedByBothKindsAndFoundUnderDottedNames) {
   std::filesystem::create_directory("dos.sier");
-  SaveCoefficientFile({"dos.sier/essai.v2"}, {"1,5", "0", "-2E-5"});
+  WriteLines("dos.sier/essai.v2.mua", std::vector<std::string>{"affichage"});
+  SaveBlock({"dos.sier/essai.v2", rkMultiple}, {"1,5", "0", "-2E-5"}, TextList{"bloc"});
   EXPECT_TRUE(FileExists("dos.sier/essai.v2.coef"));
   EXPECT_EQ(LoadCoefficientFile({"dos.sier/essai.v2"}, 3), (TCoefVector{"1,5", "0", "-2E-5"}));
   // Only the lines asked for are used; a file of fewer is refused at the first missing.
