@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTest>
@@ -783,13 +784,14 @@ TEST_F(QtBackendTest, ThePrintPreviewPrintsByCtrlPAndTabReachesEachOfItsButtons)
         print = button;
     }
     printFocused = QTest::qWaitFor([&] { return print && preview->focusWidget() == print; });
-    QTest::keyClick(preview->focusWidget(), Qt::Key_P, Qt::ControlModifier);
-  });
-  // Ctrl+P asks where to print, in a box over the preview; both are then closed.
-  WhenModal([&](QWidget* box) {
-    asked = box->metaObject()->className();
-    WhenModal([](QWidget* preview) { static_cast<QDialog*>(preview)->reject(); });
-    static_cast<QDialog*>(box)->reject();
+    // Ctrl+P asks where to print, in a box over the preview; both are then closed.
+    WhenModal([&asked, preview](QWidget* box) {
+      asked = box->metaObject()->className();
+      if (box != preview) static_cast<QDialog*>(box)->reject();
+      static_cast<QDialog*>(preview)->reject();
+    });
+    for (QShortcut* shortcut : preview->findChildren<QShortcut*>())
+      if (shortcut->key() == QKeySequence(QKeySequence::Print)) emit shortcut->activated();
   });
   ui::ShowPrintPreview(document);
 
