@@ -2,6 +2,8 @@
 #include <iostream>
 
 #include "batch/commands.h"
+#include "batch/file_names.h"
+#include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -9,11 +11,6 @@
 #include "importing/exported_table.h"
 
 namespace {
-
-bool HasControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
 
 // "--x 2,3" or "--x a,b": the X columns, by position or name, separated by commas.
 std::vector<std::string> ColumnList(const std::string& text) {
@@ -49,7 +46,7 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
   if (HasControlByte(title))
     throw UsageError{"--title ne peut pas contenir de caractère de contrôle"};
   const std::string baseName(Trimmed(line.Option("--base").value_or(kDefaultBaseName)));
-  if (baseName.empty()) throw UsageError{"--base attend un nom de fichier"};
+  CheckNewBaseName("--base", baseName);
   CheckFamilyName({baseName, regressionKind});
   ColumnChoice choice;
   choice.Y = line.Option("--y");
@@ -70,5 +67,6 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
                            " existe déjà. Utiliser --force pour le remplacer");
   WriteImportedDataSet(table, columns, rows, family, title);
   out << dataFile << '\n' << family.FileName(FileRole::Display) << '\n';
+  if (!table.VariableNames(columns).Empty()) out << family.FileName(FileRole::Names) << '\n';
   return 0;
 }

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "batch/commands.h"
+#include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/number_text.h"
 
 namespace {
 
 // Words that ask for help wherever they stand among a command's words.
-const std::vector<OptionSpec> kHelp = {{"--help", "", ""}, {"-h", "", ""}};
+const std::vector<OptionSpec> kHelp = {{"--help", "", "", true}, {"-h", "", "", true}};
 
 std::string Usage() {
   std::string usage = "usage :\n";
@@ -30,7 +31,7 @@ void SetSeparator(const CommandLine& line) {
   // A character that can be part of a number would make the numbers written unreadable.
   const std::string_view numberCharacters = "0123456789+-eE";
   if (separator->size() != 1 || numberCharacters.find(separator->front()) != std::string::npos ||
-      static_cast<unsigned char>(separator->front()) <= ' ' || separator->front() == '\x7F')
+      separator->front() == ' ' || IsControlByte(separator->front()))
     throw UsageError{
         "--decimal-separator attend un seul caractère qui ne peut pas faire partie d'un nombre "
         "(ni chiffre, ni signe, ni e, ni blanc)"};

@@ -1,5 +1,6 @@
 #include "data/cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +62,10 @@ std::size_t Decode(std::string_view text, std::size_t i, char32_t& c) {
 }
 
 }  // namespace
+
+bool HasControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), IsControlByte);
+}
 
 bool IsAscii(std::string_view text) {
   // Eight bytes at a time, then the rest.

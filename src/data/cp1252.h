@@ -6,6 +6,10 @@
 
 // Windows-1252 <-> UTF-8, used at the file boundary only.
 
+// A control byte: below the blank, or DEL. No text of the system holds one.
+constexpr bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+bool HasControlByte(std::string_view text);
+
 // Both encodings agree on these texts.
 bool IsAscii(std::string_view text);
 

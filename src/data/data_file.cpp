@@ -113,7 +113,8 @@ struct Counts {
 };
 
 Counts CheckedCounts(const std::string& path, const std::string& seriesLine,
-                     const std::string& variablesLine, std::size_t valueLines) {
+                     const std::string& variablesLine, std::size_t valueLines,
+                     std::optional<RegressionKind> kind = std::nullopt) {
   Counts counts{};
   counts.Variables = ReadInteger(variablesLine);
   counts.Series = ReadInteger(seriesLine);
@@ -123,10 +124,14 @@ Counts CheckedCounts(const std::string& path, const std::string& seriesLine,
                              IntegerText(kMaxVariableCount) + " (Y et " +
                              IntegerText(kMinVariableCount - 1) + " à " +
                              IntegerText(kMaxVariableCount - 1) + " variables X)");
+  if (kind == rkPolynomial && counts.Variables != kPolynomialVariableCount)
+    RefuseDataFile(path, IntegerText(counts.Variables) + " valeurs par série, il en faut " +
+                             IntegerText(kPolynomialVariableCount) +
+                             " pour une régression polynomiale");
   if (counts.Series <= 0)
     RefuseDataFile(path,
                    "le nombre de séries (" + IntegerText(counts.Series) + ") doit être positif");
-  if (valueLines < counts.Values())
+  if (valueLines != counts.Values())
     RefuseDataFile(path, IntegerText(static_cast<long long>(valueLines)) + " valeurs pour " +
                              IntegerText(counts.Series) + " séries de " +
                              IntegerText(counts.Variables) + " valeurs (" +
@@ -164,11 +169,6 @@ std::vector<std::size_t> LineCounts(const ReadOnlyFile& file, const std::vector<
   return counts;
 }
 
-bool HoldsControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
-
 // The error of a value line that does not read, naming the file and the line, and the other
 // decimal separator when the value would read with it.
 std::exception_ptr BadValueError(const std::string& path, std::size_t index, std::string_view line,
@@ -177,7 +177,7 @@ std::exception_ptr BadValueError(const std::string& path, std::size_t index, std
   const std::string text = AsUtf8(line);
   std::string message = "Le fichier \"" + path + "\", ligne " +
                         IntegerText(static_cast<long long>(index + 1)) + " : ";
-  if (HoldsControlByte(line))
+  if (HasControlByte(line))
     return std::make_exception_ptr(ConversionError(message + "la valeur '" + EscapedText(text) +
                                                    "' contient un caractère de contrôle"));
   message += ConversionError::Real(text).what();
@@ -298,7 +298,7 @@ void ReadValueLines(const ReadOnlyFile& file, off_t begin, off_t end, std::size_
 
 // How a value line that the quick reading left reads: a control byte makes it no number.
 NumberReading CarefulReading(std::string_view text, double& number) {
-  return HoldsControlByte(text) ? NumberReading::NotANumber : ReadNumberText(text, number);
+  return HasControlByte(text) ? NumberReading::NotANumber : ReadNumberText(text, number);
 }
 
 // Reads the values of one part, from value first on, keeping the first bad value of each
@@ -359,12 +359,12 @@ struct PartedFile {
   std::vector<std::size_t> Firsts;
   Counts Sizes;
 
-  explicit PartedFile(const std::string& path)
+  PartedFile(const std::string& path, std::optional<RegressionKind> kind)
       : File(path), Tail(ReadTrailer(File)), Bounds(PartBounds(File, Tail.Start)) {
     const std::vector<std::size_t> lines = LineCounts(File, Bounds);
     Firsts.assign(lines.size() + 1, 0);
     for (std::size_t k = 0; k < lines.size(); ++k) Firsts[k + 1] = Firsts[k] + lines[k];
-    Sizes = CheckedCounts(path, Tail.Series, Tail.Variables, Firsts.back());
+    Sizes = CheckedCounts(path, Tail.Series, Tail.Variables, Firsts.back(), kind);
   }
   std::size_t Parts() const { return Bounds.size() - 1; }
   // Runs read(k) on every core for each part that holds values.
@@ -395,7 +395,7 @@ void RefuseDataFile(const std::string& path, const std::string& reason) {
 }
 
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
-  const PartedFile parted(path);
+  const PartedFile parted(path, kind);
   const Counts& counts = parted.Sizes;
   TSeriesValues::Numbers numbers(counts.Values());
   std::vector<std::vector<TBadValue>> bad(parted.Parts());
@@ -414,7 +414,7 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
 }
 
 TSeriesXY LoadDataFileXY(const std::string& path) {
-  const PartedFile parted(path);
+  const PartedFile parted(path, rkPolynomial);
   const Counts& counts = parted.Sizes;
   TSeriesXY xy;
   xy.Title = parted.Tail.Title;

@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "data/cp1252.h"
+
 namespace {
 
 std::string Quoted(std::string_view text) {
@@ -31,11 +33,11 @@ std::string EscapedByte(unsigned char byte) {
 
 std::string EscapedText(std::string_view text) {
   std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F)
-      out += EscapedByte(c);
+  for (const char c : text) {
+    if (IsControlByte(c))
+      out += EscapedByte(static_cast<unsigned char>(c));
     else
-      out += static_cast<char>(c);
+      out += c;
   }
   return out;
 }

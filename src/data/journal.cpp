@@ -30,8 +30,8 @@ const std::vector<std::string>& FamilyExtensions() {
   static const std::vector<std::string> extensions = [] {
     std::vector<std::string> all;
     for (RegressionKind kind : {rkPolynomial, rkMultiple})
-      for (FileRole role :
-           {FileRole::Data, FileRole::Display, FileRole::Results, FileRole::Coefficients}) {
+      for (FileRole role : {FileRole::Data, FileRole::Display, FileRole::Results,
+                            FileRole::Coefficients, FileRole::Names}) {
         const std::string extension = FamilyFileName("", kind, role);
         if (std::find(all.begin(), all.end(), extension) == all.end()) all.push_back(extension);
       }

@@ -35,9 +35,10 @@ bool UndoEntry(const JournalEntry& entry) {
   if (entry.AppendedFrom >= 0) return CutBack(entry.Target, entry.AppendedFrom) == 0;
   if (!entry.Old.empty()) {
     struct stat info {};
+    const bool kept = lstat(entry.Old.c_str(), &info) == 0;
+    if (!kept && errno != ENOENT) return false;
     // A target not yet replaced is the old name's own file: the rename changes nothing.
-    if (lstat(entry.Old.c_str(), &info) == 0 &&
-        (RenameFile(entry.Old, entry.Target) != 0 || UnlinkFile(entry.Old) != 0))
+    if (kept && (RenameFile(entry.Old, entry.Target) != 0 || UnlinkFile(entry.Old) != 0))
       return false;
   } else if (UnlinkFile(entry.Target) != 0) {
     return false;
@@ -62,7 +63,10 @@ void UndoEntries(const std::vector<JournalEntry>& entries, const std::string& jo
 
 void UndoInterrupted(const std::string& journal, const std::string& baseName) {
   struct stat info {};
-  if (lstat(journal.c_str(), &info) == 0) UndoEntries(ReadJournal(journal, baseName), journal);
+  if (lstat(journal.c_str(), &info) == 0)
+    return UndoEntries(ReadJournal(journal, baseName), journal);
+  // A name too long for a journal is that of a family that never needed one.
+  if (errno != ENOENT && errno != ENAMETOOLONG) throw FileOpenError(journal, errno);
 }
 
 void RemoveStale(const std::string& folder, const std::vector<std::string>& names, bool oldNames,

@@ -20,6 +20,8 @@ const char* Extension(RegressionKind kind, FileRole role) {
       return polynomial ? ".pya" : ".mua";
     case FileRole::Results:
       return polynomial ? ".pyr" : ".mur";
+    case FileRole::Names:
+      return polynomial ? ".pyn" : ".mun";
     case FileRole::Coefficients:
       break;
   }
@@ -50,8 +52,8 @@ std::string FamilyFileName(const std::string& baseName, RegressionKind kind, Fil
 
 std::optional<TFamilyFile> FamilyByExtension(const std::string& path) {
   for (RegressionKind kind : {rkPolynomial, rkMultiple}) {
-    for (FileRole role :
-         {FileRole::Data, FileRole::Display, FileRole::Results, FileRole::Coefficients}) {
+    for (FileRole role : {FileRole::Data, FileRole::Display, FileRole::Results,
+                          FileRole::Coefficients, FileRole::Names}) {
       const std::string_view extension = Extension(kind, role);
       if (path.size() > extension.size() && path.ends_with(extension) &&
           path[path.size() - extension.size() - 1] != '/')
@@ -173,7 +175,7 @@ void WriteNewDataSet(const NewDataSet& set) {
                                             IntegerText(set.VariableCount), set.Title};
   const std::vector<std::string> header = DisplayHeader(set.Family.Kind, set.Title);
   const FamilyLock lock(set.Family.BaseName);
-  WriteFilesTogether(std::vector<FileMadeLines>{
+  std::vector<FileMadeLines> files{
       {set.Family.FileName(FileRole::Data),
        {values + trailer.size(),
         [&](std::size_t i, std::string& out) {
@@ -188,7 +190,13 @@ void WriteNewDataSet(const NewDataSet& set) {
             out += header[i];
           else
             set.SeriesLines.Make(i - header.size(), out);
-        }}}});
+        }}}};
+  const std::string names = set.Family.FileName(FileRole::Names);
+  if (set.NameLines.empty()) return WriteFilesTogether(files, {names});
+  files.push_back({names, {set.NameLines.size(), [&](std::size_t i, std::string& out) {
+                             out += set.NameLines[i];
+                           }}});
+  WriteFilesTogether(files);
 }
 
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,
@@ -203,7 +211,8 @@ void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& 
                    .SeriesCount = data.SeriesCount,
                    .VariableCount = data.VariableCount,
                    .Values = LinesOf(data.Values.Texts(), count),
-                   .SeriesLines = LinesOf(report, report.size())});
+                   .SeriesLines = LinesOf(report, report.size()),
+                   .NameLines = {}});
   TReportLines lines(DisplayHeader(data.Kind, data.Title));
   lines.splice(std::move(report));
   lines.push_back("   ");

@@ -205,7 +205,11 @@ NewFile& FileTransaction::Add(const std::string& target) {
 
 void FileTransaction::Remove(const std::string& target) {
   struct stat info {};
-  if (lstat(target.c_str(), &info) != 0) return;
+  if (lstat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return;
+    throw RegressionsError("Impossible de supprimer le fichier \"" + target + "\". " +
+                           SystemReason(errno));
+  }
   // A folder keeps no second name for the undo: it is refused before anything goes.
   if (S_ISDIR(info.st_mode))
     throw RegressionsError("Impossible de supprimer le fichier \"" + target + "\". " +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/series_data.h"
+#include "data/variable_names.h"
 
 // A table exported by a spreadsheet or a statistics program, one row a line, read into a new
 // data set: its field and decimal separators and its header line are recognised from its first
@@ -71,6 +72,8 @@ class ExportedTable {
   std::size_t Width() const { return width_; }
   // The header's fields; empty without a header line.
   const std::vector<std::string>& Names() const { return names_; }
+  // The header's names of the chosen columns, as the family keeps them.
+  TVariableNames VariableNames(const ChosenColumns& columns) const;
   // A column's name in messages: its number, and its header name when it has one.
   std::string ColumnName(std::size_t column) const;
 
@@ -96,12 +99,12 @@ class ExportedTable {
 
   // The number of the line that starts at offset at, from 1.
   std::size_t LineNumber(std::size_t at) const;
-
- private:
+  // The line that starts at offset at, without its end; and where the next line starts.
   std::string_view LineAt(std::size_t at) const;
-  // The same, and where the next line starts.
   std::string_view LineAt(std::size_t at, std::size_t& next) const;
   std::size_t NextLine(std::size_t at) const;
+
+ private:
   void Recognise(const TableOptions& options);
 
   std::string text_;

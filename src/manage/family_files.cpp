@@ -1,6 +1,7 @@
 // Saving the edits of the data management window, and deleting a family's files.
 #include <filesystem>
 
+#include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
@@ -16,8 +17,7 @@ namespace {
 std::string NomRefuse(const std::string& nom, const std::string& extension) {
   if (nom.find_first_not_of(' ') == std::string::npos) return "  Ce NOM est vide";
   for (const char c : nom)
-    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < ' ' || c == '\x7F')
-      return "  Ce NOM contient un caractère interdit";
+    if (c == '/' || c == '\\' || IsControlByte(c)) return "  Ce NOM contient un caractère interdit";
   if (nom.front() == '.') return "  Ce NOM commence par un point";
   if (!IsFamilyNameShortEnough(nom)) return "  Ce NOM est trop long";
   const std::string kind = extension.substr(0, 3);
@@ -41,8 +41,17 @@ bool TFRegAff::SaveEdits() {
     const std::optional<std::string> nom = NouveauNom(base, extension);
     if (!nom) return false;
     const FamilyLock lock(*nom);
-    WriteFilesTogether({{*nom + extension, TextList(DisplayLines)},
-                        {*nom + extension.substr(0, 3) + "d", TextList(DataLines)}});
+    std::vector<FileLines> files = {{*nom + extension, TextList(DisplayLines)},
+                                    {*nom + extension.substr(0, 3) + "d", TextList(DataLines)}};
+    // The names of the variables follow the data under the new name.
+    const std::string noms = TFamily{BaseName, Kind}.FileName(FileRole::Names);
+    const std::string nouveauxNoms = TFamily{*nom, Kind}.FileName(FileRole::Names);
+    std::vector<std::string> supprimes;
+    if (FileExists(noms))
+      files.push_back({nouveauxNoms, ReadLines(noms)});
+    else
+      supprimes.push_back(nouveauxNoms);
+    WriteFilesTogether(files, supprimes);
   } else {
     const FamilyLock lock(BaseName);
     // The results and coefficients no longer match the data: they go with the same step.
@@ -77,7 +86,8 @@ void TFRegAff::DeleteFamilyFiles() {
   if (ui::Confirm("Voulez-vous SUPPRIMER TOUS les fichiers relatif à\r\n \"" + NomFamille() +
                   "\"")) {
     const FamilyLock lock(BaseName);
-    Supprime({DisplayFileName, DataFileName, ResultFileName, coefficients});
+    Supprime({DisplayFileName, DataFileName, ResultFileName, coefficients,
+              TFamily{BaseName, Kind}.FileName(FileRole::Names)});
   }
   SetStatus("");
 }

@@ -35,8 +35,7 @@ class DataFileTest : public ::testing::Test {
 };
 
 TEST_F(DataFileTest, NumbersReadInAnyNumberOfPartsAreThoseOfTheTextsReadOneByOne) {
-  // Blanks around values, exponents, signs, LF and CR LF, a line longer than a read block,
-  // and lines between the values and the closing ones that are not used.
+  // Blanks around values, exponents, signs, LF and CR LF, a line longer than a read block.
   // Texts that read exactly as an integer and a power of ten, and texts that do not: too many
   // digits, an integer of 2^53 or more, a power beyond those a double holds, a negative zero.
   const std::vector<std::string> forms = {"9007199254740991",
@@ -65,7 +64,7 @@ TEST_F(DataFileTest, NumbersReadInAnyNumberOfPartsAreThoseOfTheTextsReadOneByOne
     if (i == 4321) value = std::string(3 << 20, ' ') + value;
     bytes += value + (i % 3 ? "\r\n" : "\n");
   }
-  bytes += "9\r\nnon lu\r\n" + std::to_string(series) + "\r\n3\r\nTitre \xe9t\xe9";  // no last end
+  bytes += std::to_string(series) + "\r\n3\r\nTitre \xe9t\xe9";  // no last end
   for (char separator : {'.', ','}) {
     SetDecimalSeparator(separator);
     std::string written = bytes;

@@ -602,6 +602,7 @@ TEST_F(ManageTest, SaveUnderANewNameCancelledWritesNothingAndTheEditsStayToSave)
 
 TEST_F(ManageTest, SaveUnderANewNameLeavesTheLoadedFamilyAsItWas) {
   std::filesystem::create_directory("sous");
+  WriteBytes("essai.pyn", "vitesse\r\ndistance\r\n");
   AddFourAndCancelANewName();
   Add(" 5 2 1", Line("5", {"2", "1"}, 18));
   More(false);
@@ -625,6 +626,7 @@ TEST_F(ManageTest, SaveUnderANewNameLeavesTheLoadedFamilyAsItWas) {
                                PolySeries("2", "1"),
                                {"5", "11", "ESSAI"}})));
     EXPECT_FALSE(FileExists("copie.pyr"));
+    EXPECT_EQ(FileBytes("copie.pyn"), FileBytes("essai.pyn")) << "the names follow the data";
     EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(kEssaiPya));
     EXPECT_EQ(FileBytes("essai.pyd"), Cp1252Crlf(kEssaiPyd));
     EXPECT_EQ(FileBytes("essai.pyr"), Cp1252Crlf(kEssaiPyr));
@@ -666,6 +668,7 @@ TEST_F(ManageTest, DeletingTheResultsFileKeepsTheData) {
 
 // Without its results file, a family is deleted whole at once.
 TEST_F(ManageTest, DeletingAFamilyDeletesAllItsFiles) {
+  WriteBytes("essai.pyn", "vitesse\r\ndistance\r\n");
   ChooseToDeleteFiles();
   DeleteFiles("essai.pyr");
   backend.ExpectConfirm("Voulez-vous SUPPRIMER le fichier RESULTATS\r\n" + Path("essai.pyr"), true);
@@ -674,6 +677,7 @@ TEST_F(ManageTest, DeletingAFamilyDeletesAllItsFiles) {
   Then([&] {
     EXPECT_FALSE(FileExists("essai.pya"));
     EXPECT_FALSE(FileExists("essai.pyd"));
+    EXPECT_FALSE(FileExists("essai.pyn"));
     EXPECT_EQ(W().StbAff.SimpleText(), "");
     EXPECT_EQ(W().FlbAff.Items(), (Lines{"m.mua", "m.mur"}));
   });
