@@ -459,7 +459,8 @@ TEST_F(BatchTest, NoResultsFileOrListingIsWrittenThroughALink) {
   EXPECT_EQ(print.code, 1);
   EXPECT_TRUE(print.err.ends_with(refused("liste.pdf"))) << print.err;
   EXPECT_EQ(FileBytes("archive/v.pyr"), "rapport\r\n");
-  EXPECT_EQ(Files(), (std::vector<std::string>{"archive", "liste.pdf", "v.pya", "v.pyd", "v.pyr"}));
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"archive", "liste.pdf", "v.pya", "v.pyd", "v.pyn", "v.pyr"}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("archive"), {}), 1);
 }
 

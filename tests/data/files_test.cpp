@@ -444,7 +444,8 @@ TEST_F(FilesTest, NoWriteFollowsASymbolicLink) {
   EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("boucle.a", TextList{"x"}); }),
             refusal("boucle.a"));
   EXPECT_EQ(MessageOf<FileCreateError>([&] {
-              SaveCalculationFiles({"lien", rkPolynomial}, {"1"}, TextList{"bloc"}, true);
+              SaveCalculationFiles({"lien", rkPolynomial}, {"1"},
+                                   {1, [](std::size_t, std::string& out) { out += "bloc"; }});
             }),
             refusal("lien.pyr"));
   EXPECT_EQ(MessageOf<FileCreateError>([&] {
