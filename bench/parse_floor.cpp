@@ -1,6 +1,6 @@
 // The cost of reading a data file at all: maps it, reads every value with from_chars on
-// THREADS threads (8 unless given) into one array, and makes the one-pass sums and cross
-// products of every column, as a calculation must at least do.
+// THREADS threads (8 unless given) in one pass over the file, and makes the one-pass sums and
+// cross products of every column, as a calculation must at least do.
 //   parse_floor FILE.pyd|FILE.mud [THREADS]
 // Prints the series count and the sum of Y, so that nothing is left out.
 #include <fcntl.h>
@@ -57,47 +57,47 @@ int main(int argc, char** argv) {
   std::from_chars(variables, title, n);
   const std::size_t values = static_cast<std::size_t>(count * n);
 
-  // Every thread reads the values of its part of the file; the index of its first line
-  // comes from the line ends of the parts before it.
+  // Every thread reads the values of its part of the file in one pass, into numbers of its
+  // own; the index of its first value comes from the counts of the parts before it.
   std::vector<const char*> bounds(threads + 1);
   for (unsigned k = 0; k <= threads; ++k)
     bounds[k] =
         k == threads ? series : LineStart(begin, begin + (series - begin) * k / threads, series);
-  std::vector<std::size_t> firsts(threads + 1, 0);
+  std::vector<std::vector<double>> parts(threads);
   {
     std::vector<std::thread> pool;
     for (unsigned k = 0; k < threads; ++k)
       pool.emplace_back([&, k] {
-        std::size_t lines = 0;
-        for (const char* at = bounds[k]; at < bounds[k + 1]; ++lines)
+        std::vector<double>& numbers = parts[k];
+        numbers.reserve((bounds[k + 1] - bounds[k]) / 8);
+        for (const char* at = bounds[k]; at < bounds[k + 1];) {
+          while (*at == ' ') ++at;
+          double value = 0;
+          at = std::from_chars(at, bounds[k + 1], value).ptr;
+          numbers.push_back(value);
           at = static_cast<const char*>(std::memchr(at, '\n', bounds[k + 1] - at)) + 1;
-        firsts[k + 1] = lines;
+        }
       });
     for (std::thread& thread : pool) thread.join();
   }
-  for (unsigned k = 0; k < threads; ++k) firsts[k + 1] += firsts[k];
+  std::vector<std::size_t> firsts(threads + 1, 0);
+  for (unsigned k = 0; k < threads; ++k) firsts[k + 1] = firsts[k] + parts[k].size();
+  // Value index of the file, found in the part that holds it.
+  const auto value = [&](std::size_t index, unsigned k) {
+    while (index >= firsts[k + 1]) ++k;
+    return parts[k][index - firsts[k]];
+  };
 
-  std::vector<double> numbers(values);
+  // The one-pass sums: each thread those of the series that start in its part.
   std::vector<std::thread> pool;
-  for (unsigned k = 0; k < threads; ++k)
-    pool.emplace_back([&, k] {
-      std::size_t index = firsts[k];
-      for (const char* at = bounds[k]; at < bounds[k + 1] && index < values; ++index) {
-        while (*at == ' ') ++at;
-        at = std::from_chars(at, bounds[k + 1], numbers[index]).ptr;
-        at = static_cast<const char*>(std::memchr(at, '\n', bounds[k + 1] - at)) + 1;
-      }
-    });
-  for (std::thread& thread : pool) thread.join();
-  pool.clear();
-
-  // The one-pass sums, a slice of the series on each thread.
   std::vector<std::vector<double>> sums(threads, std::vector<double>(n + n * n, 0.0));
   for (unsigned k = 0; k < threads; ++k)
     pool.emplace_back([&, k] {
       std::vector<double>& sum = sums[k];
-      for (long s = count * k / threads; s < count * (k + 1) / threads; ++s) {
-        const double* row = &numbers[s * n];
+      std::vector<double> row(n);
+      const std::size_t last = std::min(firsts[k + 1], values);
+      for (std::size_t s = (firsts[k] + n - 1) / n * n; s < last; s += n) {
+        for (long i = 0; i < n; ++i) row[i] = value(s + i, k);
         for (long i = 0; i < n; ++i) {
           sum[i] += row[i];
           for (long j = i; j < n; ++j) sum[n + i * n + j] += row[i] * row[j];

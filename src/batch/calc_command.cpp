@@ -1,3 +1,4 @@
+#include <limits>
 #include <ostream>
 
 #include "batch/commands.h"
@@ -11,10 +12,28 @@
 
 namespace {
 
+// The highest degree --degree names: every power of the unlimited analysis.
+constexpr int kDegreMaxOption = 10;
+
 TFamily FamilyOfArgument(const std::string& path) {
   const std::optional<TFamily> family = DataFileFamily(path);
   if (!family) throw UsageError{"le fichier de données doit finir par .pyd ou .mud : " + path};
   return *family;
+}
+
+// A value of an option that reads as a number but lies outside its range is bad usage; one
+// that does not read is left to the window's own check and message.
+template <typename Read>
+void CheckRange(const std::optional<std::string>& text, Read read, double low, double high,
+                const std::string& expected) {
+  if (!text) return;
+  double value = 0;
+  try {
+    value = read(*text);
+  } catch (const RegressionsError&) {
+    return;
+  }
+  if (value < low || value > high) throw UsageError{expected + " : " + *text};
 }
 
 }  // namespace
@@ -27,6 +46,14 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
   if (brute && (line.Option("--f1") || line.Option("--f2")))
     throw UsageError{"--f1 et --f2 vont avec --optimise"};
   if (!brute && line.Option("--degree")) throw UsageError{"--degree va avec --brute"};
+  CheckRange(
+      line.Option("--degree"), [](const std::string& text) { return ReadInteger(text); }, 0,
+      kDegreMaxOption, "--degree attend un degré de 0 à " + IntegerText(kDegreMaxOption));
+  for (const char* level : {"--f1", "--f2"})
+    CheckRange(
+        line.Option(level), [](const std::string& text) { return ReadNumber(text); }, 0,
+        std::numeric_limits<double>::infinity(),
+        std::string(level) + " attend un niveau F positif ou nul");
 
   CalcSettings settings{TWorkspace(FamilyOfArgument(line.Arguments().front())),
                         line.Option("--f1").value_or(TexteNiveauFParDefaut()),
@@ -41,30 +68,24 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
   return settings;
 }
 
-SelectionHooks BatchHooks(std::ostream& err) {
-  SelectionHooks hooks;
-  hooks.SetPrompt = [](const std::string&) {};
-  hooks.Information = [&err](const std::string& text) { PrintBoxText(text, err); };
-  return hooks;
+CalculRequest BatchRequest(const CalcSettings& settings, std::ostream& err) {
+  return {.F1Text = settings.F1,
+          .F2Text = settings.F2,
+          .Information = [&err](const std::string& text) { PrintBoxText(text, err); }};
 }
 
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "calc");
   TWorkspace& workspace = settings.Workspace;
   workspace.OpenForOneCalculation();
-  workspace.Calculate({.F1Text = settings.F1,
-                       .F2Text = settings.F2,
-                       .Hooks = BatchHooks(err),
-                       .ValeursYHorsRapport = true});
-  WriteConsoleText(workspace.LignesAjoutees(), out);
+  TCalcul calcul = workspace.Calculate(BatchRequest(settings, err));
+  WriteConsoleText(calcul.Lignes, out);
   // The boxes the window shows after a calculation: its statistics missing, or its warning.
   try {
-    workspace.CalculateStatistics();
+    if (const auto warning = AvertissementPrecision(calcul.Statistiques.get()))
+      PrintBoxText(*warning, err);
   } catch (const RegressionsError& error) {
     PrintBoxText(kStatistiquesNonCalculables + ErrorBoxText(error.what()), err);
-    return 0;
   }
-  if (const auto warning = AvertissementPrecision(*workspace.Statistiques()))
-    PrintBoxText(*warning, err);
   return 0;
 }

@@ -78,7 +78,11 @@ CommandLine::CommandLine(const std::vector<std::string>& words,
     if (option == nullptr) {
       if (word.size() > 2 && word.starts_with("--")) throw UsageError{"option inconnue : " + word};
       arguments_.push_back(word);
-    } else if (option->IsFlag()) {
+      continue;
+    }
+    if (!option->Repeatable && (Flag(word) || Option(word)))
+      throw UsageError{"l'option " + word + " est donnée plus d'une fois"};
+    if (option->IsFlag()) {
       flags_.push_back(word);
     } else {
       if (i + 1 >= words.size()) throw UsageError{"l'option " + word + " attend " + option->Value};

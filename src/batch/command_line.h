@@ -10,6 +10,7 @@ struct OptionSpec {
   std::string Name;
   std::string Value;  // what the usage shows after the name; empty for a flag
   std::string Help;
+  bool Repeatable = false;  // given more than once; any other option at most once
   bool IsFlag() const { return Value.empty(); }
 };
 
@@ -24,7 +25,8 @@ struct CommandSpec {
 };
 
 // The words of one command, read with the options it knows: options ("--name value" or
-// "--flag") and plain arguments. A word that starts with "--" and names no option is refused.
+// "--flag") and plain arguments. A word that starts with "--" and names no option is refused,
+// as is a second use of an option that is not repeatable.
 class CommandLine {
  public:
   CommandLine(const std::vector<std::string>& words, const std::vector<OptionSpec>& options);

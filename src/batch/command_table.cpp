@@ -45,11 +45,18 @@ const std::vector<Command>& Commands() {
       Make("stats",
            "Fait le calcul de calc sans écrire de fichier et affiche le tableau de la fenêtre "
            "STATISTIQUES.",
-           kCalculation + " [--json] [--predict]...",
+           kCalculation + " [--json] [--predict]... [--compare] [--residuals]",
            CalculationOptions(
-               {{"--json", "", "un document JSON au lieu du tableau"},
+               {{"--json", "",
+                 "un document JSON au lieu du tableau, diagnostic des résidus compris"},
+                {"--compare", "",
+                 "la comparaison des degrés 1 à la limite (polynomial) ou des meilleurs "
+                 "sous-ensembles de variables (multiple)"},
+                {"--residuals", "FICHIER.csv",
+                 "écrit les résidus et leur diagnostic, une ligne par série"},
                 {"--predict", "V[,V...]",
-                 "la prévision de Y en ce point, une valeur par variable X (option répétable)"}}),
+                 "la prévision de Y en ce point, une valeur par variable X (option répétable)",
+                 true}}),
            StatsCommand),
       Make("import",
            "Lit un tableau exporté, une série par ligne (séparateurs, ligne d'en-tête et "

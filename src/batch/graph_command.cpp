@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "batch/commands.h"
+#include "batch/file_names.h"
 #include "data/line_file.h"
 #include "data/result_files.h"
 #include "graph/fonction.h"
@@ -88,9 +89,7 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   const std::optional<std::string> output = line.Option("-o");
   if (line.Arguments().size() != 1 || !output)
     throw UsageError{"graph attend FICHIER -o SORTIE.svg ou SORTIE.png"};
-  const std::string format = std::filesystem::path(*output).extension().string();
-  if (format != ".svg" && format != ".png")
-    throw UsageError{"graph écrit un fichier .svg ou .png : " + *output};
+  CheckOutputName("-o", *output, {".svg", ".png"}, line.Arguments().front());
   const Taille taille = LitTaille(line.Option("--size"));
   const TFamily famille = FamillePolynomiale(line.Arguments().front());
   if (!FileExists(famille.FileName(FileRole::Coefficients))) {
@@ -100,7 +99,8 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   try {
     Graphe g;
     ChargePoints(g, famille, taille);
-    const ui::Picture image = Image(g, famille, LoadCoefficientFile(famille));
+    const ui::Picture image =
+        Image(g, famille, LoadCoefficientFile(famille, kPolynomialVariableCount));
     ui::qt::SavePicture(image, *output);
   } catch (const EGrapheImpossible& impossible) {
     PrintBoxText(impossible.what(), err);

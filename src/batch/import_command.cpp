@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "batch/commands.h"
+#include "batch/file_names.h"
 #include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/line_file.h"
@@ -45,7 +46,7 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
   if (HasControlByte(title))
     throw UsageError{"--title ne peut pas contenir de caractère de contrôle"};
   const std::string baseName(Trimmed(line.Option("--base").value_or(kDefaultBaseName)));
-  if (baseName.empty()) throw UsageError{"--base attend un nom de fichier"};
+  CheckNewBaseName("--base", baseName);
   CheckFamilyName({baseName, regressionKind});
   ColumnChoice choice;
   choice.Y = line.Option("--y");

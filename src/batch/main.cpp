@@ -15,7 +15,7 @@
 namespace {
 
 // Words that ask for help wherever they stand among a command's words.
-const std::vector<OptionSpec> kHelp = {{"--help", "", ""}, {"-h", "", ""}};
+const std::vector<OptionSpec> kHelp = {{"--help", "", "", true}, {"-h", "", "", true}};
 
 std::string Usage() {
   std::string usage = "usage :\n";

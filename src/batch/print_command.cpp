@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "batch/commands.h"
+#include "batch/file_names.h"
 #include "data/line_file.h"
 #include "print/listing_layout.h"
 #include "ui/qt/page_painting.h"
@@ -10,6 +11,7 @@ int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::optional<std::string> pdf = line.Option("-o");
   if (line.Arguments().size() != 1 || !pdf) throw UsageError{"print attend FICHIER -o SORTIE.pdf"};
   const std::filesystem::path file = line.Arguments().front();
+  CheckOutputName("-o", *pdf, {".pdf"}, file.string());
   // A file too long to print is refused before it is read whole.
   ListingPages pages(file.filename().string());
   ForEachLine(file.string(), [&](std::string_view item) { pages.Add(item); });

@@ -2,7 +2,9 @@
 #include <ostream>
 
 #include "batch/commands.h"
+#include "data/line_file.h"
 #include "data/number_text.h"
+#include "stats/texte_diagnostics.h"
 #include "stats/texte_statistiques.h"
 
 namespace {
@@ -71,6 +73,67 @@ json Prediction(const TPrevision& p) {
           {"extrapolation", p.Extrapolation}};
 }
 
+json Optional(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
+
+json Series(const TDiagnosticSerie& s) {
+  return {{"series", s.Serie},
+          {"data_file_line", s.Ligne},
+          {"fitted", s.Ajuste},
+          {"residual", s.Residu},
+          {"standardized", Optional(s.Standardise)},
+          {"studentized", Optional(s.Studentise)},
+          {"leverage", s.Levier},
+          {"cooks_distance", Optional(s.Cook)},
+          {"outlier", s.Aberrante},
+          {"high_leverage", s.LevierFort},
+          {"influential", s.Influente}};
+}
+
+json Diagnostics(const TDiagnostics& d) {
+  json series = json::array();
+  for (const TDiagnosticSerie& s : d.Series) series.push_back(Series(s));
+  json normality = nullptr;
+  if (d.Normalite)
+    normality = {
+        {"test", "shapiro-wilk"}, {"w", d.Normalite->W}, {"p_value", d.Normalite->Probabilite}};
+  json vif = json::array();
+  for (std::size_t j = 0; j < d.Inflation.size(); ++j)
+    vif.push_back({{"variable", d.Variables[j]}, {"vif", d.Inflation[j]}});
+  json document = {{"variables", d.Variables},  {"durbin_watson", Optional(d.DurbinWatson)},
+                   {"normality", normality},    {"condition_number", Optional(d.Conditionnement)},
+                   {"aic", Optional(d.AIC)},    {"bic", Optional(d.BIC)},
+                   {"press", Optional(d.PRESS)}};
+  if (!d.Inflation.empty()) document["vif"] = vif;
+  document["series"] = series;
+  return document;
+}
+
+json Comparison(const TComparaison& c) {
+  json rows = json::array();
+  for (const TLigneComparaison& l : c.Lignes) {
+    json row = {{"variables", l.Variables},
+                {"residual_df", l.DDL},
+                {"residual_sd", l.EcartTypeResiduel},
+                {"r_squared", l.R2},
+                {"adjusted_r_squared", l.R2Ajuste},
+                {"aic", Optional(l.AIC)},
+                {"bic", Optional(l.BIC)},
+                {"press", Optional(l.PRESS)}};
+    row["f_added"] = l.Ajout ? json{{"value", l.Ajout->F},
+                                    {"df1", 1},
+                                    {"df2", l.Ajout->DDL},
+                                    {"p_value", l.Ajout->Probabilite}}
+                             : json(nullptr);
+    if (c.Kind == rkMultiple) row["cp"] = Optional(l.Cp);
+    rows.push_back(row);
+  }
+  auto best = [&](int i) { return i < 0 ? json(nullptr) : json(i); };
+  return {{"rows", rows},
+          {"best_adjusted_r_squared", best(c.MeilleurR2Ajuste)},
+          {"best_bic", best(c.MeilleurBIC)},
+          {"best_press", best(c.MeilleurPRESS)}};
+}
+
 json Document(const TStatistiques& stats, const std::vector<TPrevision>& predictions) {
   json out = json::array();
   for (const TCandidatStat& c : stats.HorsEquation)
@@ -126,18 +189,34 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   TWorkspace& workspace = settings.Workspace;
   // The selection the calculation would make, on a report thrown away: no file is written.
   workspace.ReadDataFile();
-  workspace.SelectOnly({settings.F1, settings.F2, BatchHooks(err)});
+  workspace.SelectOnly(BatchRequest(settings, err));
   workspace.CalculateStatistics();
   const TStatistiques& stats = *workspace.Statistiques();
+  const TSeriesData& data = workspace.Donnees();
   std::vector<TPrevision> predictions;
   for (const std::vector<double>& point : Points(line, stats))
     predictions.push_back(Prevoit(stats, point));
-  if (line.Flag("--json")) {
-    out << Document(stats, predictions).dump(2) << '\n';
+  const bool asJson = line.Flag("--json");
+  const std::optional<std::string> residuals = line.Option("--residuals");
+  std::optional<TDiagnostics> diagnostics;
+  if (asJson || residuals) diagnostics = CalculDiagnostics(data, stats);
+  std::optional<TComparaison> comparison;
+  if (line.Flag("--compare"))
+    comparison = CalculComparaison(data, DegreComparaison(workspace.Etat()));
+  if (residuals) WriteLines(*residuals, LignesResidus(*diagnostics));
+  if (asJson) {
+    json document = Document(stats, predictions);
+    document["diagnostics"] = Diagnostics(*diagnostics);
+    if (stats.DemandeDiffere)
+      document["report_diagnostics"] = Diagnostics(CalculDiagnostics(data, stats, true));
+    if (comparison) document["comparison"] = Comparison(*comparison);
+    out << document.dump(2) << '\n';
   } else {
     for (const std::string& ligne : TexteStatistiques(stats)) out << ligne << '\n';
     for (const TPrevision& prevision : predictions)
       for (const std::string& ligne : TextePrevision(stats, prevision)) out << ligne << '\n';
+    if (comparison)
+      for (const std::string& ligne : TexteComparaison(*comparison)) out << ligne << '\n';
   }
   if (const auto warning = AvertissementPrecision(stats)) PrintBoxText(*warning, err);
   return 0;

@@ -19,6 +19,8 @@
 class FileTransaction;
 class RegularFile;
 
+// Whether path names a regular file. Throws FileOpenError naming it when that cannot be told
+// (an I/O error, a denied folder): only a name that leads nowhere is missing.
 bool FileExists(const std::string& path);
 
 // Throws FileOpenError, or DataFileError for a line of 32 MiB or more or more lines than a
@@ -33,9 +35,6 @@ void ForEachLine(const std::string& path, const std::function<void(std::string_v
 // anything is written. An item holding "\r\n" gives two lines.
 void WriteLines(const std::string& path, const TextList& lines);
 void WriteLines(const std::string& path, const std::vector<std::string>& lines);
-// Writes the bytes of the file earlier (which may be path itself), then the lines, as
-// WriteLines does. Throws FileOpenError when earlier cannot be read.
-void WriteLinesAfter(const std::string& path, const std::string& earlier, const TextList& lines);
 
 struct FileLines {
   std::string Path;
@@ -64,22 +63,24 @@ struct TFileSpan {
   std::shared_ptr<const RegularFile> File;
 };
 
+// The lines written in span, read back as ReadLines reads a file: a report shown from its
+// file. The file span.File, when set, else span.Path. Throws as ReadLines does.
+TextList ReadLines(const TFileSpan& span);
+
 // The lines of one file of a transaction, written at once under its temporary name; the
 // target is replaced when the transaction commits. Each returns where the lines are in the
 // target.
 TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines);
 TFileSpan AddLines(FileTransaction& transaction, const std::string& path,
                    const std::vector<std::string>& lines);
-TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                        const std::string& earlier, const TextList& lines);
-// The lines written after the last byte of the file, which stays where it is: its bytes are
-// neither read nor copied. A last line without its end is given one.
-TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
-                          const TextList& lines);
 // The same with lines made as they are written.
 TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines);
+// The bytes of the file earlier, then the lines made; a last line without its end is given
+// one. Throws FileOpenError when earlier cannot be read.
 TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
                         const std::string& earlier, const MadeLines& lines);
+// The lines made written after the last byte of the file, which stays where it is: its bytes
+// are neither read nor copied. A last line without its end is given one.
 TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
                           const MadeLines& lines);
 

@@ -121,6 +121,7 @@ Replaced ReplacedFile(const std::string& target) {
   Replaced replaced{LinkTarget(target), 0, false};
   struct stat info {};
   if (stat(replaced.Path.c_str(), &info) != 0) {
+    if (errno != ENOENT) throw FileCreateError(target, errno);
     replaced.Mode = 0666 & ~CurrentUmask();
     return replaced;
   }
@@ -237,7 +238,9 @@ void UndoEntries(const std::vector<JournalEntry>& entries, const std::string& jo
       continue;
     }
     if (!entry->Old.empty()) {
-      if (lstat(entry->Old.c_str(), &info) == 0) {
+      const bool kept = lstat(entry->Old.c_str(), &info) == 0;
+      if (!kept && errno != ENOENT) throw FileCreateError(entry->Target, errno);
+      if (kept) {
         // A target not yet replaced is the old name's own file: the rename changes nothing.
         if (RenameFile(entry->Old, entry->Target) != 0 || UnlinkFile(entry->Old) != 0)
           throw FileCreateError(entry->Target, errno);
@@ -325,7 +328,10 @@ void WriteAll(int descriptor, std::string_view bytes, const std::string& target)
 
 void UndoInterrupted(const std::string& journal, const std::string& baseName) {
   struct stat info {};
-  if (lstat(journal.c_str(), &info) == 0) UndoEntries(ReadJournal(journal, baseName), journal);
+  if (lstat(journal.c_str(), &info) == 0)
+    return UndoEntries(ReadJournal(journal, baseName), journal);
+  // A name too long for a journal is that of a family that never needed one.
+  if (errno != ENOENT && errno != ENAMETOOLONG) throw FileOpenError(journal, errno);
 }
 
 }  // namespace
@@ -467,7 +473,11 @@ NewFile& FileTransaction::Add(const std::string& target) {
 
 void FileTransaction::Remove(const std::string& target) {
   struct stat info {};
-  if (lstat(target.c_str(), &info) != 0) return;
+  if (lstat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return;
+    throw RegressionsError("Impossible de supprimer le fichier \"" + target + "\". " +
+                           SystemReason(errno));
+  }
   // A folder keeps no second name for the undo: it is refused before anything goes.
   if (S_ISDIR(info.st_mode))
     throw RegressionsError("Impossible de supprimer le fichier \"" + target + "\". " +

@@ -219,7 +219,7 @@ void TFRegCreatPol::BtExecCalculClick() {
   RemetAuCalcul();
 }
 
-void TFRegCreatPol::RemetAuCalcul() { Calcul.OuvreAvecDonnees(*this, Saisie, TitreSaisi); }
+void TFRegCreatPol::RemetAuCalcul() { Calcul.OuvreAvecDonnees(*this, Saisie.Famille, TitreSaisi); }
 
 void TFRegCreatPol::FormClose() {
   SetCaption(LegendeFenetre);

@@ -455,4 +455,77 @@ TEST_F(BatchTest, ResultsAndListingsAreWrittenThroughLinksAndWhole) {
                                                "v.pyn", "v.pyr"}));
 }
 
+// What an output option names is of its own kind, through its links, and never the input.
+TEST_F(BatchTest, OutputsAreWrittenOnlyUnderTheirOwnExtensionAndNeverOverTheInput) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
+  WriteBytes("notes.txt", "à garder\n");
+  WriteBytes("liste.pdf", "%PDF- ancienne liste\n");
+  std::filesystem::create_symlink("v.pyd", "lien.pdf");
+  std::filesystem::create_symlink("liste.pdf", "autre.pdf");
+  const auto before = FolderBytes(kOwnFiles);
+  for (const std::string arguments :
+       {"print v.pyr -o v.pyd", "print v.pyr -o v.pyr", "print v.pyr -o notes.txt",
+        "print v.pyr -o lien.pdf", "print liste.pdf -o liste.pdf", "print liste.pdf -o autre.pdf",
+        "graph v.pyd -o v.coef", "graph v.pyd -o v.pdf", "graph v.pyd -o lien.pdf"}) {
+    const Result r = Batch(arguments);
+    EXPECT_EQ(r.code, 2) << arguments;
+    EXPECT_NE(r.err.find("usage :"), std::string::npos) << arguments << ": " << r.err;
+    EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
+  }
+  EXPECT_EQ(Batch("print v.pyr -o liste.pdf").code, 0);
+}
+
+// A new family's name is one of the current folder; an option is given once, within its range.
+TEST_F(BatchTest, NamesStayInTheFolderAndOptionsAreGivenOnceWithinTheirRange) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  std::filesystem::remove("../evasion.pyd");
+  const auto before = FolderBytes(kOwnFiles);
+  for (const std::string arguments :
+       {"import --kind polynomial --base ../evasion", "import --kind polynomial --base /tmp/ev",
+        "import --kind polynomial --base sous/nom", "import --kind polynomial --base .",
+        "import --kind polynomial --base ..",
+        "import --kind polynomial --base \"$(printf 'a\\nb')\"",
+        "import --kind polynomial --base \"$(printf 'a\\tb')\"",
+        "import --kind polynomial --kind multiple", "calc v.pyd --brute --degree 2 --degree 5",
+        "calc v.pyd --brute --brute", "calc v.pyd --brute --degree -1",
+        "stats v.pyd --brute --degree 11", "calc v.pyd --optimise --f1 -3 --f2 -4",
+        "stats v.pyd --optimise --f1 3 --f2 -1", "print v.pya -o a.pdf -o b.pdf"}) {
+    const Result r = Batch(arguments, arguments.starts_with("import") ? kPairs : "");
+    EXPECT_EQ(r.code, 2) << arguments << ": " << r.err;
+    EXPECT_NE(r.err.find("usage :"), std::string::npos) << arguments << ": " << r.err;
+    EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
+  }
+  EXPECT_FALSE(std::filesystem::exists("../evasion.pyd"));
+  EXPECT_EQ(Batch("stats v.pyd --brute --degree 0 --predict 1 --predict 2").code, 0);
+  EXPECT_EQ(Batch("stats v.pyd --optimise --f1 3 --f2 0").code, 0);
+}
+
+// A stat that fails otherwise than "no such file" is no missing results file: the history of
+// the family is kept and the fault told.
+TEST_F(BatchTest, AResultsFileThatCannotBeStatedIsAnErrorNotAMissingFile) {
+  if (std::system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is needed";
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
+  const auto before = FolderBytes(kOwnFiles);
+  const std::string stats = "stat,lstat,newfstatat,statx";
+  const std::string command = "strace -qq -f -o /dev/null -P v.pyr -e trace=" + stats +
+                              " -e inject=" + stats + ":error=EIO '" + REGRESSIONS_BATCH +
+                              "' calc v.pyd --optimise > out.txt 2> err.txt";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+  const std::string err = FileBytes("err.txt");
+  EXPECT_NE(err.find("\"v.pyr\". Erreur d'entrée/sortie.\n"), std::string::npos) << err;
+  EXPECT_TRUE(FolderBytes(kOwnFiles) == before);
+}
+
+// A coefficient file of fewer lines than a polynomial's is refused at the first missing one.
+TEST_F(BatchTest, AGraphOfTooFewCoefficientsIsRefused) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  WriteBytes("v.coef", "1\r\n2\r\n");
+  const Result r = Batch("graph v.pyd -o v.svg");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Indice de liste hors limites (2)\n");
+  EXPECT_FALSE(std::filesystem::exists("v.svg"));
+}
+
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(CalcWindowTest, AnOptimisationAppendsItsBlockWithTheFLevelsTyped) {
     EXPECT_FALSE(w->PanTest.Showing());
     EXPECT_EQ(w->StBFDon.SimpleText(),
               "  Si necessaire Modifier valeurs de F et/ou exécuter puis SORTIR");
-    EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction : 4\r\n"));
+    EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction : 4"));
     EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 1u);
   });
   Close(*w);
@@ -273,7 +273,11 @@ TYPED_TEST_SUITE(BothCalcWindowsTest, CalcWindowKinds, CalcWindowNames);
 TYPED_TEST(BothCalcWindowsTest, AFailedChoiceLoadsNothingAndWritesToNoFamily) {
   const std::string ext = TypeParam::kExtension;
   WriteBytes("compte" + ext, "1\r\n2\r\nabc\r\n2\r\nT\r\n");
-  WriteBytes("sansaffichage" + ext, "1\r\n2\r\n3\r\n4\r\n2\r\n2\r\nT\r\n");
+  // Two series of the values a data file of the kind holds, and no display file.
+  const int perSeries = ext == ".pyd" ? kPolynomialVariableCount : 2;
+  std::string values;
+  for (int i = 1; i <= 2 * perSeries; ++i) values += std::to_string(i) + "\r\n";
+  WriteBytes("sansaffichage" + ext, values + "2\r\n" + std::to_string(perSeries) + "\r\nT\r\n");
   const auto before = FolderBytes();
   auto w = ui::MakeForm<typename TypeParam::Window>();
   w->DepuisFichier = true;
@@ -386,7 +390,7 @@ TEST_F(CalcWindowTest, MultipleWindowWorksOnMultipleFilesWithoutAGraph) {
     user.Click(w->BtTest);
   });
   backend.Then([&] {
-    EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction :     2.\r\n"));
+    EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction :     2."));
     user.Click(w->BtImprim);
   });
   backend.Then([&] {

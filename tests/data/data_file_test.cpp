@@ -35,8 +35,7 @@ class DataFileTest : public ::testing::Test {
 };
 
 TEST_F(DataFileTest, NumbersReadInAnyNumberOfPartsAreThoseOfTheTextsReadOneByOne) {
-  // Blanks around values, exponents, signs, LF and CR LF, a line longer than a read block,
-  // and lines between the values and the closing ones that are not used.
+  // Blanks around values, exponents, signs, LF and CR LF, a line longer than a read block.
   // Texts that read exactly as an integer and a power of ten, and texts that do not: too many
   // digits, an integer of 2^53 or more, a power beyond those a double holds, a negative zero.
   const std::vector<std::string> forms = {"9007199254740991",
@@ -65,7 +64,7 @@ TEST_F(DataFileTest, NumbersReadInAnyNumberOfPartsAreThoseOfTheTextsReadOneByOne
     if (i == 4321) value = std::string(3 << 20, ' ') + value;
     bytes += value + (i % 3 ? "\r\n" : "\n");
   }
-  bytes += "9\r\nnon lu\r\n" + std::to_string(series) + "\r\n3\r\nTitre \xe9t\xe9";  // no last end
+  bytes += std::to_string(series) + "\r\n3\r\nTitre \xe9t\xe9";  // no last end
   for (char separator : {'.', ','}) {
     SetDecimalSeparator(separator);
     std::string written = bytes;
@@ -139,6 +138,42 @@ TEST_F(DataFileTest, EachColumnKeepsItsFirstBadValueWhateverTheParts) {
     // A later bad value of a column is told as the first one of its column.
     EXPECT_NE(ErrorAt(data, 900, 1).find("'x700'"), std::string::npos);
     EXPECT_EQ(data.Number(999, 2), 999);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataFileTest, TheCountsAreCheckedBeforeALongLineAndNoChunkWaitsForOneThatFailed) {
+  std::string values;
+  for (int i = 0; i < 3000; ++i) values += std::to_string(i) + "\r\n";
+  // 3000 values, a value of one digit more than a line holds, 2999 values.
+  const std::string longLine = std::string(TextList::kMaxItem + 1, '7') + "\r\n";
+  const std::string lines = values + longLine + values.substr(values.find('\n') + 1);
+  struct Case {
+    std::string bytes, message;
+  };
+  const std::vector<Case> cases = {
+      {lines + "3000\r\n2\r\nT\r\n", "ligne trop longue (32 Mio au plus)"},
+      {lines + "4000\r\n2\r\nT\r\n", "6000 valeurs pour 4000 séries de 2 valeurs (8000 attendues)"},
+      // More values than the file has bytes: refused before room is made for them.
+      {values + "2000000000\r\n2\r\nT\r\n",
+       "3000 valeurs pour 2000000000 séries de 2 valeurs (4000000000 attendues)"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("l.mud", c.bytes);
+    for (std::size_t parts : {1, 4, 16}) {
+      SetSliceCountForTesting(parts);
+      try {
+        LoadDataFile("l.mud", rkMultiple);
+        ADD_FAILURE() << c.message;
+      } catch (const DataFileError& error) {
+        EXPECT_EQ(error.what(),
+                  "Le fichier \"l.mud\" n'est pas un fichier de données valide : " + c.message)
+            << parts << " parts";
+      }
+    }
   }
 }
 

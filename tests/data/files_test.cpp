@@ -120,8 +120,9 @@ TEST_F(FilesTest, MultipleDataSetKeepsValuesAsTypedInTenCharacterFields) {
   }
   EXPECT_EQ(lines[0], "  1" + std::string(7, ' ') + "1,5" + std::string(7, ' ') + " 10" +
                           std::string(9, ' ') + "7");
+  // A value longer than its field is kept apart from the one before it.
   EXPECT_EQ(lines[3],
-            "  4" + std::string(9, ' ') + "4" + std::string(7, ' ') + " 10" + "12345678901");
+            "  4" + std::string(9, ' ') + "4" + std::string(7, ' ') + " 10" + " 12345678901");
   SaveNewDataSet(data, lines, "m", "");
 
   EXPECT_EQ(FileBytes("m.mud"), Crlf({"1,5", " 10", "7", "2", " 10", "7", "3", " 10", "7", "4",
@@ -182,11 +183,32 @@ TEST_F(FilesTest, LoadingRefusesFilesThatDoNotDescribeADataSet) {
   EXPECT_THROW(LoadDataFile("missing.mud", rkMultiple), FileOpenError);
 }
 
-TEST_F(FilesTest, ReadingAcceptsLfAndIgnoresLinesBeforeTheClosingOnes) {
-  WriteBytes("lf.mud", "1\n2\n3\n4\n9\n9\n2\n2\nLF\n");
+TEST_F(FilesTest, ReadingAcceptsLfAndRefusesCountsThatDisagreeWithTheValues) {
+  WriteBytes("lf.mud", "1\n2\n3\n4\n2\n2\nLF\n");
   const TSeriesData data = LoadDataFile("lf.mud", rkMultiple);
   EXPECT_EQ(data.Values, (TextList{"1", "2", "3", "4"}));
   EXPECT_EQ(data.Title, "LF");
+
+  // A count of fewer series than the file holds, or of more; a polynomial file of other than
+  // 11 values per series.
+  const std::string invalid = "n'est pas un fichier de données valide : ";
+  WriteBytes("plus.mud", "1\n2\n3\n4\n9\n9\n2\n2\nT\n");
+  EXPECT_EQ(
+      MessageOf<DataFileError>([&] { LoadDataFile("plus.mud", rkMultiple); }),
+      "Le fichier \"plus.mud\" " + invalid + "6 valeurs pour 2 séries de 2 valeurs (4 attendues)");
+  EXPECT_EQ(
+      MessageOf<DataFileError>([&] { LoadDataFileLines("plus.mud"); }),
+      "Le fichier \"plus.mud\" " + invalid + "6 valeurs pour 2 séries de 2 valeurs (4 attendues)");
+  WriteBytes("moins.mud", "1\n2\n3\n2\n2\nT\n");
+  EXPECT_EQ(
+      MessageOf<DataFileError>([&] { LoadDataFile("moins.mud", rkMultiple); }),
+      "Le fichier \"moins.mud\" " + invalid + "3 valeurs pour 2 séries de 2 valeurs (4 attendues)");
+  WriteBytes("deux.pyd", "1\n2\n3\n4\n5\n6\n3\n2\nT\n");
+  for (const auto& load : std::vector<std::function<void()>>{
+           [] { LoadDataFile("deux.pyd", rkPolynomial); }, [] { LoadDataFileXY("deux.pyd"); }})
+    EXPECT_EQ(MessageOf<DataFileError>(load),
+              "Le fichier \"deux.pyd\" " + invalid +
+                  "2 valeurs par série, il en faut 11 pour une régression polynomiale");
 }
 
 TEST_F(FilesTest, ACharacterWindows1252CannotHoldIsRefusedAndTheOldFileStays) {
@@ -300,6 +322,18 @@ TEST_F(FilesTest, FilesThatCannotBeOpenedOrCreatedNameTheFileAndTheReason) {
             "\"no/such/.folder.lck\"). Le dossier \"no/such\" n'existe pas");
 }
 
+// Only a name that leads nowhere is a missing file: a fault of the name is its own error.
+TEST_F(FilesTest, AFileIsMissingOnlyWhenItsNameLeadsNowhere) {
+  WriteBytes("present.pyr", "x\r\n");
+  std::filesystem::create_symlink("boucle.pyr", "boucle.pyr");
+  EXPECT_TRUE(FileExists("present.pyr"));
+  EXPECT_FALSE(FileExists("absent.pyr"));
+  EXPECT_FALSE(FileExists("present.pyr/dessous"));
+  EXPECT_EQ(MessageOf<FileOpenError>([] { FileExists("boucle.pyr"); }),
+            "Impossible d'ouvrir le fichier \"boucle.pyr\". Trop de liens symboliques dans le "
+            "chemin d'accès");
+}
+
 TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
   for (int error : {ENOENT, ENOTDIR, EACCES,       EPERM,  EROFS,  EISDIR, ENOSPC,    EDQUOT,
                     EMFILE, ENFILE,  ENAMETOOLONG, EFBIG,  EIO,    EXDEV,  EBUSY,     ETXTBSY,
@@ -308,11 +342,19 @@ TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
     EXPECT_EQ(SystemReason(error).find("Erreur système"), std::string::npos) << error;
 }
 
+// A calculation's block, made as it is written.
+TFileSpan SaveBlock(const TFamily& family, const TCoefVector& coefficients, const TextList& block) {
+  return SaveCalculationFiles(
+      family, coefficients,
+      {block.size(), [&block](std::size_t i, std::string& out) { out += block[i]; }});
+}
+
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
   WriteLines("d.pya", std::vector<std::string>{"affichage"});
   EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"affichage"}));
-  SaveResultsFile({"d", rkPolynomial}, TextList{"résultats", "ligne\r\ncoupée"});
-  EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"résultats", "ligne", "coupée"}));
+  SaveBlock({"d", rkPolynomial}, {"1"}, TextList{"résultats", "ligne\r\ncoupée"});
+  EXPECT_EQ(LoadReport({"d", rkPolynomial}),
+            (TextList{"affichage", "résultats", "ligne", "coupée"}));
   EXPECT_THROW(LoadReport({"d", rkMultiple}), FileOpenError);
 }
 
@@ -320,18 +362,29 @@ TEST_F(FilesTest, AppendingToTheResultsFileCopiesTheReportFileAsItIs) {
   EXPECT_THROW(CheckReportReadable({"d", rkMultiple}), FileOpenError);
   WriteBytes("d.mua", "affichage\nsans fin");
   CheckReportReadable({"d", rkMultiple});
-  AppendToResultsFile({"d", rkMultiple}, TextList{"bloc", "coupé\r\nen deux"});
+  TFileSpan span = SaveBlock({"d", rkMultiple}, {"1"}, TextList{"bloc", "coupé\r\nen deux"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\n");
-  AppendToResultsFile({"d", rkMultiple}, TextList{"encore"});
+  EXPECT_EQ(ReadLines(span), (TextList{"bloc", "coupé", "en deux"}));
+  span = SaveBlock({"d", rkMultiple}, {"1"}, TextList{"encore"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\nencore\r\n");
+  EXPECT_EQ(ReadLines(span), (TextList{"encore"}));
   EXPECT_EQ(FileBytes("d.mua"), "affichage\nsans fin");
 }
 
 TEST_F(FilesTest, CoefficientFileIsSharedByBothKindsAndFoundUnderDottedNames) {
   std::filesystem::create_directory("dos.sier");
-  SaveCoefficientFile({"dos.sier/essai.v2"}, {"1,5", "0", "-2E-5"});
+  WriteLines("dos.sier/essai.v2.mua", std::vector<std::string>{"affichage"});
+  SaveBlock({"dos.sier/essai.v2", rkMultiple}, {"1,5", "0", "-2E-5"}, TextList{"bloc"});
   EXPECT_TRUE(FileExists("dos.sier/essai.v2.coef"));
-  EXPECT_EQ(LoadCoefficientFile({"dos.sier/essai.v2"}), (TCoefVector{"1,5", "0", "-2E-5"}));
+  EXPECT_EQ(LoadCoefficientFile({"dos.sier/essai.v2"}, 3), (TCoefVector{"1,5", "0", "-2E-5"}));
+  // Only the lines asked for are used; a file of fewer is refused at the first missing.
+  EXPECT_EQ(LoadCoefficientFile({"dos.sier/essai.v2"}, 2), (TCoefVector{"1,5", "0"}));
+  try {
+    LoadCoefficientFile({"dos.sier/essai.v2"}, 11);
+    ADD_FAILURE() << "a coefficient file of 3 lines read as 11";
+  } catch (const ListIndexError& error) {
+    EXPECT_STREQ(error.what(), "Indice de liste hors limites (3)");
+  }
   EXPECT_EQ(SystemReason(EACCES), "Accès refusé");
 }
 
@@ -365,9 +418,9 @@ TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].size(), TextList::kMaxItem);
 
-  WriteBytes("long.pyd", "1\r\n" + longest + "x\r\n1\r\n2\r\nT\r\n");
-  EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.pyd", rkPolynomial); }),
-            "Le fichier \"long.pyd\" n'est pas un fichier de données valide : ligne trop "
+  WriteBytes("long.mud", "1\r\n" + longest + "x\r\n1\r\n2\r\nT\r\n");
+  EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.mud", rkMultiple); }),
+            "Le fichier \"long.mud\" n'est pas un fichier de données valide : ligne trop "
             "longue (32 Mio au plus)");
 }
 

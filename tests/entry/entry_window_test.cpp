@@ -209,8 +209,7 @@ TEST_F(EntryWindowTest, APolynomialDataSetSavedGoesToTheCalculationWindow) {
     EXPECT_EQ(calcul->EdNomFic.Text(), "essai");
     EXPECT_EQ(calcul->StBFDon.SimpleText(), "  Traiter les données crées");
     EXPECT_FALSE(calcul->BtChargeDon.Showing());
-    EXPECT_EQ(calcul->MemDon.Lines().size(), 10u);
-    EXPECT_EQ(calcul->MemDon.Lines().back(), "   ");
+    EXPECT_EQ(calcul->MemDon.Lines(), ReadLines("essai.pya")) << "the report is its file";
     user.Click(calcul->BtCalBrut);
   });
   backend.Then([&] {

@@ -581,7 +581,7 @@ TEST(StatsCommand, WritesNoFileAndRefusesWhatCalcRefuses) {
       {"s.mud --brute --f1 3", 2, "--f1 et --f2 vont avec --optimise"},
       {"s.txt --brute", 2, "doit finir par .pyd ou .mud"},
       {"s.mud --optimise --f1 1 --f2 3", 1, " F1 doit être > ou = à F2"},
-      {"s.mud --brute --degree 12", 1, "Degré doit être <= 9"},
+      {"s.mud --brute --degree 12", 2, "--degree attend un degré de 0 à 10"},
       {"absent.mud --brute", 1, "Impossible d'ouvrir le fichier"},
   };
   for (const Case& c : cases) {

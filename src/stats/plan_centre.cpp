@@ -1,0 +1,106 @@
+#include "stats/plan_centre.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "data/errors.h"
+
+namespace plan {
+
+namespace {
+
+// Rows folded into R at a time: few enough that the stack stays in the cache.
+constexpr std::int64_t kLignesParPile = 256;
+// A column whose part the columns before it leave unexplained is shorter than this share of
+// its length lies in them up to the rounding of its values.
+const Quad kLiee = 1e-13;
+
+}  // namespace
+
+PlanCentre::PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variables)
+    : data_(data), variables_(std::move(variables)), series_(data.SeriesCount) {
+  if (!data.Values.BadValues().empty())
+    std::rethrow_exception(data.Values.BadValues().front().Error);
+  for (std::int32_t k : variables_) colonnes_.push_back(k - 1);
+  colonnes_.push_back(data.VariableCount - 1);
+  const Eigen::Index q = static_cast<Eigen::Index>(colonnes_.size());
+  // The mean, then the mean of the deviations from it, which the first one's rounding leaves.
+  moyennes_ = Vecteur::Zero(q);
+  for (int pass = 0; pass < 2; ++pass) {
+    Vecteur somme = Vecteur::Zero(q);
+    for (std::int64_t s = 0; s < series_; ++s)
+      for (Eigen::Index c = 0; c < q; ++c) somme(c) += Ecart(s, static_cast<std::size_t>(c));
+    moyennes_ += somme / Quad(static_cast<double>(series_));
+  }
+  r_ = Matrice::Zero(q, q);
+  for (std::int64_t debut = 0; debut < series_; debut += kLignesParPile) {
+    const std::int64_t lignes = std::min(kLignesParPile, series_ - debut);
+    Matrice pile(q + lignes, q);
+    pile.topRows(q) = r_;
+    for (std::int64_t i = 0; i < lignes; ++i)
+      for (Eigen::Index c = 0; c < q; ++c)
+        pile(q + i, c) = Ecart(debut + i, static_cast<std::size_t>(c));
+    const Eigen::HouseholderQR<Matrice> qr(pile);
+    r_ = qr.matrixQR().topRows(q).triangularView<Eigen::Upper>();
+  }
+}
+
+Quad PlanCentre::Ecart(std::int64_t s, std::size_t c) const {
+  const Quad valeur = data_.Row(static_cast<std::size_t>(s))[colonnes_[c]];
+  return valeur - moyennes_(static_cast<Eigen::Index>(c));
+}
+
+Sousajustement::Sousajustement(const PlanCentre& plan, std::vector<std::size_t> positions)
+    : plan_(plan), positions_(std::move(positions)) {
+  const Eigen::Index k = static_cast<Eigen::Index>(positions_.size());
+  const Matrice& r = plan.R();
+  Matrice colonnes(r.rows(), k + 1);
+  for (Eigen::Index c = 0; c < k; ++c)
+    colonnes.col(c) = r.col(static_cast<Eigen::Index>(positions_[c]));
+  colonnes.col(k) = r.col(r.cols() - 1);
+  const Eigen::HouseholderQR<Matrice> qr(colonnes);
+  const Matrice facteur = qr.matrixQR().topRows(k + 1).triangularView<Eigen::Upper>();
+  rs_ = facteur.topLeftCorner(k, k);
+  for (Eigen::Index c = 0; c < k; ++c)
+    if (abs(rs_(c, c)) <= kLiee * colonnes.col(c).norm())
+      throw RegressionsError(
+          "Les variables de l'équation sont liées dans les données : leurs coefficients ne "
+          "sont pas déterminés");
+  b_ = k > 0 ? Vecteur(rs_.triangularView<Eigen::Upper>().solve(facteur.col(k).head(k)))
+             : Vecteur::Zero(0);
+  sce_ = facteur(k, k) * facteur(k, k);
+}
+
+Quad Sousajustement::Residu(std::int64_t s) const {
+  Quad residu = plan_.Ecart(s, plan_.Variables().size());
+  for (std::size_t c = 0; c < positions_.size(); ++c)
+    residu -= b_(static_cast<Eigen::Index>(c)) * plan_.Ecart(s, positions_[c]);
+  return residu;
+}
+
+Quad Sousajustement::Levier(std::int64_t s) const {
+  const Eigen::Index k = static_cast<Eigen::Index>(positions_.size());
+  Quad levier = 1 / Quad(static_cast<double>(plan_.Series()));
+  if (k == 0) return levier;
+  Vecteur x(k);
+  for (Eigen::Index c = 0; c < k; ++c) x(c) = plan_.Ecart(s, positions_[c]);
+  return levier + rs_.transpose().triangularView<Eigen::Lower>().solve(x).squaredNorm();
+}
+
+std::vector<Quad> Sousajustement::FacteursInflation() const {
+  const Eigen::Index k = rs_.cols();
+  const Matrice inverse = rs_.triangularView<Eigen::Upper>().solve(Matrice::Identity(k, k));
+  std::vector<Quad> facteurs;
+  for (Eigen::Index c = 0; c < k; ++c)
+    facteurs.push_back(inverse.row(c).squaredNorm() * rs_.col(c).squaredNorm());
+  return facteurs;
+}
+
+Quad Sousajustement::Conditionnement() const {
+  Matrice reduites = rs_;
+  for (Eigen::Index c = 0; c < reduites.cols(); ++c) reduites.col(c) /= rs_.col(c).norm();
+  const Vecteur valeurs = Eigen::JacobiSVD<Matrice>(reduites).singularValues();
+  return valeurs(0) / valeurs(valeurs.size() - 1);
+}
+
+}  // namespace plan

@@ -1,0 +1,259 @@
+// regressions-batch stats --json, --compare and --residuals: every residual diagnostic against
+// R's figures on the same data (diagnostics_reference.h), the best subsets against an
+// exhaustive search, and the residuals file read back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "stats/reference_fit.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct DiagnosticReference {
+  const char* Name;
+  std::vector<double> Fitted, Residual, Standardized, Studentized, Leverage, Cook;
+  double DurbinWatson, W, PW;
+  std::vector<double> Vif;
+  double Condition, Aic, Bic, Press;
+};
+
+struct DegreeReference {
+  int Degree;
+  double Aic, Bic, Press, AdjustedR2, PF;
+};
+
+#include "stats/diagnostics_reference.h"
+
+struct Result {
+  int Code;
+  std::string Out, Err;
+};
+
+Result Batch(const std::string& arguments, const std::string& separator = ".") {
+  const std::string command = std::string("'") + REGRESSIONS_BATCH + "' " + arguments +
+                              " --decimal-separator " + separator + " > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  return {WEXITSTATUS(status), FileBytes("out.txt"), FileBytes("err.txt")};
+}
+
+void WriteQuintic() {
+  std::ostringstream quintic;
+  quintic << "x y\n";
+  for (int k = 0; k <= 20; ++k) {
+    const double noise = ((k * 7) % 5 - 2) / 10.0;
+    double y = 0;
+    for (int j = 5; j >= 0; --j) y = y * k + 1;
+    quintic << k << ' ' << std::setprecision(17) << y + 100 * noise << '\n';
+  }
+  WriteBytes("quintic.txt", quintic.str());
+}
+
+std::string Import(const std::string& name, bool polynomial) {
+  std::string input = name + ".txt";
+  if (!std::ifstream(input)) input = std::string(VALIDATION_DATA "/") + input;
+  const Result r = Batch(std::string("import --kind ") + (polynomial ? "polynomial" : "multiple") +
+                         " --base " + name + " '" + input + "'");
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  return name + (polynomial ? ".pyd" : ".mud");
+}
+
+json Stats(const std::string& arguments) {
+  const Result r = Batch("stats " + arguments + " --json");
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  return json::parse(r.Out);
+}
+
+// Within 1e-9 of the value, or of the largest of its column for a value near zero.
+void ExpectClose(double actual, double expected, double scale, const std::string& what) {
+  EXPECT_LE(std::abs(actual - expected), 1e-9 * std::abs(expected) + 1e-12 * scale)
+      << what << ": " << std::setprecision(17) << actual << ", expected " << expected;
+}
+
+void ExpectColumn(const json& series, const char* key, const std::vector<double>& expected) {
+  ASSERT_EQ(series.size(), expected.size());
+  double scale = 0;
+  for (double v : expected) scale = std::max(scale, std::abs(v));
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ExpectClose(series[i][key], expected[i], scale,
+                std::string(key) + " of series " + std::to_string(i + 1));
+}
+
+struct Case {
+  const char* Name;
+  bool Polynomial;
+  const char* Method;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
+
+class DiagnosticsAgainstR : public testing::TestWithParam<Case> {
+ protected:
+  TempFolder folder_;
+};
+
+TEST_P(DiagnosticsAgainstR, EveryFigureAgrees) {
+  const Case& c = GetParam();
+  WriteQuintic();
+  const json d = Stats(Import(c.Name, c.Polynomial) + " " + c.Method)["diagnostics"];
+  const DiagnosticReference* r = nullptr;
+  for (const DiagnosticReference& each : kDiagnostics)
+    if (std::string(each.Name) == c.Name) r = &each;
+  ASSERT_NE(r, nullptr);
+  const json& series = d["series"];
+  ExpectColumn(series, "fitted", r->Fitted);
+  ExpectColumn(series, "residual", r->Residual);
+  ExpectColumn(series, "standardized", r->Standardized);
+  ExpectColumn(series, "studentized", r->Studentized);
+  ExpectColumn(series, "leverage", r->Leverage);
+  ExpectColumn(series, "cooks_distance", r->Cook);
+  ExpectClose(d["durbin_watson"], r->DurbinWatson, 0, "Durbin-Watson");
+  ExpectClose(d["normality"]["w"], r->W, 0, "W");
+  ExpectClose(d["normality"]["p_value"], r->PW, 0, "p of W");
+  ExpectClose(d["condition_number"], r->Condition, 0, "condition number");
+  ExpectClose(d["aic"], r->Aic, 0, "AIC");
+  ExpectClose(d["bic"], r->Bic, 0, "BIC");
+  ExpectClose(d["press"], r->Press, 0, "PRESS");
+  if (c.Polynomial) {
+    EXPECT_FALSE(d.contains("vif"));
+  } else {
+    ASSERT_EQ(d["vif"].size(), r->Vif.size());
+    for (std::size_t j = 0; j < r->Vif.size(); ++j)
+      ExpectClose(d["vif"][j]["vif"], r->Vif[j], 0, "VIF of X(" + std::to_string(j + 1) + ")");
+  }
+  // The flags follow the figures, and each series names its line in the data file.
+  const double n = static_cast<double>(series.size()), p = d["variables"].size() + 1.0;
+  const int width = c.Polynomial ? 11 : static_cast<int>(p);
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const json& s = series[i];
+    EXPECT_EQ(s["data_file_line"], static_cast<int>(i) * width + 1);
+    EXPECT_EQ(s["outlier"], std::abs(s["studentized"].get<double>()) > 3);
+    EXPECT_EQ(s["high_leverage"], s["leverage"].get<double>() > 2 * p / n);
+    EXPECT_EQ(s["influential"], s["cooks_distance"].get<double>() > 4 / n);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, DiagnosticsAgainstR,
+                         testing::Values(Case{"cars", true, "--brute --degree 2"},
+                                         Case{"quintic", true, "--brute --degree 5"},
+                                         Case{"stackloss", false, "--brute"},
+                                         Case{"mtcars", false, "--brute"},
+                                         Case{"longley", false, "--brute"}),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+TEST(Comparison, DegreesOfCarsAgreeWithR) {
+  TempFolder folder;
+  const json c = Stats(Import("cars", true) + " --brute --degree 5 --compare")["comparison"];
+  const json& rows = c["rows"];
+  ASSERT_EQ(rows.size(), std::size(kCarsDegrees));
+  for (const DegreeReference& r : kCarsDegrees) {
+    const json& row = rows[r.Degree - 1];
+    const std::string name = "degree " + std::to_string(r.Degree);
+    EXPECT_EQ(row["variables"].size(), static_cast<std::size_t>(r.Degree));
+    ExpectClose(row["aic"], r.Aic, 0, "AIC of " + name);
+    ExpectClose(row["bic"], r.Bic, 0, "BIC of " + name);
+    ExpectClose(row["press"], r.Press, 0, "PRESS of " + name);
+    ExpectClose(row["adjusted_r_squared"], r.AdjustedR2, 0, "adjusted R² of " + name);
+    ExpectClose(row["f_added"]["p_value"], r.PF, 0, "p of the added power, " + name);
+  }
+  // R: adjusted R² is highest at degree 4, BIC and PRESS lowest at degree 1 and 2.
+  EXPECT_EQ(c["best_adjusted_r_squared"], 3);
+  EXPECT_EQ(c["best_bic"], 0);
+  EXPECT_EQ(c["best_press"], 1);
+}
+
+TEST(Comparison, BestSubsetOfEachSizeIsThatOfAnExhaustiveSearch) {
+  TempFolder folder;
+  const std::string file = Import("mtcars", false);
+  const json c = Stats(file + " --brute --compare")["comparison"];
+  // The stored rows, every subset fitted on its own.
+  std::vector<std::vector<double>> rows;
+  {
+    std::ifstream in(std::string(VALIDATION_DATA "/mtcars.txt"));
+    std::string header;
+    std::getline(in, header);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream values(line);
+      rows.emplace_back();
+      for (double v; values >> v;) rows.back().push_back(v);
+    }
+  }
+  const int m = 10;
+  std::vector<reference::Quad> best(m + 1, 1e300);
+  std::vector<std::vector<int>> members(m + 1);
+  for (int mask = 1; mask < (1 << m); ++mask) {
+    std::vector<int> subset;
+    for (int k = 1; k <= m; ++k)
+      if (mask & (1 << (k - 1))) subset.push_back(k);
+    const reference::Quad rss = reference::LeastSquares(rows, subset).Rss;
+    if (rss < best[subset.size()]) {
+      best[subset.size()] = rss;
+      members[subset.size()] = subset;
+    }
+  }
+  const reference::Fit all = reference::LeastSquares(rows, members[m]);
+  ASSERT_EQ(c["rows"].size(), static_cast<std::size_t>(m));
+  for (int size = 1; size <= m; ++size) {
+    const json& row = c["rows"][size - 1];
+    EXPECT_EQ(row["variables"].get<std::vector<int>>(), members[size]) << "size " << size;
+    const reference::Fit fit = reference::LeastSquares(rows, members[size]);
+    ExpectClose(row["r_squared"], static_cast<double>(fit.R2), 0, "R²");
+    const double n = static_cast<double>(rows.size());
+    const double cp = static_cast<double>(fit.Rss / (all.Sigma * all.Sigma)) - n + 2 * (size + 1);
+    ExpectClose(row["cp"], cp, 1, "Cp of size " + std::to_string(size));
+  }
+}
+
+// The residuals file under a decimal comma: ";" between fields, the figures of the document.
+TEST(Residuals, FileHoldsTheDocumentsFiguresWithTheRegionalSeparators) {
+  TempFolder folder;
+  const std::string file = Import("stackloss", false);
+  const json d = Stats(file + " --brute")["diagnostics"];
+  const Result r = Batch("stats " + file + " --brute --residuals résidus.csv", ",");
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  std::istringstream in(FileBytes("résidus.csv"));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line,
+            "serie;ligne;ajuste;residu;standardise;studentise;levier;cook;aberrante;levier_fort;"
+            "influente\r");
+  const char* keys[] = {"series",       "data_file_line", "fitted",   "residual",
+                        "standardized", "studentized",    "leverage", "cooks_distance"};
+  std::size_t i = 0;
+  for (; std::getline(in, line); ++i) {
+    std::istringstream fields(line);
+    const json& s = d["series"][i];
+    std::string field;
+    for (const char* key : keys) {
+      std::getline(fields, field, ';');
+      std::replace(field.begin(), field.end(), ',', '.');
+      ExpectClose(std::stod(field), s[key], 0, key);
+    }
+    std::getline(fields, field, ';');
+    EXPECT_EQ(field == "1", s["outlier"].get<bool>());
+  }
+  EXPECT_EQ(i, d["series"].size());
+}
+
+TEST(Residuals, FileThatCannotBeWrittenIsRefusedAndNothingIsLeft) {
+  TempFolder folder;
+  const std::string file = Import("cars", true);
+  std::filesystem::create_directory("dossier.csv");
+  const Result r = Batch("stats " + file + " --brute --degree 1 --residuals dossier.csv");
+  EXPECT_NE(r.Code, 0);
+  EXPECT_NE(r.Err.find("dossier.csv"), std::string::npos) << r.Err;
+  EXPECT_TRUE(std::filesystem::is_directory("dossier.csv"));
+  EXPECT_TRUE(std::filesystem::is_empty("dossier.csv"));
+}
+
+}  // namespace
