@@ -145,6 +145,14 @@ inline Fit LeastSquares(const Rows& rows, const std::vector<int>& members) {
   return fit;
 }
 
+// The same fit of doubles taken as they are.
+inline Fit LeastSquares(const std::vector<std::vector<double>>& rows,
+                        const std::vector<int>& members) {
+  Rows real;
+  for (const auto& row : rows) real.emplace_back(row.begin(), row.end());
+  return LeastSquares(real, members);
+}
+
 // The partial F of entering candidate into the equation of members, and its probability.
 inline std::pair<Quad, Quad> PartialF(const Rows& rows, const std::vector<int>& members,
                                       int candidate) {
