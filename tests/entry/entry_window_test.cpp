@@ -466,12 +466,12 @@ TEST_F(EntryWindowTest, MultipleWindowHasItsDesignedLayout) {
             (std::vector<int>{455, 62, 49, 25}));
   w->Show();
   std::vector<const ui::Control*> visited;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     user.Tab();
     visited.push_back(w->ActiveControl());
   }
-  EXPECT_EQ(visited,
-            (std::vector<const ui::Control*>{&w->EdNbSeries, &w->EdDeg, &w->BtOK, &w->EdX}));
+  EXPECT_EQ(visited, (std::vector<const ui::Control*>{&w->EdNbSeries, &w->EdDeg, &w->BtOK, &w->EdN,
+                                                      &w->EdX}));
   w->Close();
 }
 
