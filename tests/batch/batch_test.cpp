@@ -157,6 +157,7 @@ TEST_F(BatchTest, ImportReadsAFrenchExportAlikeUnderEitherRegionalSeparator) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err,
               "Champs séparés par des points-virgules, séparateur décimal « , », ligne d'en-tête\n"
+              "X : colonne 2 (dose), colonne 3 (pluie) ; Y : colonne 1 (rendement)\n"
               "1 ligne incomplète ignorée : ligne 4\n");
   }
   EXPECT_EQ(ReadLines("c.mud").ToVector(),
