@@ -498,6 +498,27 @@ TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// Readers take the family's lock: a journal planted beside it, naming a file of the user's
+// elsewhere, stops every one of them before it reads, and nothing is written.
+TEST_F(BatchTest, EveryReaderRecoversTheFamilyFirstAndRefusesAForeignJournal) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
+  WriteBytes(".v.journal", std::string("\0../profil\0v.pya\0fin", 20));
+  chmod(".v.journal", 0600);
+  const auto before = FolderBytes(kOwnFiles);
+  for (const std::string arguments : {"print v.pyr -o v.pdf", "graph v.pyd -o v.svg",
+                                      "stats v.pyd --brute", "calc v.pyd --brute"}) {
+    const Result r = Batch(arguments);
+    EXPECT_EQ(r.code, 1) << arguments;
+    EXPECT_EQ(r.err,
+              "Le journal \".v.journal\" est refusé : il nomme \"../profil\", qui n'est pas un "
+              "fichier de la famille. Les fichiers \"v\" ne seront pas utilisés tant qu'il ne sera "
+              "pas supprimé.\n")
+        << arguments;
+    EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
+  }
+}
+
 // A results file or a listing planted as a link to a file elsewhere is refused by name; the
 // file it names is left as it was.
 TEST_F(BatchTest, NoResultsFileOrListingIsWrittenThroughALink) {
