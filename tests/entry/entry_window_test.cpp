@@ -359,10 +359,12 @@ TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
     EXPECT_EQ(FileBytes("essai.pya"), "ancien\r\n");
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
     EXPECT_FALSE(w->BtExecCalcul.Showing());
+    EXPECT_NE(w->StbCreat.SimpleText(), "Série enregistrée");
     user.Click(w->BtSauveDon);
   });
   backend.ExpectConfirm(question, true);
   backend.Then([&] {
+    EXPECT_EQ(w->StbCreat.SimpleText(), "Série enregistrée");
     EXPECT_EQ(ReadLines("essai.pyd").size(), 36u);
     EXPECT_EQ(ReadLines("essai.pya").size(), 9u);
     EXPECT_TRUE(w->BtExecCalcul.Showing());
