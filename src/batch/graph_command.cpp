@@ -102,6 +102,7 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
     const ui::Picture image =
         Image(g, famille, LoadCoefficientFile(famille, kPolynomialVariableCount));
     ui::qt::SavePicture(image, *output);
+    MarkFilesWritten();
   } catch (const EGrapheImpossible& impossible) {
     PrintBoxText(impossible.what(), err);
     return 1;
