@@ -68,30 +68,24 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
   return settings;
 }
 
-SelectionHooks BatchHooks(std::ostream& err) {
-  SelectionHooks hooks;
-  hooks.SetPrompt = [](const std::string&) {};
-  hooks.Information = [&err](const std::string& text) { PrintBoxText(text, err); };
-  return hooks;
+CalculRequest BatchRequest(const CalcSettings& settings, std::ostream& err) {
+  return {.F1Text = settings.F1,
+          .F2Text = settings.F2,
+          .Information = [&err](const std::string& text) { PrintBoxText(text, err); }};
 }
 
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "calc");
   TWorkspace& workspace = settings.Workspace;
   workspace.OpenForOneCalculation();
-  workspace.Calculate({.F1Text = settings.F1,
-                       .F2Text = settings.F2,
-                       .Hooks = BatchHooks(err),
-                       .ValeursYHorsRapport = true});
-  WriteConsoleText(workspace.LignesAjoutees(), out);
+  TCalcul calcul = workspace.Calculate(BatchRequest(settings, err));
+  WriteConsoleText(calcul.Lignes, out);
   // The boxes the window shows after a calculation: its statistics missing, or its warning.
   try {
-    workspace.CalculateStatistics();
+    if (const auto warning = AvertissementPrecision(calcul.Statistiques.get()))
+      PrintBoxText(*warning, err);
   } catch (const RegressionsError& error) {
     PrintBoxText(kStatistiquesNonCalculables + ErrorBoxText(error.what()), err);
-    return 0;
   }
-  if (const auto warning = AvertissementPrecision(*workspace.Statistiques()))
-    PrintBoxText(*warning, err);
   return 0;
 }

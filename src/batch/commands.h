@@ -37,5 +37,5 @@ struct CalcSettings {
 };
 CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& command);
 
-// The selection's hooks for a calculation without a window; EnteteRapport is left to set.
-SelectionHooks BatchHooks(std::ostream& err);
+// The request of a calculation without a window: the settings' F levels, its boxes told on err.
+CalculRequest BatchRequest(const CalcSettings& settings, std::ostream& err);

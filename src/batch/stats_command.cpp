@@ -189,7 +189,7 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   TWorkspace& workspace = settings.Workspace;
   // The selection the calculation would make, on a report thrown away: no file is written.
   workspace.ReadDataFile();
-  workspace.SelectOnly({settings.F1, settings.F2, BatchHooks(err)});
+  workspace.SelectOnly(BatchRequest(settings, err));
   workspace.CalculateStatistics();
   const TStatistiques& stats = *workspace.Statistiques();
   const TSeriesData& data = workspace.Donnees();

@@ -42,9 +42,9 @@ void TFCalculMultiple::CalculRegression() {
   BtGraphe.Hide();
 }
 
-void TFCalculMultiple::OuvreAvecDonnees(ui::Form& saisie, const TSaisie& donnees,
+void TFCalculMultiple::OuvreAvecDonnees(ui::Form& saisie, const TFamily& famille,
                                         const std::string& titre) {
-  MontreDonneesSaisies(saisie, donnees, titre);
+  MontreDonneesSaisies(saisie, famille, titre);
   EdDegre.SetText(IntegerText(Donnees().VariableCount - 1));
   SetPrompt("   ");
   ShowModal();

@@ -13,6 +13,6 @@ class TFCalculMultiple : public TFCalculPoly {
   void FlbListDonClick() override;
   void CalculRegression() override;
   void ChargeDonnees() override;
-  void OuvreAvecDonnees(ui::Form& saisie, const TSaisie& donnees,
+  void OuvreAvecDonnees(ui::Form& saisie, const TFamily& famille,
                         const std::string& titre) override;
 };

@@ -46,7 +46,12 @@ TFCalculPoly::TFCalculPoly(RegressionKind kind) : Espace({kDefaultBaseName, kind
       {BtTest, " OK", {311, 50, 49, 25}},
       {Label1, "On préconise pour F des valeurs aux environs de 4", {8, 72}},
   });
+  // STATISTIQUES stands left of GRAPHE.
+  const int graphe = BtGraphe.TabOrder();
+  BtGraphe.SetTabOrder(BtStats.TabOrder());
+  BtStats.SetTabOrder(graphe);
   FlbListDon.SetMask(FileMask({{kind, FileRole::Data}}));
+  FlbListDon.SetDescription("Fichiers de données");
 
   MemDon.SetBounds(8, 260, 513, 308);
   MemDon.SetFont(ui::Font::Points("Courier New", 9));
@@ -176,34 +181,39 @@ bool TFCalculPoly::DonneesChargees() {
 }
 
 void TFCalculPoly::CalculRegression() {
-  std::optional<std::string> prompt;
-  const CalculOptions options{
-      .F1Text = EdF1.Text(),
-      .F2Text = EdF2.Text(),
-      .Hooks = {.SetPrompt = [&](const std::string& text) { prompt = text; },
-                .Information =
-                    [this](const std::string& text) {
-                      App().InWindows([&] { ui::Information(text); });
-                    }}};
+  const CalculRequest request{
+      .F1Text = EdF1.Text(), .F2Text = EdF2.Text(), .Information = [this](const std::string& text) {
+        App().InWindows([&] { ui::Information(text); });
+      }};
+  std::optional<TCalcul> calcul;
+  TReportLines bloc;
+  std::optional<TStatistiques> statistiques;
   std::string nonCalculables;
   const std::size_t debutBloc = Rapport().size();
   {
-    // What the calculation appended and told stays shown, also when it fails.
+    // What the calculation appended stays shown, also when it fails.
     const ui::ScopeExit montre([&] {
+      if (calcul) {
+        Espace.Retient(*calcul, std::move(bloc), std::move(statistiques));
+        SetPrompt(calcul->Invite);
+      } else {
+        Espace.RetientAbandon();
+      }
       MemDon.LinesAppended();
-      if (prompt) SetPrompt(*prompt);
     });
     App().Work(StBFDon, [&](ui::WorkProgress& progress) {
-      CalculOptions calcul = options;
-      calcul.Progress = [&](const std::string& etape) { progress.Set(etape); };
-      Espace.Calculate(calcul);
+      CalculRequest enCours = request;
+      enCours.Progress = [&](const std::string& etape) { progress.Set(etape); };
+      TCalcul fait = Espace.Calculate(enCours);
+      bloc = ReadLines(fait.Lignes);
       progress.Set(kEtapeStatistiques);
       try {
-        Espace.CalculateStatistics();
+        statistiques = fait.Statistiques.get();
       } catch (const RegressionsError& error) {
         // The calculation and its files stand; only the statistics are missing.
         nonCalculables = error.what();
       }
+      calcul = std::move(fait);
     });
   }
   // The reader starts at what the calculation added.
@@ -244,17 +254,19 @@ void TFCalculPoly::BtImprimClick() {
   PrintListing(App(), EdTitre.Text(), ListingHeading(Kind()), EdTitre.Text(), Rapport());
 }
 
-void TFCalculPoly::OuvreAvecDonnees(ui::Form& saisie, const TSaisie& donnees,
+void TFCalculPoly::OuvreAvecDonnees(ui::Form& saisie, const TFamily& famille,
                                     const std::string& titre) {
-  MontreDonneesSaisies(saisie, donnees, titre);
+  MontreDonneesSaisies(saisie, famille, titre);
   EdDegre.SetText(IntegerText(Donnees().VariableCount - 2));
   RemetNiveauxF(Etat());
   ShowModal();
 }
 
-void TFCalculPoly::MontreDonneesSaisies(ui::Form& saisie, const TSaisie& donnees,
+void TFCalculPoly::MontreDonneesSaisies(ui::Form& saisie, const TFamily& famille,
                                         const std::string& titre) {
-  Espace.TakeDataSet(donnees);
+  App().Work(StBFDon, [&](ui::WorkProgress& progress) {
+    Espace.TakeDataSet(famille, [&](const std::string& etape) { progress.Set(etape); });
+  });
   FenetreSaisie = &saisie;
   EdTitre.SetText(titre);
   EdNbS.SetText(IntegerText(Donnees().SeriesCount));

@@ -83,9 +83,9 @@ class TFCalculPoly : public ui::Form {
   void BtImprimClick();
   void BtStatsClick();
 
-  // Shows the window modally on a data set the entry window saisie has just saved, under the
-  // title typed there.
-  virtual void OuvreAvecDonnees(ui::Form& saisie, const TSaisie& donnees, const std::string& titre);
+  // Shows the window modally on the data set of the family the entry or import window saisie
+  // has just saved, under the title typed there.
+  virtual void OuvreAvecDonnees(ui::Form& saisie, const TFamily& famille, const std::string& titre);
   // Reads the coefficient file of BaseName back; tells the user and raises EAnnuler when
   // there is none.
   void ChargeCoefficients();
@@ -99,7 +99,7 @@ class TFCalculPoly : public ui::Form {
   // The part of activation both kinds share.
   void ActiveSelonOrigine();
   // What both kinds do with a data set just entered before showing it.
-  void MontreDonneesSaisies(ui::Form& saisie, const TSaisie& donnees, const std::string& titre);
+  void MontreDonneesSaisies(ui::Form& saisie, const TFamily& famille, const std::string& titre);
 
  private:
   // A calculation needs a data set; says so when there is none.

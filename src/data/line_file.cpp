@@ -177,19 +177,18 @@ TextList ReadPart(int descriptor, off_t begin, off_t end, const std::string& pat
   return lines;
 }
 
-// Reads the file; a line or a count of lines that no list can hold is the file's error.
-TextList ReadAllLines(const std::string& path) {
-  const RegularFile file(path);
+// Reads the bytes [begin, end) of the file, begin being the start of a line.
+TextList ReadAllLines(const RegularFile& file, off_t begin, off_t end, const std::string& path) {
   const int descriptor = file.Descriptor();
-  const off_t size = file.Size();
+  const off_t size = end - begin;
   if (static_cast<unsigned long long>(size) >= UINT32_MAX) throw FileOpenError(path, EFBIG);
 
   // A large file is read in parts, one per core, each starting at the start of a line.
   const std::size_t parts = SliceCount(static_cast<std::size_t>(size), kBytesPerPart);
-  std::vector<off_t> bounds = {0};
+  std::vector<off_t> bounds = {begin};
   for (std::size_t k = 1; k < parts; ++k)
-    bounds.push_back(NextLineStart(descriptor, size * static_cast<off_t>(k) / parts, path));
-  bounds.push_back(size);
+    bounds.push_back(NextLineStart(descriptor, begin + size * static_cast<off_t>(k) / parts, path));
+  bounds.push_back(end);
 
   std::vector<TextList> pieces(parts);
   ParallelParts(parts, [&](std::size_t k) {
@@ -213,9 +212,12 @@ bool FileExists(const std::string& path) {
   throw FileOpenError(path, errno);
 }
 
-TextList ReadLines(const std::string& path) {
+namespace {
+
+// A line or a count of lines that no list can hold is the file's error.
+TextList ReadLinesOf(const RegularFile& file, off_t begin, off_t end, const std::string& path) {
   try {
-    return ReadAllLines(path);
+    return ReadAllLines(file, begin, end, path);
   } catch (const TextListFull& full) {
     throw DataFileError(
         "Le fichier \"" + path + "\" n'est pas un fichier de données valide : " +
@@ -223,12 +225,25 @@ TextList ReadLines(const std::string& path) {
   }
 }
 
+}  // namespace
+
+TextList ReadLines(const std::string& path) {
+  const RegularFile file(path);
+  return ReadLinesOf(file, 0, file.Size(), path);
+}
+
+TextList ReadLines(const TFileSpan& span) {
+  if (span.File) return ReadLinesOf(*span.File, span.Begin, span.End, span.Path);
+  const RegularFile file(span.Path);
+  return ReadLinesOf(file, span.Begin, span.End, span.Path);
+}
+
 namespace {
 
 template <typename Lines>
-void WriteOne(const std::string& path, const Lines& lines, const std::string& earlier = {}) {
+void WriteOne(const std::string& path, const Lines& lines) {
   FileTransaction transaction;
-  WriteTemporary(transaction, path, lines, earlier);
+  WriteTemporary(transaction, path, lines);
   transaction.Commit();
 }
 
@@ -276,10 +291,6 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
   WriteOne(path, lines);
 }
 
-void WriteLinesAfter(const std::string& path, const std::string& earlier, const TextList& lines) {
-  WriteOne(path, lines, earlier);
-}
-
 TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines) {
   return WriteTemporary(transaction, path, lines);
 }
@@ -310,18 +321,8 @@ TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const 
 }
 
 TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                        const std::string& earlier, const TextList& lines) {
-  return WriteTemporary(transaction, path, lines, earlier);
-}
-
-TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
                         const std::string& earlier, const MadeLines& lines) {
   return WriteTemporary(transaction, path, lines, earlier);
-}
-
-TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
-                          const TextList& lines) {
-  return AddInPlace(transaction, path, lines);
 }
 
 TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,

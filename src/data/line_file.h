@@ -12,9 +12,9 @@
 // Text files of the system: Windows-1252, one item per line, every line ended by CR LF.
 // Reading accepts CR LF and LF, of a regular file only (data/regular_file.h). Writing is a
 // transaction (data/transaction.h): a failed or interrupted write leaves the earlier files
-// as they were. A symbolic link is written through: the file it names is replaced. A file
-// replaced keeps its permissions; one without write permission is refused ("Accès refusé")
-// and left as it was.
+// as they were. A symbolic link is never written through: it is refused, and left as it is.
+// A file replaced keeps its permissions; one without write permission is refused ("Accès
+// refusé") and left as it was.
 
 class FileTransaction;
 class RegularFile;
@@ -35,9 +35,6 @@ void ForEachLine(const std::string& path, const std::function<void(std::string_v
 // anything is written. An item holding "\r\n" gives two lines.
 void WriteLines(const std::string& path, const TextList& lines);
 void WriteLines(const std::string& path, const std::vector<std::string>& lines);
-// Writes the bytes of the file earlier (which may be path itself), then the lines, as
-// WriteLines does. Throws FileOpenError when earlier cannot be read.
-void WriteLinesAfter(const std::string& path, const std::string& earlier, const TextList& lines);
 
 struct FileLines {
   std::string Path;
@@ -66,22 +63,24 @@ struct TFileSpan {
   std::shared_ptr<const RegularFile> File;
 };
 
+// The lines written in span, read back as ReadLines reads a file: a report shown from its
+// file. The file span.File, when set, else span.Path. Throws as ReadLines does.
+TextList ReadLines(const TFileSpan& span);
+
 // The lines of one file of a transaction, written at once under its temporary name; the
 // target is replaced when the transaction commits. Each returns where the lines are in the
 // target.
 TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const TextList& lines);
 TFileSpan AddLines(FileTransaction& transaction, const std::string& path,
                    const std::vector<std::string>& lines);
-TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
-                        const std::string& earlier, const TextList& lines);
-// The lines written after the last byte of the file, which stays where it is: its bytes are
-// neither read nor copied. A last line without its end is given one.
-TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
-                          const TextList& lines);
 // The same with lines made as they are written.
 TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const MadeLines& lines);
+// The bytes of the file earlier, then the lines made; a last line without its end is given
+// one. Throws FileOpenError when earlier cannot be read.
 TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
                         const std::string& earlier, const MadeLines& lines);
+// The lines made written after the last byte of the file, which stays where it is: its bytes
+// are neither read nor copied. A last line without its end is given one.
 TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,
                           const MadeLines& lines);
 

@@ -140,15 +140,25 @@ TDataFileLines LoadDataFileLines(const std::string& path);
 // length (none when it is that long or longer), then the text.
 void AppendRightAligned(std::string& line, std::string_view text, std::size_t width);
 
+// Appends the blanks before a text of size right-aligned in a field of width, after another
+// field: to the count of width less its size, and at least one, so that a text as long as the
+// field or longer never touches the field before it.
+inline void AppendTableField(std::string& line, std::size_t size, std::size_t width) {
+  line.append(size < width ? width - size : 1, ' ');
+}
+
 // A display line: the series number right-aligned in three characters, then each value
-// right-aligned in a field of fieldWidth.
+// right-aligned in a field of fieldWidth, after at least one blank.
 std::string FormatSeriesLine(std::int32_t number, const std::vector<std::string>& values,
                              std::size_t fieldWidth);
 template <typename Values>
 void AppendSeriesLine(std::string& line, std::int32_t number, const Values& values,
                       std::size_t fieldWidth) {
   AppendRightAligned(line, std::to_string(number), 3);
-  for (std::string_view value : values) AppendRightAligned(line, value, fieldWidth);
+  for (std::string_view value : values) {
+    AppendTableField(line, value.size(), fieldWidth);
+    line.append(value);
+  }
 }
 
 // The six header lines of a display file.

@@ -86,16 +86,13 @@ void EcritDiagonale(TReportLines& report, const TEtatCalcul& state, std::int32_t
 
 namespace {
 
-// Appends text right-aligned in a field of width.
-void AppendAligned(std::string& line, const char* text, std::size_t size, std::size_t width) {
-  if (size < width) line.append(width - size, ' ');
-  line.append(text, size);
-}
-
-void AppendAlignedNumber(std::string& line, double value, std::size_t width) {
+// Appends a number right-aligned in a field of width after another field (see
+// AppendTableField).
+void AppendNumberField(std::string& line, double value, std::size_t width) {
   char text[kNumberTextRoom];
-  const char* end = WriteNumberText(text, value);
-  AppendAligned(line, text, static_cast<std::size_t>(end - text), width);
+  const auto size = static_cast<std::size_t>(WriteNumberText(text, value) - text);
+  AppendTableField(line, size, width);
+  line.append(text, size);
 }
 
 // The line of series s (from 0) of the Y table.
@@ -113,15 +110,16 @@ void LigneValeurY(const TEtatCalcul& state, const TSeriesData& data, std::size_t
   char number[24];
   const char* end = std::to_chars(number, number + sizeof number, s + 1).ptr;
   line.assign(1, ' ');
-  AppendAligned(line, number, end - number, 2);
-  AppendAlignedNumber(line, y, 12);
-  AppendAlignedNumber(line, yc, 20);
+  AppendRightAligned(line, {number, end}, 2);
+  AppendNumberField(line, y, 12);
+  AppendNumberField(line, yc, 20);
   line.append("  ");
   // The difference of two doubles, most often a double itself.
   const Extended ecart = static_cast<Extended>(y) - yc;
-  if (static_cast<Extended>(static_cast<double>(ecart)) == ecart)
-    AppendAlignedNumber(line, static_cast<double>(ecart), 0);
-  else
+  if (static_cast<Extended>(static_cast<double>(ecart)) == ecart) {
+    char text[kNumberTextRoom];
+    line.append(text, WriteNumberText(text, static_cast<double>(ecart)));
+  } else
     AppendNumberText(line, ecart);
 }
 

@@ -104,11 +104,10 @@ void Pivote(TEtatCalcul& state, std::int32_t k, std::int32_t n) {
 
 void AnalyseBrute(TEtatCalcul& state, std::int32_t n, TReportLines& report,
                   const SelectionHooks& hooks) {
-  hooks.SetPrompt("   ");
   state.Pas = 0;
   std::int32_t highest = 0;
   const double arrondi = ResiduArrondi(state, n);
-  hooks.EnteteRapport(report, state, n);
+  EnteteRapport(hooks.Kind, report, state, n);
   // With a degree limit, a variable above it is no candidate.
   const auto candidat = [&state](int i) { return !state.DegreLimite || i <= state.DegreMax; };
   for (;;) {

@@ -6,11 +6,11 @@
 #include "data/series_data.h"
 #include "engine/etat_calcul.h"
 
-// What the selection needs from the window that runs it.
+// What the selection needs from the window that runs it: the kind of the report head, and
+// the box that tells the user why it stopped.
 struct SelectionHooks {
-  std::function<void(TReportLines&, const TEtatCalcul&, std::int32_t n)> EnteteRapport = {};
-  std::function<void(const std::string&)> SetPrompt = {};
-  std::function<void(const std::string&)> Information = {};
+  RegressionKind Kind = rkPolynomial;
+  std::function<void(const std::string&)> Information = [](const std::string&) {};
 };
 
 // Below this diagonal element a design variable is left out of a pass.

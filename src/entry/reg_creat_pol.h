@@ -9,6 +9,13 @@
 #include "data/series_data.h"
 #include "ui/ui.h"
 
+// A data set being entered: its family, the data, and the display lines of its series.
+struct TSaisie {
+  TFamily Famille;
+  TSeriesData Donnees;
+  TReportLines Rapport;
+};
+
 // The polynomial data entry window: a title, a number of series, then X and Y series by
 // series. The data set is saved as a data file and a display file, and handed over to the
 // calculation window of its kind with "EXECUTER CALCUL".

@@ -99,12 +99,12 @@ class ExportedTable {
 
   // The number of the line that starts at offset at, from 1.
   std::size_t LineNumber(std::size_t at) const;
-
- private:
+  // The line that starts at offset at, without its end; and where the next line starts.
   std::string_view LineAt(std::size_t at) const;
-  // The same, and where the next line starts.
   std::string_view LineAt(std::size_t at, std::size_t& next) const;
   std::size_t NextLine(std::size_t at) const;
+
+ private:
   void Recognise(const TableOptions& options);
 
   std::string text_;

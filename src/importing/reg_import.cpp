@@ -243,15 +243,11 @@ void TFRegImport::BtImporterClick() {
   }
   const ChosenColumns columns = Colonnes();
   const std::string titre = TitleInCapitals(EdTitre.Text());
-  TSaisie saisie{family, {}, {}};
   ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
     progress.Set(" Importation...");
     const TableRows rows = Table->Read(Genre, columns, CkIncompletes.Checked());
     WriteImportedDataSet(*Table, columns, rows, family, titre);
-    saisie.Donnees = LoadDataFile(fichier, Genre);
-    saisie.Rapport = ReadLines(family.FileName(FileRole::Display));
   });
   // As an entry window hands over the data set it has saved.
-  saisie.Rapport.push_back("   ");
-  Calcul.OuvreAvecDonnees(*this, saisie, titre);
+  Calcul.OuvreAvecDonnees(*this, family, titre);
 }

@@ -1,42 +1,41 @@
 #include "workspace/workspace.h"
 
+#include <utility>
+
 TWorkspace::TWorkspace(TFamily family) : family_(std::move(family)) {}
 
-void TWorkspace::Forget() {
+void TWorkspace::Release() {
   ForgetStatistics();
   lock_.reset();
-  family_ = {kDefaultBaseName, family_.Kind};
   donnees_ = TSeriesData();
   rapport_.clear();
-  rapportDansFichier_ = false;
+  enAttente_ = 0;
   coefficients_.clear();
+  // A limit set on one data set never governs another.
+  etat_.DegreLimite = false;
+}
+
+void TWorkspace::Forget() {
+  Release();
+  family_ = {kDefaultBaseName, family_.Kind};
 }
 
 void TWorkspace::ChooseDataFile(const std::string& path, const Progress& progress) {
-  ForgetStatistics();
-  lock_.reset();
-  donnees_ = TSeriesData();
-  rapport_.clear();
-  const TFamily family = FamilyOfDataFile(path, family_.Kind);
+  Release();
+  TakeDataSet(FamilyOfDataFile(path, family_.Kind), progress);
+}
+
+void TWorkspace::TakeDataSet(const TFamily& family, const Progress& progress) {
+  Release();
   auto lock = std::make_unique<FamilyLock>(family.BaseName);
   if (progress) progress(kLectureDonnees);
-  TSeriesData donnees = LoadDataFile(path, family.Kind);
+  TSeriesData donnees = LoadDataFile(family.FileName(FileRole::Data), family.Kind);
   if (progress) progress(kLectureRapport);
   TReportLines rapport = LoadReport(family);
   family_ = family;
   lock_ = std::move(lock);
   donnees_ = std::move(donnees);
   rapport_ = std::move(rapport);
-  rapportDansFichier_ = false;
-}
-
-void TWorkspace::TakeDataSet(const TSaisie& saisie) {
-  ForgetStatistics();
-  lock_.reset();
-  family_ = saisie.Famille;
-  donnees_ = saisie.Donnees;
-  rapport_ = saisie.Rapport;
-  rapportDansFichier_ = false;
 }
 
 void TWorkspace::OpenForOneCalculation() {
@@ -44,8 +43,7 @@ void TWorkspace::OpenForOneCalculation() {
   CheckResultFilesReplaceable(family_);
   ReadDataFile();
   CheckReportReadable(family_);
-  rapport_.clear();
-  rapportDansFichier_ = true;
+  fichiersVerifies_ = true;
 }
 
 void TWorkspace::ReadDataFile() {
@@ -53,58 +51,57 @@ void TWorkspace::ReadDataFile() {
   donnees_ = LoadDataFile(family_.FileName(FileRole::Data), family_.Kind);
 }
 
-CalculRequest TWorkspace::Request(TReportLines& report, TCoefVector& coefficients,
-                                  const CalculOptions& options) {
-  return {.Data = donnees_,
-          .State = etat_,
-          .Report = report,
-          .ReportInFile = rapportDansFichier_,
-          .Coefficients = coefficients,
-          .Family = family_,
-          .F1Text = options.F1Text,
-          .F2Text = options.F2Text,
-          .Hooks = options.Hooks,
-          .Progress = options.Progress,
-          .ValeursYHorsRapport = options.ValeursYHorsRapport};
-}
-
-void TWorkspace::Calculate(const CalculOptions& options) {
+TCalcul TWorkspace::Calculate(const CalculRequest& request) {
   std::optional<FamilyLock> pendantLeCalcul;
   if (!lock_) pendantLeCalcul.emplace(family_.BaseName);
-  CheckResultFilesReplaceable(family_);
-  ForgetStatistics();
-  CalculRequest request = Request(rapport_, coefficients_, options);
-  std::future<TStatistiques> statistiques;
-  request.Selectionnee = [&](const TEtatCalcul& state) {
-    statistiques = std::async(std::launch::async,
-                              [this, state] { return CalculStatistiques(donnees_, state); });
-  };
-  CalculeEtSauve(request);
-  lignesAjoutees_ = std::move(request.Appended);
-  statistiquesEnCours_ = std::move(statistiques);
+  // A family opened for one calculation had them checked as it opened.
+  if (!std::exchange(fichiersVerifies_, false)) CheckResultFilesReplaceable(family_);
+  TReportLines block;
+  for (std::size_t i = rapport_.size() - enAttente_; i < rapport_.size(); ++i)
+    block.push_back(rapport_[i]);
+  abandonnees_.clear();
+  try {
+    Selectionne(donnees_, etat_, request, block);
+    TCalcul calcul;
+    calcul.Statistiques = std::async(
+        std::launch::async, [this, state = etat_] { return CalculStatistiques(donnees_, state); });
+    calcul.Coefficients = CoefficientTexts(etat_, donnees_.VariableCount);
+    calcul.Invite = InviteFinCalcul(etat_);
+    calcul.Lignes = SauveCalcul(donnees_, etat_, family_, block, calcul.Coefficients, request);
+    return calcul;
+  } catch (...) {
+    abandonnees_ = std::move(block);
+    throw;
+  }
 }
 
-void TWorkspace::SelectOnly(const CalculOptions& options) {
-  TReportLines report;
-  TCoefVector coefficients;
-  CalculRequest request = Request(report, coefficients, options);
-  Selectionne(request);
+void TWorkspace::Retient(const TCalcul& calcul, TReportLines block,
+                         std::optional<TStatistiques> stats) {
+  rapport_.truncate(rapport_.size() - enAttente_);
+  enAttente_ = 0;
+  rapport_.splice(std::move(block));
+  coefficients_ = calcul.Coefficients;
+  statistiques_ = std::move(stats);
+}
+
+void TWorkspace::RetientAbandon() {
+  rapport_.truncate(rapport_.size() - enAttente_);
+  enAttente_ = abandonnees_.size();
+  rapport_.splice(std::move(abandonnees_));
+  abandonnees_.clear();
+}
+
+void TWorkspace::SelectOnly(const CalculRequest& request) {
+  TReportLines block;
+  Selectionne(donnees_, etat_, request, block);
 }
 
 void TWorkspace::CalculateStatistics() {
   statistiques_.reset();
-  if (!statistiquesEnCours_.valid()) {
-    statistiques_ = CalculStatistiques(donnees_, etat_);
-    return;
-  }
-  std::future<TStatistiques> enCours = std::move(statistiquesEnCours_);
-  statistiques_ = enCours.get();
+  statistiques_ = CalculStatistiques(donnees_, etat_);
 }
 
-void TWorkspace::ForgetStatistics() {
-  statistiquesEnCours_ = {};
-  statistiques_.reset();
-}
+void TWorkspace::ForgetStatistics() { statistiques_.reset(); }
 
 bool TWorkspace::LoadCoefficients() {
   if (!FileExists(family_.FileName(FileRole::Coefficients))) return false;

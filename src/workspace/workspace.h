@@ -14,23 +14,14 @@
 #include "engine/selection.h"
 #include "stats/statistiques.h"
 
-// What a calculation takes from the window or the command line that runs it.
-struct CalculOptions {
-  // The F levels as typed, for the F levels line.
-  std::string F1Text = TexteNiveauFParDefaut(), F2Text = TexteNiveauFParDefaut();
-  SelectionHooks Hooks = {};
-  // Told at each stage of the calculation.
-  std::function<void(const std::string&)> Progress = {};
-  // Rapport does not keep the Y table's series lines: LignesAjoutees tells where they are.
-  bool ValeursYHorsRapport = false;
-};
-
-// A data set just entered and saved by an entry window: its family, the data, and the
-// report that shows it (the lines of its display file).
-struct TSaisie {
-  TFamily Famille;
-  TSeriesData Donnees;
-  TReportLines Rapport;
+// What one calculation gives: where its block is in the results file (the Y table and the
+// lines of abandoned calculations before it included), its coefficients, the prompt it
+// leaves, and its statistics, made while its files were written.
+struct TCalcul {
+  TFileSpan Lignes;
+  TCoefVector Coefficients;
+  std::string Invite;
+  std::future<TStatistiques> Statistiques;
 };
 
 inline const std::string kLectureDonnees = " Lecture du fichier données...";
@@ -50,13 +41,11 @@ class TWorkspace {
   const TFamily& Family() const { return family_; }
   const TSeriesData& Donnees() const { return donnees_; }
   const TReportLines& Rapport() const { return rapport_; }
-  // Where the lines the last calculation appended to the report, Y table included, are in the
-  // results file; for a calculation with ValeursYHorsRapport.
-  const TFileSpan& LignesAjoutees() const { return lignesAjoutees_; }
   const TCoefVector& Coefficients() const { return coefficients_; }
   TEtatCalcul& Etat() { return etat_; }
   const TEtatCalcul& Etat() const { return etat_; }
-  // The statistics of the last calculation; none before, or when they could not be made.
+  // The statistics of the last calculation retained; none before, or when they could not be
+  // made.
   const std::optional<TStatistiques>& Statistiques() const { return statistiques_; }
   // The family is locked until another data file is chosen or the workspace forgets it.
   bool HoldsFamily() const { return lock_ != nullptr; }
@@ -72,13 +61,13 @@ class TWorkspace {
   // Throws DataFileError when the name is not that of a data file of the kind.
   void ChooseDataFile(const std::string& path, const Progress& progress = {});
 
-  // Takes a data set an entry window has saved; its family is locked by each calculation only.
-  void TakeDataSet(const TSaisie& saisie);
+  // Takes the data set an entry or import window has just saved, as a data file is chosen:
+  // the family is locked, then its data file and its report are read.
+  void TakeDataSet(const TFamily& family, const Progress& progress = {});
 
   // Opens the family for one calculation without a window, in this order: locks the family,
   // refuses a results or coefficient file that cannot be replaced, reads the data file, and
-  // refuses a report that cannot be read. The report stays in its file: Rapport receives
-  // only the lines the calculation adds, and the results file is that report followed by them.
+  // refuses a report that cannot be read. The report stays in its file.
   void OpenForOneCalculation();
   // Reads the data file of the family alone, for a selection that writes nothing.
   void ReadDataFile();
@@ -86,13 +75,21 @@ class TWorkspace {
   // One calculation of the data set (brute or optimised after Etat().ModeBrut): the family
   // is locked while it runs unless it is held already, results and coefficient files that
   // cannot be replaced are refused before anything is written, then the sums, the selection,
-  // the report block, the coefficient file, the final tables and the results file. A fault
-  // abandons it with the system's error; the lines already appended stay in the report.
-  // The statistics of the selected equation are made meanwhile, for CalculateStatistics.
-  void Calculate(const CalculOptions& options);
+  // the report block and the files: the block is appended to the family's report file. The
+  // statistics of the selected equation are made meanwhile. It changes Etat() and the files
+  // only, so that it may run away from the window that shows Rapport(); Retient then takes
+  // its result, or RetientAbandon what a failed one appended.
+  TCalcul Calculate(const CalculRequest& request);
+  // The calculation's block, read back from the results file, joins the report; its
+  // coefficients and its statistics (none when they could not be made) become the
+  // workspace's.
+  void Retient(const TCalcul& calcul, TReportLines block, std::optional<TStatistiques> stats);
+  // The lines a failed calculation appended join the report; the next calculation writes
+  // them before its own.
+  void RetientAbandon();
   // The sums and the selection alone, on a report of their own thrown away; nothing written.
-  void SelectOnly(const CalculOptions& options);
-  // The statistics of the calculation just made. Throws RegressionsError when they cannot
+  void SelectOnly(const CalculRequest& request);
+  // The statistics of the selection just made. Throws RegressionsError when they cannot
   // be calculated, and then there are none.
   void CalculateStatistics();
 
@@ -101,20 +98,20 @@ class TWorkspace {
   bool LoadCoefficients();
 
  private:
-  // A request on the data set and state, its report and coefficients those given.
-  CalculRequest Request(TReportLines& report, TCoefVector& coefficients,
-                        const CalculOptions& options);
+  // Releases the family and forgets its data set, before another is taken.
+  void Release();
 
   TFamily family_;
   std::unique_ptr<FamilyLock> lock_;
   TSeriesData donnees_;
   TReportLines rapport_;
-  TFileSpan lignesAjoutees_;
-  bool rapportDansFichier_ = false;
+  // The last lines of rapport_ that abandoned calculations appended, not in the file yet.
+  std::size_t enAttente_ = 0;
+  // Opened for one calculation, whose files have been checked already.
+  bool fichiersVerifies_ = false;
+  // What the last calculation, abandoned, had appended after them.
+  TReportLines abandonnees_;
   TCoefVector coefficients_;
   TEtatCalcul etat_;
   std::optional<TStatistiques> statistiques_;
-  // Made from donnees_ while the last calculation wrote its files: waited for before the
-  // data set changes.
-  std::future<TStatistiques> statistiquesEnCours_;
 };

@@ -440,19 +440,28 @@ TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
-TEST_F(BatchTest, ResultsAndListingsAreWrittenThroughLinksAndWhole) {
+// A results file or a listing planted as a link to a file elsewhere is refused by name; the
+// file it names is left as it was.
+TEST_F(BatchTest, NoResultsFileOrListingIsWrittenThroughALink) {
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
   std::filesystem::create_directory("archive");
-  WriteBytes("archive/v.pyr", FileBytes("v.pya"));
+  WriteBytes("archive/v.pyr", "rapport\r\n");
   std::filesystem::create_symlink("archive/v.pyr", "v.pyr");
-  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
-  EXPECT_TRUE(std::filesystem::is_symlink("v.pyr"));
-  EXPECT_NE(FileBytes("archive/v.pyr").find("ANALYSE BRUTE"), std::string::npos);
-
-  ASSERT_EQ(Batch("print v.pyr -o liste.pdf").code, 0);
-  EXPECT_EQ(FileBytes("liste.pdf").substr(0, 5), "%PDF-");
-  EXPECT_EQ(Files(), (std::vector<std::string>{"archive", "liste.pdf", "v.coef", "v.pya", "v.pyd",
-                                               "v.pyn", "v.pyr"}));
+  std::filesystem::create_symlink("archive/absent.pdf", "liste.pdf");
+  const auto refused = [](const std::string& name) {
+    return "Impossible de créer le fichier \"" + name + "\". \"" + name +
+           "\" est un lien symbolique, qui n'est pas suivi pour écrire.\n";
+  };
+  const Result calc = Batch("calc v.pyd --brute");
+  EXPECT_EQ(calc.code, 1);
+  EXPECT_TRUE(calc.err.ends_with(refused("v.pyr"))) << calc.err;
+  const Result print = Batch("print v.pya -o liste.pdf");
+  EXPECT_EQ(print.code, 1);
+  EXPECT_TRUE(print.err.ends_with(refused("liste.pdf"))) << print.err;
+  EXPECT_EQ(FileBytes("archive/v.pyr"), "rapport\r\n");
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"archive", "liste.pdf", "v.pya", "v.pyd", "v.pyn", "v.pyr"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("archive"), {}), 1);
 }
 
 // What an output option names is of its own kind, through its links, and never the input.

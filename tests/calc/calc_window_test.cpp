@@ -134,7 +134,7 @@ TEST_F(CalcWindowTest, AnOptimisationAppendsItsBlockWithTheFLevelsTyped) {
     EXPECT_FALSE(w->PanTest.Showing());
     EXPECT_EQ(w->StBFDon.SimpleText(),
               "  Si necessaire Modifier valeurs de F et/ou exécuter puis SORTIR");
-    EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction : 4\r\n"));
+    EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction : 4"));
     EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 1u);
   });
   Close(*w);
@@ -390,7 +390,7 @@ TEST_F(CalcWindowTest, MultipleWindowWorksOnMultipleFilesWithoutAGraph) {
     user.Click(w->BtTest);
   });
   backend.Then([&] {
-    EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction :     2.\r\n"));
+    EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction :     2."));
     user.Click(w->BtImprim);
   });
   backend.Then([&] {

@@ -120,8 +120,9 @@ TEST_F(FilesTest, MultipleDataSetKeepsValuesAsTypedInTenCharacterFields) {
   }
   EXPECT_EQ(lines[0], "  1" + std::string(7, ' ') + "1,5" + std::string(7, ' ') + " 10" +
                           std::string(9, ' ') + "7");
+  // A value longer than its field is kept apart from the one before it.
   EXPECT_EQ(lines[3],
-            "  4" + std::string(9, ' ') + "4" + std::string(7, ' ') + " 10" + "12345678901");
+            "  4" + std::string(9, ' ') + "4" + std::string(7, ' ') + " 10" + " 12345678901");
   SaveNewDataSet(data, lines, "m", "");
 
   EXPECT_EQ(FileBytes("m.mud"), Crlf({"1,5", " 10", "7", "2", " 10", "7", "3", " 10", "7", "4",
@@ -341,11 +342,19 @@ TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
     EXPECT_EQ(SystemReason(error).find("Erreur système"), std::string::npos) << error;
 }
 
+// A calculation's block, made as it is written.
+TFileSpan SaveBlock(const TFamily& family, const TCoefVector& coefficients, const TextList& block) {
+  return SaveCalculationFiles(
+      family, coefficients,
+      {block.size(), [&block](std::size_t i, std::string& out) { out += block[i]; }});
+}
+
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
   WriteLines("d.pya", std::vector<std::string>{"affichage"});
   EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"affichage"}));
-  SaveResultsFile({"d", rkPolynomial}, TextList{"résultats", "ligne\r\ncoupée"});
-  EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"résultats", "ligne", "coupée"}));
+  SaveBlock({"d", rkPolynomial}, {"1"}, TextList{"résultats", "ligne\r\ncoupée"});
+  EXPECT_EQ(LoadReport({"d", rkPolynomial}),
+            (TextList{"affichage", "résultats", "ligne", "coupée"}));
   EXPECT_THROW(LoadReport({"d", rkMultiple}), FileOpenError);
 }
 
@@ -353,16 +362,19 @@ TEST_F(FilesTest, AppendingToTheResultsFileCopiesTheReportFileAsItIs) {
   EXPECT_THROW(CheckReportReadable({"d", rkMultiple}), FileOpenError);
   WriteBytes("d.mua", "affichage\nsans fin");
   CheckReportReadable({"d", rkMultiple});
-  AppendToResultsFile({"d", rkMultiple}, TextList{"bloc", "coupé\r\nen deux"});
+  TFileSpan span = SaveBlock({"d", rkMultiple}, {"1"}, TextList{"bloc", "coupé\r\nen deux"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\n");
-  AppendToResultsFile({"d", rkMultiple}, TextList{"encore"});
+  EXPECT_EQ(ReadLines(span), (TextList{"bloc", "coupé", "en deux"}));
+  span = SaveBlock({"d", rkMultiple}, {"1"}, TextList{"encore"});
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\nencore\r\n");
+  EXPECT_EQ(ReadLines(span), (TextList{"encore"}));
   EXPECT_EQ(FileBytes("d.mua"), "affichage\nsans fin");
 }
 
 TEST_F(FilesTest, CoefficientFileIsSharedByBothKindsAndFoundUnderDottedNames) {
   std::filesystem::create_directory("dos.sier");
-  SaveCoefficientFile({"dos.sier/essai.v2"}, {"1,5", "0", "-2E-5"});
+  WriteLines("dos.sier/essai.v2.mua", std::vector<std::string>{"affichage"});
+  SaveBlock({"dos.sier/essai.v2", rkMultiple}, {"1,5", "0", "-2E-5"}, TextList{"bloc"});
   EXPECT_TRUE(FileExists("dos.sier/essai.v2.coef"));
   EXPECT_EQ(LoadCoefficientFile({"dos.sier/essai.v2"}, 3), (TCoefVector{"1,5", "0", "-2E-5"}));
   // Only the lines asked for are used; a file of fewer is refused at the first missing.
@@ -412,26 +424,39 @@ TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
             "longue (32 Mio au plus)");
 }
 
-TEST_F(FilesTest, ASymbolicLinkIsWrittenThroughAndStaysALink) {
-  std::filesystem::create_directory("vrai");
-  WriteBytes("vrai/cible.pyr", "ancien\r\n");
-  std::filesystem::create_symlink("vrai/cible.pyr", "lien.pyr");
-  std::filesystem::create_symlink("nouveau.mur", "vide.mur");  // names a file yet to be
-
-  WriteLines("lien.pyr", TextList{"nouveau"});
-  WriteLines("vide.mur", TextList{"créé"});
-  EXPECT_TRUE(std::filesystem::is_symlink("lien.pyr"));
-  EXPECT_EQ(FileBytes("vrai/cible.pyr"), "nouveau\r\n");
-  EXPECT_TRUE(std::filesystem::is_symlink("vide.mur"));
-  EXPECT_EQ(FileBytes("nouveau.mur"), "cr\xE9\xE9\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("vrai"), {}), 1);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
-
+// A link to a file elsewhere, a dangling one and a loop: each refused by name, the link left
+// as it is and nothing created where it points, whether the file is replaced or appended to.
+TEST_F(FilesTest, NoWriteFollowsASymbolicLink) {
+  std::filesystem::create_directory("ailleurs");
+  WriteBytes("ailleurs/profil", "ancien\r\n");
+  std::filesystem::create_symlink("ailleurs/profil", "lien.pyr");
+  std::filesystem::create_symlink("ailleurs/absent", "vide.mur");
   std::filesystem::create_symlink("boucle.b", "boucle.a");
   std::filesystem::create_symlink("boucle.a", "boucle.b");
+  const auto refusal = [](const std::string& name) {
+    return "Impossible de créer le fichier \"" + name + "\". \"" + name +
+           "\" est un lien symbolique, qui n'est pas suivi pour écrire";
+  };
+  EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("lien.pyr", TextList{"x"}); }),
+            refusal("lien.pyr"));
+  EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("vide.mur", TextList{"x"}); }),
+            refusal("vide.mur"));
   EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("boucle.a", TextList{"x"}); }),
-            "Impossible de créer le fichier \"boucle.a\". Trop de liens symboliques dans le "
-            "chemin d'accès");
+            refusal("boucle.a"));
+  EXPECT_EQ(MessageOf<FileCreateError>([&] {
+              SaveCalculationFiles({"lien", rkPolynomial}, {"1"},
+                                   {1, [](std::size_t, std::string& out) { out += "bloc"; }});
+            }),
+            refusal("lien.pyr"));
+  EXPECT_EQ(MessageOf<FileCreateError>([&] {
+              ReplaceFileWith("vide.mur", [](const std::string& t) { WriteBytes(t, "%PDF"); });
+            }),
+            refusal("vide.mur"));
+  EXPECT_EQ(FileBytes("ailleurs/profil"), "ancien\r\n");
+  EXPECT_FALSE(std::filesystem::exists("ailleurs/absent"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("ailleurs"), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 5);
+  EXPECT_TRUE(std::filesystem::is_symlink("lien.pyr"));
 }
 
 TEST_F(FilesTest, AReadOnlyFileIsRefusedAndAReplacedFileKeepsItsPermissions) {

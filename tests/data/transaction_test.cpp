@@ -236,7 +236,8 @@ class AppendingTest : public FamilyFilesTest {
   }
 
   static void Calculate() {
-    SaveCalculationFiles({"f", rkPolynomial}, {"1", "2"}, TextList{"bloc"}, true);
+    SaveCalculationFiles({"f", rkPolynomial}, {"1", "2"},
+                         {1, [](std::size_t, std::string& out) { out += "bloc"; }});
   }
   Folder New() const {
     Folder folder = old_;

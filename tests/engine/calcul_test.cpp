@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "data/console_text.h"
@@ -17,36 +18,30 @@ namespace {
 
 class CalculTest : public ::testing::Test {
  protected:
-  // One calculation as the polynomial window runs it, on the family "essai"; without hooks,
-  // with those the engine gives a request that sets none.
-  void Calculate(const TSeriesData& data, bool brute, bool hooks = true) {
+  // One calculation as the windows run it, on the family "essai", whose display file holds
+  // the line "affichage".
+  void Calculate(const TSeriesData& data, bool brute) {
     state_.ModeBrut = brute;
-    CalculRequest request{
-        .Data = data,
-        .State = state_,
-        .Report = report_,
-        .Coefficients = coefficients_,
-        .Family = {"essai", data.Kind},
-        .Hooks = hooks ? recorder_.Hooks(data.Kind) : SelectionHooks{},
+    const TFamily family{"essai", data.Kind};
+    if (!FileExists(family.FileName(FileRole::Display)))
+      WriteLines(family.FileName(FileRole::Display), TextList{"affichage"});
+    const CalculRequest request{
+        .Information = [this](const std::string& text) { Informations.push_back(text); },
         .Progress = [this](const std::string& stage) { Stages.push_back(stage); }};
-    CalculeEtSauve(request);
+    block_.clear();
+    Selectionne(data, state_, request, block_);
+    coefficients_ = CoefficientTexts(state_, data.VariableCount);
+    appended_ = SauveCalcul(data, state_, family, block_, coefficients_, request);
   }
 
   TempFolder folder_;
   TEtatCalcul state_;
-  TReportLines report_{"affichage"};
+  TReportLines block_;
   TCoefVector coefficients_;
-  RecordingHooks recorder_;
+  TFileSpan appended_;
+  std::vector<std::string> Informations;
   std::vector<std::string> Stages;
 };
-
-// The report as its file reads back: an item with an embedded line break is two lines.
-TextList AsFileLines(const TReportLines& report) {
-  TextList lines;
-  for (std::string_view item : report)
-    ForEachLineOfItem(item, [&lines](std::string_view line) { lines.push_back(line); });
-  return lines;
-}
 
 std::size_t Blocks(const TextList& lines) {
   return std::count(lines.begin(), lines.end(), std::string(56, '='));
@@ -60,44 +55,46 @@ TEST_F(CalculTest, CalculationAppendsItsBlockAndWritesResultsAndCoefficients) {
   state_.DegreMax = 2;
   Calculate(PolynomialData(kPoints), true);
 
-  EXPECT_EQ(report_[0], "affichage");
-  EXPECT_EQ(report_[1], "       ");
-  EXPECT_EQ(report_[2], std::string(56, '='));
-  EXPECT_EQ(report_.back(), "   ");
-  EXPECT_EQ(ReadLines("essai.pyr"), AsFileLines(report_));
+  const TextList results = ReadLines("essai.pyr");
+  EXPECT_EQ(results[0], "affichage");
+  EXPECT_EQ(results[1], "       ");
+  EXPECT_EQ(results[2], std::string(56, '='));
+  EXPECT_EQ(results.back(), "   ");
+  EXPECT_EQ(ReadLines(appended_).size() + 1, results.size()) << "the block follows the display";
   const TextList coefficients = ReadLines("essai.coef");
   ASSERT_EQ(coefficients.size(), 11u);
   for (std::size_t i = 3; i < 11; ++i) EXPECT_EQ(coefficients[i], "0");
   EXPECT_EQ(coefficients_, coefficients.ToVector());
-  EXPECT_EQ(recorder_.Prompts, (std::vector<std::string>{"   ", kPromptFinBrute}));
+  EXPECT_EQ(InviteFinCalcul(state_), kPromptFinBrute);
   EXPECT_EQ(Stages, (std::vector<std::string>{kEtapeSommes, kEtapeSelection, kEtapeFichiers}));
 
+  // The next block is appended to the results file, not to the display file again.
   Calculate(PolynomialData(kPoints), false);
   EXPECT_EQ(Blocks(ReadLines("essai.pyr")), 2u);
-  EXPECT_EQ(recorder_.Prompts.back(), kPromptFinOptimisation);
+  EXPECT_EQ(ReadLines("essai.pya"), TextList{"affichage"});
+  EXPECT_EQ(InviteFinCalcul(state_), kPromptFinOptimisation);
 }
 
 TEST_F(CalculTest, SelectionThatCyclesEndsAsACalculationThatEndsNormally) {
   Calculate(MultipleData(kCement), false);
-  EXPECT_EQ(recorder_.Informations, std::vector<std::string>{MessageSelectionBoucle(4)});
-  const TextList lines = AsFileLines(report_);
-  EXPECT_EQ(ReadLines("essai.mur"), lines);
+  EXPECT_EQ(Informations, std::vector<std::string>{MessageSelectionBoucle(4)});
+  const TextList lines = ReadLines("essai.mur");
   ASSERT_GE(lines.size(), 15u);
   EXPECT_EQ(lines[lines.size() - 15], " N°   Y Données        Calculées         Ecarts");
   EXPECT_EQ(lines[lines.size() - 14].substr(0, 15), "  1        78.5");
-  EXPECT_EQ(LastStepMembers(report_), (std::vector<int>{1, 2}));
+  EXPECT_EQ(LastStepMembers(lines), (std::vector<int>{1, 2}));
   // The least-squares fit of Y on X1 and X2, solved in exact fractions, to 15 digits.
   EXPECT_EQ(ReadLines("essai.coef").ToVector(),
             (std::vector<std::string>{"52.5773488820895", "1.46830574221555", "0.662250491274645",
                                       "0", "0"}));
-  EXPECT_EQ(recorder_.Prompts.back(), kPromptFinOptimisation);
   EXPECT_EQ(Stages.back(), kEtapeFichiers);
 }
 
-TEST_F(CalculTest, ARequestWithoutHooksRunsWithTheDefaultHeadAndNoBoxes) {
-  Calculate(MultipleData(kCement), false, false);
-  EXPECT_EQ(LastStepMembers(report_), (std::vector<int>{1, 2})) << "the selection that cycles";
-  EXPECT_EQ(ReadLines("essai.mur"), AsFileLines(report_));
+TEST_F(CalculTest, ARequestWithoutBoxesRunsTheSame) {
+  TReportLines block;
+  TEtatCalcul state;
+  Selectionne(MultipleData(kCement), state, {}, block);
+  EXPECT_EQ(LastStepMembers(block), (std::vector<int>{1, 2})) << "the selection that cycles";
 }
 
 TEST_F(CalculTest, CoefficientsReadBackAsTheyWereSaved) {
@@ -128,7 +125,7 @@ TEST_F(CalculTest, AbandonedCalculationWritesNoFileAndKeepsItsLines) {
       OverflowError);
   EXPECT_FALSE(FileExists("essai.coef"));
   EXPECT_FALSE(FileExists("essai.mur"));
-  EXPECT_EQ(Blocks(report_), 1u);
+  EXPECT_EQ(Blocks(block_), 1u);
   EXPECT_EQ(Stages, (std::vector<std::string>{kEtapeSommes, kEtapeSelection}));
 }
 
@@ -136,32 +133,28 @@ TEST_F(CalculTest, ValueThatIsNotANumberAbandonsBeforeAnyLine) {
   TSeriesData data = MultipleData({{1, 3}, {2, 5}, {3, 8}});
   data.Values = TextList{"1", "3", "2", "5", "3", "huit"};
   EXPECT_THROW(Calculate(data, true), ConversionError);
-  EXPECT_EQ(report_.size(), 1u);
+  EXPECT_TRUE(block_.empty());
 }
 
-// A Y table made as it is written gives the same results file as one kept in the report,
-// and its appended lines show as the report's, whatever the number of cores.
-TEST_F(CalculTest, AYTableMadeAsItIsWrittenGivesTheSameFileAndLines) {
+// The results file is the same whatever the number of cores, and its appended lines read
+// back as the file's last lines, and show on the console as those lines.
+TEST_F(CalculTest, AppendedLinesReadBackAsTheFilesLastLines) {
   const TSeriesData data = PolynomialData(kPoints);
   Calculate(data, true);
-  const std::string kept = FileBytes("essai.pyr");
+  const std::string first = FileBytes("essai.pyr");
   for (std::size_t parts : {1, 3, 16}) {
     SetSliceCountForTesting(parts);
-    TEtatCalcul state;
-    state.ModeBrut = true;
-    TReportLines report{"affichage"};
-    TCoefVector coefficients;
-    CalculRequest request{.Data = data,
-                          .State = state,
-                          .Report = report,
-                          .Coefficients = coefficients,
-                          .Family = {"essai", data.Kind},
-                          .ValeursYHorsRapport = true};
-    CalculeEtSauve(request);
-    EXPECT_TRUE(FileBytes("essai.pyr") == kept) << parts << " parts";
+    std::filesystem::remove("essai.pyr");
+    Calculate(data, true);
+    EXPECT_TRUE(FileBytes("essai.pyr") == first) << parts << " parts";
+    const TextList file = ReadLines("essai.pyr");
+    const TextList appended = ReadLines(appended_);
+    ASSERT_EQ(appended.size() + 1, file.size()) << parts << " parts";
+    for (std::size_t i = 0; i < appended.size(); ++i)
+      ASSERT_EQ(appended[i], file[i + 1]) << parts << " parts, line " << i;
     std::ostringstream shown, expected;
-    WriteConsoleText(request.Appended, shown);
-    WriteConsoleLines(report_, expected);
+    WriteConsoleText(appended_, shown);
+    WriteConsoleLines(appended, expected);
     EXPECT_TRUE(shown.str() == expected.str()) << parts << " parts";
   }
   SetSliceCountForTesting(0);

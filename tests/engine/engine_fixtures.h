@@ -61,16 +61,11 @@ inline TSeriesData PolynomialData(const std::vector<std::pair<double, double>>& 
   return data;
 }
 
-// Hooks that record what the selection tells the window.
+// Hooks that record the boxes the selection shows.
 struct RecordingHooks {
-  std::vector<std::string> Prompts;
   std::vector<std::string> Informations;
   SelectionHooks Hooks(RegressionKind kind) {
-    return {[kind](TReportLines& report, const TEtatCalcul& state, std::int32_t n) {
-              EnteteRapport(kind, report, state, n);
-            },
-            [this](const std::string& text) { Prompts.push_back(text); },
-            [this](const std::string& text) { Informations.push_back(text); }};
+    return {kind, [this](const std::string& text) { Informations.push_back(text); }};
   }
 };
 

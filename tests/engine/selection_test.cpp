@@ -28,7 +28,7 @@ struct Selection {
     if (brute) {
       AnalyseBrute(State, n, Report, hooks);
     } else {
-      hooks.EnteteRapport(Report, State, n);
+      EnteteRapport(data.Kind, Report, State, n);
       Optimisation(State, n, Report, hooks);
     }
   }
@@ -54,7 +54,6 @@ TEST(SelectionTest, BruteAnalysisWritesHeadAndStepBlockLineByLine) {
       "   ",
       " X(1)  1.6   0.346410161513776"};
   EXPECT_EQ(run.Report.ToVector(), expected);
-  EXPECT_EQ(run.Recorder.Prompts, std::vector<std::string>{"   "});
   EXPECT_EQ(run.State.DDL, 2);
   EXPECT_EQ(run.State.Pas, 1);
 }

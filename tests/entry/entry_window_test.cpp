@@ -209,8 +209,7 @@ TEST_F(EntryWindowTest, APolynomialDataSetSavedGoesToTheCalculationWindow) {
     EXPECT_EQ(calcul->EdNomFic.Text(), "essai");
     EXPECT_EQ(calcul->StBFDon.SimpleText(), "  Traiter les données crées");
     EXPECT_FALSE(calcul->BtChargeDon.Showing());
-    EXPECT_EQ(calcul->MemDon.Lines().size(), 10u);
-    EXPECT_EQ(calcul->MemDon.Lines().back(), "   ");
+    EXPECT_EQ(calcul->MemDon.Lines(), ReadLines("essai.pya")) << "the report is its file";
     user.Click(calcul->BtCalBrut);
   });
   backend.Then([&] {
@@ -467,12 +466,12 @@ TEST_F(EntryWindowTest, MultipleWindowHasItsDesignedLayout) {
             (std::vector<int>{455, 62, 49, 25}));
   w->Show();
   std::vector<const ui::Control*> visited;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     user.Tab();
     visited.push_back(w->ActiveControl());
   }
-  EXPECT_EQ(visited,
-            (std::vector<const ui::Control*>{&w->EdNbSeries, &w->EdDeg, &w->BtOK, &w->EdX}));
+  EXPECT_EQ(visited, (std::vector<const ui::Control*>{&w->EdNbSeries, &w->EdDeg, &w->BtOK, &w->EdN,
+                                                      &w->EdX}));
   w->Close();
 }
 

@@ -48,7 +48,7 @@ class GraphBatchTest : public ::testing::Test {
   void SetUp() override {
     SetDecimalSeparator('.');
     SaveData("essai", rkPolynomial, {{"1", "3"}, {"4", "20"}, {"10", "50"}});
-    SaveCoefficientFile({"essai"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+    SaveCoefficients("essai", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   }
   TempFolder folder;
 };
@@ -136,7 +136,7 @@ TEST_F(GraphBatchTest, AnotherRendererDrawsTheSvgAsThePng) {
     nuage.push_back({NumberText(x), NumberText(2.5 - 1.25 * x * x + (i % 13) - 6)});
   }
   SaveData("nuage", rkPolynomial, nuage);
-  SaveCoefficientFile({"nuage"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+  SaveCoefficients("nuage", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   for (const std::string base : {"essai", "nuage"}) {
     ASSERT_EQ(Graph(base + ".pyd -o g.svg").code, 0);
     ASSERT_EQ(Graph(base + ".pyd -o g.png").code, 0);
@@ -153,11 +153,11 @@ TEST_F(GraphBatchTest, AnotherRendererDrawsTheSvgAsThePng) {
 
 TEST_F(GraphBatchTest, RefusesWhatTheWindowRefusesAndWritesNothing) {
   SaveData("nuls", rkPolynomial, {{"1", "0"}, {"2", "0"}});
-  SaveCoefficientFile({"nuls"}, std::vector<std::string>(11, "1"));
+  SaveCoefficients("nuls", std::vector<std::string>(11, "1"));
   SaveData("seul", rkPolynomial, {{"1", "1"}});
   // Y of the second series and X of the third do not read; X^2 of the first is not read.
   SaveData("mauvais", rkPolynomial, {{"1", "3"}, {"4", "20"}, {"10", "50"}});
-  SaveCoefficientFile({"mauvais"}, std::vector<std::string>(11, "1"));
+  SaveCoefficients("mauvais", std::vector<std::string>(11, "1"));
   std::string bytes = FileBytes("mauvais.pyd");
   for (const auto& [line, text] : {std::pair{1, "x"}, std::pair{21, "2O"}, std::pair{22, "1O"}}) {
     std::size_t at = 0;

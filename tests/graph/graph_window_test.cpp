@@ -109,7 +109,7 @@ TEST_F(GraphWindowTest, GrapheAfterACalculationShowsItsWindowsDataAndIsReused) {
 }
 
 TEST_F(GraphWindowTest, GraphDataWindowDrawsASavedCalculation) {
-  SaveCoefficientFile({"essai"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+  SaveCoefficients("essai", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   WriteLines("essai.pyr", std::vector<std::string>{"RESULTATS D'ESSAI"});
   SaveData("autre", rkPolynomial, kPoints);
   backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
@@ -179,10 +179,10 @@ TEST_F(GraphWindowTest, GraphDataWindowDrawsASavedCalculation) {
 
 TEST_F(GraphWindowTest, AGraphThatCannotBeDrawnSaysWhyOnce) {
   // f(12) is beyond the range of a double.
-  SaveCoefficientFile({"essai"}, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1e300"});
-  SaveCoefficientFile({"WEssai"}, std::vector<std::string>(11, "1"));
+  SaveCoefficients("essai", {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1e300"});
+  SaveCoefficients("WEssai", std::vector<std::string>(11, "1"));
   SaveData("nuls", rkPolynomial, {{"1", "0"}, {"2", "0"}});
-  SaveCoefficientFile({"nuls"}, std::vector<std::string>(11, "1"));
+  SaveCoefficients("nuls", std::vector<std::string>(11, "1"));
   backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
   // No file chosen yet: the default base name has coefficients, but no point.
   backend.Then([this] { user.Click(menu->FGraphPoly->BtChargeDon); });
@@ -211,7 +211,7 @@ TEST_F(GraphWindowTest, AGraphThatCannotBeDrawnSaysWhyOnce) {
 }
 
 TEST_F(GraphWindowTest, TheImageIsSavedAndCopiedAsTheWindowDrawsIt) {
-  SaveCoefficientFile({"essai"}, {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
+  SaveCoefficients("essai", {"2.5", "0", "-1.25", "0", "0", "0", "0", "0", "0", "0", "0"});
   backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
   ChooseInGraphWindow("essai.pyd");
   backend.Then([this] { user.Click(menu->FGraphPoly->BtGraphe); });
@@ -248,7 +248,7 @@ TEST_F(GraphWindowTest, TheImageIsSavedAndCopiedAsTheWindowDrawsIt) {
 
 // 6 pixels a character: the label fits 505 pixels, 84 characters.
 TEST_F(GraphWindowTest, AFunctionLabelTooLongForTheWindowTakesTwoLines) {
-  SaveCoefficientFile({"essai"}, {"2.5", "1", "-1.25", "3", "4", "5", "6", "0", "0", "0", "0"});
+  SaveCoefficients("essai", {"2.5", "1", "-1.25", "3", "4", "5", "6", "0", "0", "0", "0"});
   backend.Then([this] { user.Choose(menu->GrapheFonctionPoly); });
   ChooseInGraphWindow("essai.pyd");
   backend.Then([this] { user.Click(menu->FGraphPoly->BtGraphe); });

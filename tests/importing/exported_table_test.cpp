@@ -92,6 +92,17 @@ TEST_F(ExportedTableTest, RecognisesTheSeparatorsAndTheHeaderOfCommonExports) {
   EXPECT_EQ(ExportedTable("x y\n1 2\n3 4\n", {}).Format().Decimal, ',');
 }
 
+TEST_F(ExportedTableTest, AHeaderIsTextAboveNumbersAndItsNamesAreRead) {
+  // A missing value heading a column of numbers is a value, not a name.
+  const ExportedTable missing("NA;1\n2;3\n4;5\n", {});
+  EXPECT_FALSE(missing.Format().Header);
+  EXPECT_EQ(missing.Preview(5).size(), 3u);
+  // A doubled quote inside a quoted name is one quote of the name.
+  const ExportedTable quoted("\"le \"\"x\"\" mesuré\",y\n1,2\n3,4\n", {});
+  EXPECT_TRUE(quoted.Format().Header);
+  EXPECT_EQ(quoted.Names(), (std::vector<std::string>{"le \"x\" mesuré", "y"}));
+}
+
 TEST_F(ExportedTableTest, TheFrenchExportGivesItsTwoColumnsUnderEitherRegionalSeparator) {
   const std::string text = "\"y\";\"x\"\n29,35;2,87\n23,32;8,79\n13,17;8,21\n";
   const std::vector<std::string> point = Values(ExportedTable(text, {}), rkMultiple, {"1", {}});

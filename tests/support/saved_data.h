@@ -30,3 +30,9 @@ inline void SaveData(const std::string& base, RegressionKind kind,
       kind == rkPolynomial ? kPolynomialVariableCount : static_cast<std::int32_t>(rows[0].size());
   SaveNewDataSet(data, lines, base, "");
 }
+
+// Saves the coefficient file of a base name, as a calculation leaves it.
+inline void SaveCoefficients(const std::string& base,
+                             const std::vector<std::string>& coefficients) {
+  WriteLines(TFamily{base}.FileName(FileRole::Coefficients), coefficients);
+}

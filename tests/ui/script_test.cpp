@@ -59,6 +59,31 @@ TEST(Script, AnotherBoxThanTheOneExpectedFails) {
                           "but the information box \"deux\" was shown");
 }
 
+// A work runs away from the windows: what it changes there itself, or a box it shows without
+// InWindows, fails; what it sends through InWindows runs on the window's thread.
+TEST(Script, AWorkThatTouchesAControlOrShowsABoxItselfFails) {
+  ui::test::User user;
+  const auto work = [&user](std::function<void()> inWork) {
+    return [&user, inWork](ui::test::Backend& backend, SampleWindow& window) {
+      window.BtOk.OnClick = [&window, inWork] {
+        ui::Application::Current().Work(window.Stb, [&](ui::WorkProgress&) { inWork(); });
+      };
+      backend.Then([&] { user.Click(window.BtOk); });
+      backend.ExpectInformation("fait");
+      backend.Then([&] { user.Close(window); });
+    };
+  };
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+      RunScenario(work([] {
+        ui::Application::Current().ActiveForm()->SetCaption("B");
+        ui::Application::Current().InWindows([] { ui::Information("fait"); });
+      })),
+      "the form \"B\" changed touched from a work's thread");
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(RunScenario(work([] { ui::Information("fait"); })),
+                                         "the information box \"fait\" touched from a work's");
+  RunScenario(work([] { ui::Application::Current().InWindows([] { ui::Information("fait"); }); }));
+}
+
 TEST(Script, TheUserCannotReachAHiddenControl) {
   ui::test::User user;
   EXPECT_NONFATAL_FAILURE(RunScenario([&](ui::test::Backend& backend, SampleWindow& window) {

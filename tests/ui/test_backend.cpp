@@ -124,7 +124,35 @@ void Backend::Expect(ui::BoxKind kind, ui::BoxIcon icon, std::string caption, st
   script_.push_back({{}, ui::Box{kind, icon, std::move(caption), std::move(text), {}}, answer});
 }
 
-std::unique_ptr<ui::FormPeer> Backend::CreatePeer(ui::Form&) { return nullptr; }
+// A peer that only watches which thread changes the form.
+class WatchingPeer : public ui::FormPeer {
+ public:
+  WatchingPeer(const Backend& backend, const ui::Form& form) : backend_(backend), form_(form) {}
+  void Show(bool, ui::Form*) override { Check("shown"); }
+  void Hide() override { Check("hidden"); }
+  void FormChanged(ui::FormProperty) override { Check("changed"); }
+  void ControlChanged(ui::Control& control, ui::Property) override {
+    backend_.CheckWindowThread("the control " + control.Name() + " of \"" + form_.Caption() + "\"");
+  }
+  void MenuChanged(ui::MenuItem&) override { Check("menu changed"); }
+  void FocusChanged(ui::WinControl*) override { Check("focus moved"); }
+
+ private:
+  void Check(const std::string& what) const {
+    backend_.CheckWindowThread("the form \"" + form_.Caption() + "\" " + what);
+  }
+  const Backend& backend_;
+  const ui::Form& form_;
+};
+
+std::unique_ptr<ui::FormPeer> Backend::CreatePeer(ui::Form& form) {
+  return std::make_unique<WatchingPeer>(*this, form);
+}
+
+void Backend::CheckWindowThread(const std::string& what) const {
+  if (std::this_thread::get_id() != windowThread_)
+    ADD_FAILURE() << what << " touched from a work's thread";
+}
 
 void Backend::RunLoop(const std::function<bool()>& done) {
   while (!done()) {
@@ -139,6 +167,7 @@ void Backend::RunLoop(const std::function<bool()>& done) {
 }
 
 ui::BoxAnswer Backend::ShowBox(ui::Form*, const ui::Box& box) {
+  CheckWindowThread("the " + Describe(box));
   boxes_.push_back(box);
   if (script_.empty() || !script_.front().expected) Abandon("unexpected " + Describe(box));
   const Step step = std::move(script_.front());
@@ -177,8 +206,47 @@ void Backend::ShowPrintPreview(ui::Form*, const ui::PageDocument& document) {
 
 void Backend::RunWork(const std::function<void()>& work,
                       const std::function<void()>& showProgress) {
-  work();
+  std::exception_ptr failure;
+  bool ended = false;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    const std::lock_guard lock(mutex_);
+    ended = true;
+    changed_.notify_all();
+  });
+  for (std::unique_lock lock(mutex_);;) {
+    changed_.wait(lock, [&] { return ended || !sent_.empty(); });
+    if (sent_.empty()) break;
+    Sent& sent = *sent_.front();
+    sent_.pop_front();
+    lock.unlock();
+    try {
+      (*sent.action)();
+    } catch (...) {
+      // Back to the work, which ends with it.
+      sent.failure = std::current_exception();
+    }
+    lock.lock();
+    sent.done = true;
+    changed_.notify_all();
+  }
+  worker.join();
   showProgress();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void Backend::InWindows(const std::function<void()>& action) {
+  if (std::this_thread::get_id() == windowThread_) return action();
+  Sent sent{&action, nullptr};
+  std::unique_lock lock(mutex_);
+  sent_.push_back(&sent);
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return sent.done; });
+  if (sent.failure) std::rethrow_exception(sent.failure);
 }
 
 }  // namespace ui::test

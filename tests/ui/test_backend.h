@@ -1,9 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/backend.h"
@@ -33,6 +37,10 @@
 //
 // User actions may also be called directly on a form shown with Show(); boxes they raise
 // take the next steps of the script all the same.
+//
+// A work runs on a thread of its own, as under the real windows: the window's thread waits
+// for it, running what it sends through InWindows. A work that changes a control or a form
+// of a window shown, or shows a box, itself fails the test.
 namespace ui::test {
 
 // Thrown to abandon a scenario after a failure has been recorded; it is no std::exception,
@@ -92,10 +100,12 @@ class Backend : public ui::Backend {
   ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
   void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
-  // A work runs at once, the user's next step waiting for it.
+  // A work runs on its own thread, the user's next step waiting for it.
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
-  void InWindows(const std::function<void()>& action) override { action(); }
+  void InWindows(const std::function<void()>& action) override;
+  // Fails the test when the caller is a work's thread: what it names was touched from there.
+  void CheckWindowThread(const std::string& what) const;
   std::optional<std::string> AskOpenFileName(ui::Form* owner,
                                              const ui::OpenFileDialog& dialog) override;
   // 6 pixels a character, as the canvas.
@@ -119,6 +129,17 @@ class Backend : public ui::Backend {
   void Expect(ui::BoxKind kind, ui::BoxIcon icon, std::string caption, std::string text,
               ui::BoxAnswer answer);
 
+  // What works send to the window's thread, while one runs.
+  struct Sent {
+    const std::function<void()>* action;
+    std::exception_ptr failure;
+    bool done = false;
+  };
+
+  std::thread::id windowThread_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Sent*> sent_;
   std::deque<Step> script_;
   std::vector<ui::Box> boxes_;
   std::vector<ui::PageDocument> printed_;
