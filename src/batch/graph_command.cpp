@@ -151,6 +151,7 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
     const ui::Picture image = Image(
         g, famille, LoadCoefficientFile(famille, kPolynomialVariableCount), line.Flag("--report"));
     ui::qt::SavePicture(image, *output, dpi);
+    MarkFilesWritten();
   } catch (const EGrapheImpossible& impossible) {
     PrintBoxText(impossible.what(), err);
     return 1;

@@ -66,6 +66,7 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
     throw RegressionsError("Le fichier " + dataFile +
                            " existe déjà. Utiliser --force pour le remplacer");
   WriteImportedDataSet(table, columns, rows, family, title);
+  MarkFilesWritten();
   out << dataFile << '\n' << family.FileName(FileRole::Display) << '\n';
   if (!table.VariableNames(columns).Empty()) out << family.FileName(FileRole::Names) << '\n';
   return 0;

@@ -22,6 +22,7 @@ int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
       subheading, lines, TodayShortDate());
   ReplaceFileWith(*pdf,
                   [&](const std::string& temporary) { ui::qt::WritePdf(document, temporary); });
+  MarkFilesWritten();
   out << *pdf << '\n';
   return 0;
 }
