@@ -3,6 +3,7 @@
 
 #include "batch/commands.h"
 #include "batch/file_names.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "stats/texte_diagnostics.h"
@@ -191,7 +192,10 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   if (residuals) CheckOutputName("--residuals", *residuals, {".csv"}, line.Arguments().front());
   TWorkspace& workspace = settings.Workspace;
   // The selection the calculation would make, on a report thrown away: no file is written.
-  workspace.ReadDataFile();
+  {
+    const FamilyReadLock committed(workspace.Family().BaseName);
+    workspace.ReadDataFile();
+  }
   workspace.SelectOnly(BatchRequest(settings, err));
   workspace.CalculateStatistics();
   const TStatistiques& stats = *workspace.Statistiques();

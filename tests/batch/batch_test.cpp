@@ -157,6 +157,7 @@ TEST_F(BatchTest, ImportReadsAFrenchExportAlikeUnderEitherRegionalSeparator) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err,
               "Champs séparés par des points-virgules, séparateur décimal « , », ligne d'en-tête\n"
+              "X : colonne 2 (dose), colonne 3 (pluie) ; Y : colonne 1 (rendement)\n"
               "1 ligne incomplète ignorée : ligne 4\n");
   }
   EXPECT_EQ(ReadLines("c.mud").ToVector(),
@@ -493,6 +494,27 @@ TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
         "Les fichiers \"v\" sont utilisés par un autre calcul.\nRéessayer quand il sera "
         "terminé.\n"))
         << r.err;
+    EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
+  }
+}
+
+// Readers take the family's lock: a journal planted beside it, naming a file of the user's
+// elsewhere, stops every one of them before it reads, and nothing is written.
+TEST_F(BatchTest, EveryReaderRecoversTheFamilyFirstAndRefusesAForeignJournal) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
+  WriteBytes(".v.journal", std::string("\0../profil\0v.pya\0fin", 20));
+  chmod(".v.journal", 0600);
+  const auto before = FolderBytes(kOwnFiles);
+  for (const std::string arguments : {"print v.pyr -o v.pdf", "graph v.pyd -o v.svg",
+                                      "stats v.pyd --brute", "calc v.pyd --brute"}) {
+    const Result r = Batch(arguments);
+    EXPECT_EQ(r.code, 1) << arguments;
+    EXPECT_EQ(r.err,
+              "Le journal \".v.journal\" est refusé : il nomme \"../profil\", qui n'est pas un "
+              "fichier de la famille. Les fichiers \"v\" ne seront pas utilisés tant qu'il ne sera "
+              "pas supprimé.\n")
+        << arguments;
     EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
   }
 }
