@@ -325,6 +325,17 @@ TEST_F(BatchTest, PrintRefusesAListingTooLongAndWhatIsNoRegularFile) {
   EXPECT_EQ(r.err, std::string("La liste de \"long.pyr\" ferait plus de 5000") +
                        " pages : elle n'est pas imprimée.\n");
   EXPECT_FALSE(std::filesystem::exists("long.pdf"));
+  // One line of 30 MiB is wrapped in a moment, and refused for its pages; one of 32 MiB is
+  // refused as it is read.
+  WriteBytes("ligne.coef", "1\r\n" + std::string(30 << 20, 'x') + "\r\n");
+  r = Batch("print ligne.coef -o ligne.pdf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("ferait plus de 5000 pages"), std::string::npos) << r.err;
+  WriteBytes("ligne.coef", "1\r\n" + std::string(32 << 20, 'x') + "\r\n");
+  r = Batch("print ligne.coef -o ligne.pdf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("ligne trop longue (32 Mio au plus)"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists("ligne.pdf"));
 
   ASSERT_EQ(mkfifo("tube.pyr", 0600), 0);
   r = Batch("print tube.pyr -o tube.pdf");
