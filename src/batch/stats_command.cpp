@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "batch/commands.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "stats/texte_diagnostics.h"
@@ -193,7 +194,10 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   CalcSettings settings = ReadCalcSettings(line, "stats");
   TWorkspace& workspace = settings.Workspace;
   // The selection the calculation would make, on a report thrown away: no file is written.
-  workspace.ReadDataFile();
+  {
+    const FamilyReadLock committed(workspace.Family().BaseName);
+    workspace.ReadDataFile();
+  }
   const bool sansConstante = line.Flag("--through-origin");
   // The report's sums can fail where an accurate solve needs none of them.
   const auto seul = [&](const RegressionsError& error) {

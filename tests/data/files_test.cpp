@@ -418,10 +418,21 @@ TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].size(), TextList::kMaxItem);
 
-  WriteBytes("long.mud", "1\r\n" + longest + "x\r\n1\r\n2\r\nT\r\n");
-  EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.mud", rkMultiple); }),
-            "Le fichier \"long.mud\" n'est pas un fichier de données valide : ligne trop "
-            "longue (32 Mio au plus)");
+  std::size_t given = 0;
+  ForEachLine("juste.pyr", [&](std::string_view line) { given = std::max(given, line.size()); });
+  EXPECT_EQ(given, TextList::kMaxItem);
+
+  // One byte more, whatever the line ends, for each reader.
+  const std::string tooLong =
+      "Le fichier \"long.mud\" n'est pas un fichier de données valide : ligne trop longue (32 "
+      "Mio au plus)";
+  for (const std::string end : {"\r\n", "\n"}) {
+    WriteBytes("long.mud", "1" + end + longest + "x" + end + "1" + end + "2" + end + "T" + end);
+    EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.mud", rkMultiple); }), tooLong);
+    EXPECT_EQ(MessageOf<DataFileError>([&] { ForEachLine("long.mud", [](std::string_view) {}); }),
+              tooLong);
+    EXPECT_EQ(MessageOf<DataFileError>([&] { ReadLines("long.mud"); }), tooLong);
+  }
 }
 
 // A link to a file elsewhere, a dangling one and a loop: each refused by name, the link left
