@@ -128,7 +128,7 @@ TEST_F(FilesTest, MultipleDataSetKeepsValuesAsTypedInTenCharacterFields) {
   EXPECT_EQ(FileBytes("m.mud"), Crlf({"1,5", " 10", "7", "2", " 10", "7", "3", " 10", "7", "4",
                                       " 10", "12345678901", "4", "3", "\xE9t\xE9"}));
   EXPECT_EQ(FileBytes("m.mua"),
-            Crlf({"       \xE9T\xE9", "       ", "        REGRESSION   MULTIPLE ", "    ",
+            Crlf({"       \xC9T\xC9", "       ", "        REGRESSION   MULTIPLE ", "    ",
                   "                DONNEES ",
                   "N\xB0Serie     X1..Xn var ind\xE9pendantes         Y  ", std::string(lines[6]),
                   std::string(lines[7]), std::string(lines[8]), std::string(lines[9])}));
