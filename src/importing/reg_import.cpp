@@ -70,6 +70,8 @@ TFRegImport::TFRegImport(TFCalculPoly& calcul, RegressionKind kind) : Calcul(cal
                 EdTitre, EdNom, BtImporter});
 
   OnShow = [this] { FormActivate(); };
+  OnCloseQuery = [this] { return !Table || ui::Confirm(ui::kAbandonnerModifications); };
+  SetShortcut(ui::kEscapeKey, [this] { CloseByUser(); });
   BtChoisir.OnClick = [this] { BtChoisirClick(); };
   EdFichier.OnKeyDown = [this](int key) { EdFichierKeyDown(key); };
   CbSeparateur.OnChange = [this] { CbSeparateurChange(); };
@@ -104,6 +106,8 @@ void TFRegImport::Charge() {
   Texte.clear();
   Imposes = {};
   MontreLecture();
+  // What the status line told of the earlier choice no longer holds.
+  StbImport.SetSimpleText(kInviteOuverture);
   const std::string path(Trimmed(EdFichier.Text()));
   if (path.empty()) return;
   ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
@@ -194,6 +198,7 @@ void TFRegImport::Recompte() {
     columns = Colonnes();
   } catch (const RegressionsError& error) {
     LaColonnesX.SetCaption(std::string(" ").append(error.what()));
+    StbImport.SetSimpleText(kInviteColonnes);
     return;
   }
   std::string noms = " X : ";
