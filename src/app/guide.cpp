@@ -71,10 +71,23 @@ const std::vector<std::string> kGuide = {
     "famille.",
     "",
     "LE CLAVIER",
-    "Tab et Maj+Tab passent d'une zone à l'autre ; Entrée valide une zone ou actionne le "
+    "Tout se fait au clavier. F10, Alt seul ou la touche Menu ouvrent la barre de menus ; Alt et "
+    "la lettre soulignée ouvrent un menu (R : Regression POLYNOMIALE, M : Régression MULTIPLE, "
+    "G : Gestion des Données, Q : Quitter, A : Aide), puis la lettre soulignée d'une commande la "
+    "choisit ; les flèches et Entrée aussi, Échap referme le menu.",
+    "Raccourcis de la fenêtre principale : Ctrl+N création d'une série polynomiale, Ctrl+M "
+    "création de séries multiples, Ctrl+O importer un fichier (polynomiale), Ctrl+E exécution du "
+    "calcul polynomial, Ctrl+G graphe de la fonction, Ctrl+D affichage des données, Ctrl+Q "
+    "quitter ; F1 ouvre ce guide depuis toute fenêtre.",
+    "Dans les fenêtres, Tab et Maj+Tab passent d'une zone à l'autre dans l'ordre où elles se "
+    "lisent ; Entrée dans une zone de saisie la valide et passe à la suivante, ou actionne le "
     "bouton qui a le focus ; dans une liste, les flèches, Début et Fin choisissent une ligne, "
-    "Entrée ou Espace l'ouvrent ; Échap ferme la fenêtre du calcul, du graphe, des "
-    "statistiques ou de la gestion des données ; F1 ouvre ce guide depuis toute fenêtre.",
+    "Entrée ou Espace l'ouvrent. Quand une boîte se ferme, le focus revient sur ce qui l'a "
+    "ouverte. Échap ferme la fenêtre du calcul, du graphe, des statistiques ou de la gestion des "
+    "données.",
+    "Dans l'aperçu avant impression, Ctrl+P imprime ; le bouton Imprimer a le focus à "
+    "l'ouverture (Entrée ou Espace l'actionnent) et Tab passe d'un bouton à l'autre ; Échap "
+    "ferme l'aperçu.",
 };
 
 }  // namespace
@@ -87,6 +100,7 @@ TFGuide::TFGuide() {
       {MemGuide, "", {8, 8, 584, 470}},
       {BtFermer, "FERMER", {517, 487, 75, 25}},
   });
+  MemGuide.SetDescription("Guide");
   MemGuide.SetFont(ui::Font::Points("Tahoma", 9));
   MemGuide.SetLines(TextList(kGuide));
   MemGuide.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});

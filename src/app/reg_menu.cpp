@@ -54,12 +54,33 @@ TFRegMenu::TFRegMenu() {
   APropos.OnClick = [this] { AProposClick(); };
   OnShow = [this] { FormShow(); };
   App().SetShortcut(ui::kF1Key, [this] { GuideClick(); });
+  SetKeys();
 
   FRegAff = ui::MakeForm<TFRegAff>();
   FCalculPoly = ui::MakeForm<TFCalculPoly>();
 }
 
 TFRegMenu::~TFRegMenu() { App().SetShortcut(ui::kF1Key, nullptr); }
+
+void TFRegMenu::SetKeys() {
+  RegressionMULTIPLE.SetMnemonic('M');
+  // The same letter for the same command in both kinds' menus.
+  for (ui::MenuItem* execution : {&ExecutionCalculPOL, &ExecCalculMul}) execution->SetMnemonic('X');
+  for (ui::MenuItem* ajout : {&AjoutlignePOL, &AjoutLigneMUL}) ajout->SetMnemonic('J');
+  for (ui::MenuItem* affichage : {&AffichageResulPOL, &AffichResultMUL})
+    affichage->SetMnemonic('A');
+  ModifTitre.SetMnemonic('T');
+  APropos.SetMnemonic('P');
+
+  CreationSeriePOL.SetShortcut(ui::Ctrl('N'));
+  CreationSeriesMUL.SetShortcut(ui::Ctrl('M'));
+  ImportationPOL.SetShortcut(ui::Ctrl('O'));
+  ExecutionCalculPOL.SetShortcut(ui::Ctrl('E'));
+  GrapheFonctionPoly.SetShortcut(ui::Ctrl('G'));
+  Affichage.SetShortcut(ui::Ctrl('D'));
+  Quitter.SetShortcut(ui::Ctrl('Q'));
+  Guide.SetShortcut(ui::kF1Key);
+}
 
 void TFRegMenu::RegressionPolyClick() {
   if (!FAffGraph) FAffGraph = ui::MakeForm<TFAffGraph>(*FCalculPoly);

@@ -51,7 +51,7 @@ class TFRegMenu : public ui::Form {
   ui::MenuItem ModifTitre{GestionDonnees, "ModifTitre", "Modfification du Titre"};
   ui::MenuItem Quitter{MmRegmenu, "Quitter", "    Quitter"};
   ui::MenuItem Aide{MmRegmenu, "Aide", "Aide"};
-  ui::MenuItem Guide{Aide, "Guide", "Guide\tF1"};
+  ui::MenuItem Guide{Aide, "Guide", "Guide"};
   ui::MenuItem APropos{Aide, "APropos", "À propos"};
 
   // Where the examples offered at the first start come from; empty, none are offered.
@@ -101,6 +101,8 @@ class TFRegMenu : public ui::Form {
   void ModifTitreClick();
 
  private:
+  // The letters that reach the items from the keyboard, and the keys of the common commands.
+  void SetKeys();
   void ModeAffichage();
   void ModeAjout();
   void ModeModification();

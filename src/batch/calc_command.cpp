@@ -79,6 +79,7 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   TWorkspace& workspace = settings.Workspace;
   workspace.OpenForOneCalculation();
   TCalcul calcul = workspace.Calculate(BatchRequest(settings, err));
+  MarkFilesWritten();
   WriteConsoleText(calcul.Lignes, out);
   // The boxes the window shows after a calculation: its statistics missing, or its warning.
   try {

@@ -67,7 +67,9 @@ const std::vector<Command>& Commands() {
            {{"--kind", "polynomial|multiple", "le genre de régression"},
             {"--title", "T", "le titre du jeu de données"},
             {"--base", "NOM", "le nom du jeu de données (par défaut " + kDefaultBaseName + ")"},
-            {"--force", "", "remplace un fichier de données qui existe"},
+            {"--force", "",
+             "remplace un jeu de données qui existe ; ses résultats et ses coefficients sont "
+             "supprimés"},
             {"--separator", "C",
              "le séparateur des valeurs : « ; », « , », « \\t » ou « » (par défaut : reconnu "
              "sur les premières lignes)"},
@@ -88,6 +90,13 @@ const std::vector<Command>& Commands() {
   };
   return commands;
 }
+
+namespace {
+bool filesWritten = false;
+}  // namespace
+
+void MarkFilesWritten() { filesWritten = true; }
+bool FilesWritten() { return filesWritten; }
 
 const Command* FindCommand(const std::string& name) {
   for (const Command& command : Commands())

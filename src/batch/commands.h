@@ -22,6 +22,15 @@ const std::vector<Command>& Commands();
 // Nothing when no command has that name.
 const Command* FindCommand(const std::string& name);
 
+// Exit codes besides 0, 1 (an error: no file changed) and 2 (bad usage).
+inline constexpr int kExitFilesWritten = 3;   // the files written, what follows not shown
+inline constexpr int kExitInterrupted = 128;  // plus the signal's number
+
+// Marks the moment a command's files are written: a fault after it is told as one of what
+// the command shows, never as one of its files, with kExitFilesWritten.
+void MarkFilesWritten();
+bool FilesWritten();
+
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err);

@@ -57,6 +57,9 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
       ReadImportInput(line.Arguments().empty() ? "-" : line.Arguments().front()), options);
   PrintBoxText(FormatDescription(table.Format()), err);
   const ChosenColumns columns = table.Choose(regressionKind, choice);
+  PrintBoxText(table.ColumnsDescription(columns) +
+                   (columns.LeftOut.empty() ? "" : " (--x et --y pour en choisir d'autres)"),
+               err);
   const TableRows rows = table.Read(regressionKind, columns, line.Flag("--skip-incomplete"));
   if (rows.Incomplete > 0) PrintBoxText(SkippedRowsText(rows), err);
 
@@ -66,6 +69,7 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
     throw RegressionsError("Le fichier " + dataFile +
                            " existe déjà. Utiliser --force pour le remplacer");
   WriteImportedDataSet(table, columns, rows, family, title);
+  MarkFilesWritten();
   out << dataFile << '\n' << family.FileName(FileRole::Display) << '\n';
   if (!table.VariableNames(columns).Empty()) out << family.FileName(FileRole::Names) << '\n';
   return 0;

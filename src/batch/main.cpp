@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/commands.h"
+#include "batch/supervision.h"
 #include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/number_text.h"
@@ -22,7 +23,10 @@ std::string Usage() {
   for (const Command& command : Commands()) usage += UsageLines(command.Syntax);
   return usage +
          "  regressions-batch --help | --version\n"
-         "  regressions-batch COMMANDE --help\n";
+         "  regressions-batch COMMANDE --help\n"
+         "codes de sortie : 0 fait, 1 erreur (aucun fichier changé), 2 mauvais usage,\n"
+         "  3 fichiers écrits mais ce qui suivait n'a pas pu être affiché,\n"
+         "  130 ou 143 interrompu par SIGINT ou SIGTERM (fichiers tous anciens ou tous écrits)\n";
 }
 
 void SetSeparator(const CommandLine& line) {
@@ -78,7 +82,20 @@ int Run(const std::vector<std::string>& words) {
   const CommandLine line({words.begin() + 1, words.end()}, accepted);
   if (line.Flag("--help") || line.Flag("-h")) return Print(CommandHelp(command->Syntax));
   SetSeparator(line);
+  if (const std::optional<int> code = SuperviseCommand(FilesWrittenBy(command->Syntax.Name, line)))
+    return *code;
   return RunPrinting([&](std::ostream& out) { return command->Run(line, out, std::cerr); });
+}
+
+// A fault once the files are written is one of showing what follows them.
+int Failed(const std::string& message) {
+  if (!FilesWritten()) {
+    PrintBoxText(ErrorBoxText(message), std::cerr);
+    return 1;
+  }
+  PrintBoxText("Les fichiers sont écrits ; l'affichage a échoué : " + ErrorBoxText(message),
+               std::cerr);
+  return kExitFilesWritten;
 }
 
 }  // namespace
@@ -91,9 +108,8 @@ int main(int argc, char** argv) {
     std::cerr << "regressions-batch : " << error.Message << "\n" << Usage();
     return 2;
   } catch (const std::exception& error) {
-    PrintBoxText(ErrorBoxText(error), std::cerr);
+    return Failed(ErrorMessage(error));
   } catch (...) {
-    PrintBoxText(ErrorBoxText(kErreurInattendue), std::cerr);
+    return Failed(kErreurInattendue);
   }
-  return 1;
 }

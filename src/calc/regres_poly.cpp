@@ -46,7 +46,12 @@ TFCalculPoly::TFCalculPoly(RegressionKind kind) : Espace({kDefaultBaseName, kind
       {BtTest, " OK", {311, 50, 49, 25}},
       {Label1, "On préconise pour F des valeurs aux environs de 4", {8, 72}},
   });
+  // STATISTIQUES stands left of GRAPHE.
+  const int graphe = BtGraphe.TabOrder();
+  BtGraphe.SetTabOrder(BtStats.TabOrder());
+  BtStats.SetTabOrder(graphe);
   FlbListDon.SetMask(FileMask({{kind, FileRole::Data}}));
+  FlbListDon.SetDescription("Fichiers de données");
 
   MemDon.SetBounds(8, 260, 513, 308);
   MemDon.SetFont(ui::Font::Points("Courier New", 9));

@@ -63,6 +63,7 @@ TFStatistiques::TFStatistiques() {
   for (int j = 0; j < kValeursMax; ++j) {
     LbX.push_back(std::make_unique<ui::Label>(*this, "LbX" + IntegerText(j + 1)));
     EdX.push_back(std::make_unique<ui::Edit>(*this, "EdX" + IntegerText(j + 1)));
+    LbX.back()->SetCaption("X" + IntegerText(j + 1) + " =");
     LbX.back()->SetBounds(8 + j * kPasX, 591, kLargeurLibelleX, 17);
     EdX.back()->SetBounds(8 + j * kPasX + kLargeurLibelleX, 589, kLargeurEditX, 21);
     for (ui::Control* control :
@@ -72,6 +73,11 @@ TFStatistiques::TFStatistiques() {
       if (key == ui::kEnterKey) BtPrevoirClick();
     };
   }
+  // Read as the window is: the values, PRÉVOIR after them, then the buttons below.
+  int ordre = EdX.back()->TabOrder();
+  for (ui::Control* bouton : std::initializer_list<ui::Control*>{&BtPrevoir, &BtImprim, &BtCopier})
+    bouton->SetTabOrder(++ordre);
+  MemStats.SetDescription("Tableau des statistiques");
   MemStats.SetFont(ui::Font::Points("Courier New", 9));
   MemStats.SetWordWrap(false);
   MemStats.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});

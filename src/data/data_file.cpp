@@ -1,9 +1,8 @@
 // Reading a data file: its three closing lines, then its values straight into numbers.
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -14,13 +13,15 @@
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/parallel.h"
+#include "data/real_syntax.h"
 #include "data/regular_file.h"
 #include "data/series_data.h"
 
 namespace {
 
-constexpr std::size_t kBytesPerPart = 4 << 20;
-constexpr std::size_t kBlockBytes = 1 << 20;
+// The value lines are read a chunk of about this many bytes at a time, as many at once as
+// there are cores.
+constexpr std::size_t kChunkBytes = 4 << 20;
 
 [[noreturn]] void RefuseLongLine(const std::string& path) {
   RefuseDataFile(path, "ligne trop longue (32 Mio au plus)");
@@ -113,7 +114,7 @@ struct Counts {
 };
 
 Counts CheckedCounts(const std::string& path, const std::string& seriesLine,
-                     const std::string& variablesLine, std::size_t valueLines,
+                     const std::string& variablesLine,
                      std::optional<RegressionKind> kind = std::nullopt) {
   Counts counts{};
   counts.Variables = ReadInteger(variablesLine);
@@ -131,42 +132,16 @@ Counts CheckedCounts(const std::string& path, const std::string& seriesLine,
   if (counts.Series <= 0)
     RefuseDataFile(path,
                    "le nombre de séries (" + IntegerText(counts.Series) + ") doit être positif");
+  return counts;
+}
+
+// The value lines a file holds, against the counts of its closing lines.
+void CheckLineCount(const std::string& path, const Counts& counts, std::size_t valueLines) {
   if (valueLines != counts.Values())
     RefuseDataFile(path, IntegerText(static_cast<long long>(valueLines)) + " valeurs pour " +
                              IntegerText(counts.Series) + " séries de " +
                              IntegerText(counts.Variables) + " valeurs (" +
                              IntegerText(static_cast<long long>(counts.Values())) + " attendues)");
-  return counts;
-}
-
-// The value lines cut into parts that start at line starts, one per core.
-std::vector<off_t> PartBounds(const ReadOnlyFile& file, off_t end) {
-  const std::size_t parts = SliceCount(static_cast<std::size_t>(end), kBytesPerPart);
-  std::vector<off_t> bounds = {0};
-  for (std::size_t k = 1; k < parts; ++k)
-    bounds.push_back(
-        std::max(bounds.back(), file.NextLineStart(end * off_t(k) / off_t(parts), end)));
-  bounds.push_back(end);
-  return bounds;
-}
-
-// What counting the lines of each part gives: the first value index of each part.
-std::vector<std::size_t> LineCounts(const ReadOnlyFile& file, const std::vector<off_t>& bounds) {
-  std::vector<std::size_t> counts(bounds.size() - 1);
-  ParallelParts(counts.size(), [&](std::size_t k) {
-    std::vector<char> buffer(kBlockBytes);
-    std::size_t lines = 0;
-    for (off_t at = bounds[k]; at < bounds[k + 1];) {
-      const std::size_t count = file.ReadAt(
-          buffer.data(),
-          static_cast<std::size_t>(std::min<off_t>(buffer.size(), bounds[k + 1] - at)), at);
-      if (count == 0) break;
-      lines += static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + count, '\n'));
-      at += off_t(count);
-    }
-    counts[k] = lines;
-  });
-  return counts;
 }
 
 // The error of a value line that does not read, naming the file and the line, and the other
@@ -189,200 +164,176 @@ std::exception_ptr BadValueError(const std::string& path, std::size_t index, std
   return std::make_exception_ptr(ConversionError(message));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Reads the value line at at the quick way, when it is blanks, a number of plain form and
-// blanks, then its line end: returns where the next line starts. Nothing when the line is of
-// any other form or lies beyond stop, for the careful way to read it. A number of at most 19
-// digits whose digits make an integer below 2^53 and whose power of ten is a double's own
-// reads as that integer times or divided by the power: one rounding, the exact one that
-// from_chars makes of the text, which reads any other.
-const char* QuickValue(const char* at, const char* stop, char separator, double& value) {
-  while (at < stop && *at == ' ') ++at;
-  const char* const start = at;
-  const bool negative = at < stop && *at == '-';
-  if (at < stop && (*at == '-' || *at == '+')) ++at;
-  std::uint64_t digits = 0;
-  int scale = 0;  // the power of ten of the last digit
-  const char* first = at;
-  while (at < stop && IsDigit(*at)) digits = digits * 10 + std::uint64_t(*at++ - '0');
-  std::ptrdiff_t count = at - first;
-  const char* point = nullptr;
-  if (at < stop && *at == separator) {
-    point = at++;
-    first = at;
-    while (at < stop && IsDigit(*at)) digits = digits * 10 + std::uint64_t(*at++ - '0');
-    count += at - first;
-    scale = -static_cast<int>(at - first);
-  }
-  if (count == 0) return nullptr;
-  bool exponentRead = true;
-  if (at < stop && (*at == 'E' || *at == 'e')) {
-    ++at;
-    const bool below = at < stop && *at == '-';
-    if (at < stop && (*at == '-' || *at == '+')) ++at;
-    first = at;
-    int exponent = 0;
-    while (at < stop && IsDigit(*at)) {
-      if (exponent < 10000) exponent = exponent * 10 + (*at - '0');
-      ++at;
-    }
-    if (at == first) return nullptr;
-    scale += below ? -exponent : exponent;
-    exponentRead = at - first <= 4;
-  }
-  const char* const numberEnd = at;
-  while (at < stop && *at == ' ') ++at;
-  if (at < stop && *at == '\r') ++at;
-  if (at == stop || *at != '\n') return nullptr;
-
-  if (count <= 19 && exponentRead && digits < (std::uint64_t{1} << 53) &&
-      std::abs(scale) < int(kExactPowers.size())) {
-    const double whole = static_cast<double>(digits);
-    value = scale < 0 ? whole / kExactPowers[-scale] : whole * kExactPowers[scale];
-    if (negative) value = -value;
-    return at + 1;
-  }
-  const char* number = *start == '+' ? start + 1 : start;
-  char copy[64];
-  if (point && separator != '.') {
-    if (numberEnd - number > std::ptrdiff_t(sizeof copy)) return nullptr;
-    std::copy(number, numberEnd, copy);
-    copy[point - number] = '.';
-    if (std::from_chars(copy, copy + (numberEnd - number), value).ec != std::errc()) return nullptr;
-  } else if (std::from_chars(number, numberEnd, value).ec != std::errc()) {
-    return nullptr;
-  }
-  return at + 1;
-}
-
-// Reads the value lines of one part in blocks, from value first on: quick(index, line, stop)
-// reads value index at line and gives where the next line starts, or null when the value needs
-// its whole line, which careful(index, text) then reads.
-template <class Quick, class Careful>
-void ReadValueLines(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
-                    std::size_t values, Quick quick, Careful careful) {
-  std::vector<char> buffer(kBlockBytes);
-  std::size_t index = first;
-  for (off_t at = begin; at < end && index < values;) {
-    const std::size_t count = file.ReadAt(
-        buffer.data(), static_cast<std::size_t>(std::min<off_t>(buffer.size(), end - at)), at);
-    if (count == 0) return;
-    const char* const start = buffer.data();
-    const char* const stop = start + count;
-    const char* line = start;
-    for (; index < values; ++index) {
-      const char* next = quick(index, line, stop);
-      if (!next) {
-        const char* newline = static_cast<const char*>(std::memchr(line, '\n', stop - line));
-        if (!newline) break;
-        careful(index, WithoutCarriageReturn(std::string_view(line, newline - line)));
-        next = newline + 1;
-      }
-      line = next;
-    }
-    if (line == start) {
-      if (at + off_t(count) >= end) return;
-      // A line longer than the buffer: a larger one reads it whole.
-      if (buffer.size() > TextList::kMaxItem) RefuseLongLine(file.Path());
-      buffer.resize(buffer.size() * 2);
-    }
-    at += line - start;
-  }
-}
-
 // How a value line that the quick reading left reads: a control byte makes it no number.
 NumberReading CarefulReading(std::string_view text, double& number) {
   return HasControlByte(text) ? NumberReading::NotANumber : ReadNumberText(text, number);
 }
 
-// Reads the values of one part, from value first on, keeping the first bad value of each
-// column.
-void ReadPart(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
-              const Counts& counts, double* numbers, std::vector<TBadValue>& bad) {
-  const auto columns = static_cast<std::size_t>(counts.Variables);
-  const char separator = DecimalSeparator();
-  std::array<bool, kMaxVariableCount> columnBad{};
-  ReadValueLines(
-      file, begin, end, first, counts.Values(),
-      [&](std::size_t index, const char* line, const char* stop) {
-        return QuickValue(line, stop, separator, numbers[index]);
-      },
-      [&](std::size_t index, std::string_view text) {
-        double& number = numbers[index];
-        const NumberReading reading = CarefulReading(text, number);
-        if (reading == NumberReading::Read) return;
-        number = std::numeric_limits<double>::quiet_NaN();
-        if (!std::exchange(columnBad[index % columns], true))
-          bad.push_back({index, BadValueError(file.Path(), index, text, reading)});
-      });
+// The value lines cut into chunks that start at line starts.
+std::vector<off_t> ChunkBounds(const ReadOnlyFile& file, off_t end) {
+  const auto bytes = static_cast<std::size_t>(end);
+  const std::size_t chunks =
+      std::max(SliceCount(bytes, kChunkBytes), (bytes + kChunkBytes - 1) / kChunkBytes);
+  std::vector<off_t> bounds = {0};
+  for (std::size_t k = 1; k < chunks; ++k)
+    bounds.push_back(
+        std::max(bounds.back(), file.NextLineStart(end * off_t(k) / off_t(chunks), end)));
+  bounds.push_back(end);
+  return bounds;
 }
 
-// Reads the first and the last value of each series of one part, as ReadPart reads them, and
-// steps over the others; the first of them that does not read is kept.
-void ReadPartXY(const ReadOnlyFile& file, off_t begin, off_t end, std::size_t first,
-                const Counts& counts, TSeriesXY& xy, std::optional<TBadValue>& bad) {
-  const auto columns = static_cast<std::size_t>(counts.Variables);
-  const char separator = DecimalSeparator();
-  // Where value index goes: X or Y of its series, or nowhere.
-  const auto target = [&](std::size_t index) -> double* {
-    const std::size_t column = index % columns;
-    if (column == 0) return &xy.X[index / columns];
-    return column == columns - 1 ? &xy.Y[index / columns] : nullptr;
-  };
-  ReadValueLines(
-      file, begin, end, first, counts.Values(),
-      [&](std::size_t index, const char* line, const char* stop) -> const char* {
-        double* number = target(index);
-        return number ? QuickValue(line, stop, separator, *number) : nullptr;
-      },
-      [&](std::size_t index, std::string_view text) {
-        double* number = target(index);
-        if (number == nullptr) return;
-        const NumberReading reading = CarefulReading(text, *number);
-        if (reading != NumberReading::Read && !bad)
-          bad = TBadValue{index, BadValueError(file.Path(), index, text, reading)};
-      });
-}
-
-// A data file cut into parts at line ends, its counts checked: part k runs from bounds[k] to
-// bounds[k + 1] and starts at value firsts[k].
-struct PartedFile {
-  ReadOnlyFile File;
-  Trailer Tail;
-  std::vector<off_t> Bounds;
-  std::vector<std::size_t> Firsts;
-  Counts Sizes;
-
-  PartedFile(const std::string& path, std::optional<RegressionKind> kind)
-      : File(path), Tail(ReadTrailer(File)), Bounds(PartBounds(File, Tail.Start)) {
-    const std::vector<std::size_t> lines = LineCounts(File, Bounds);
-    Firsts.assign(lines.size() + 1, 0);
-    for (std::size_t k = 0; k < lines.size(); ++k) Firsts[k + 1] = Firsts[k] + lines[k];
-    Sizes = CheckedCounts(path, Tail.Series, Tail.Variables, Firsts.back(), kind);
+// The index of the first line of each chunk, known once the chunks before it are counted.
+// Chunks are taken in order, so that a chunk only waits for those being counted.
+class ChunkFirsts {
+ public:
+  explicit ChunkFirsts(std::size_t chunks) : firsts_(chunks + 1) {
+    for (std::size_t k = 1; k <= chunks; ++k) firsts_[k] = kUnknown;
   }
-  std::size_t Parts() const { return Bounds.size() - 1; }
-  // Runs read(k) on every core for each part that holds values.
-  template <class Read>
-  void ReadParts(Read read) const {
-    ParallelParts(Parts(), [&](std::size_t k) {
-      if (Firsts[k] < Sizes.Values()) read(k);
-    });
+  // Tells that chunk k holds that many lines; returns the index of its first line, or nothing
+  // when a chunk before it failed.
+  std::optional<std::size_t> Counted(std::size_t k, std::size_t lines) {
+    firsts_[k].wait(kUnknown);
+    const std::size_t first = firsts_[k];
+    firsts_[k + 1] = first == kFailed ? kFailed : first + lines;
+    firsts_[k + 1].notify_all();
+    if (first == kFailed) return std::nullopt;
+    return first;
   }
+  // Chunk k failed before it was counted: the chunks after it wait for it no more.
+  void Failed(std::size_t k) {
+    std::size_t unknown = kUnknown;
+    if (firsts_[k + 1].compare_exchange_strong(unknown, kFailed)) firsts_[k + 1].notify_all();
+  }
+  // Every line, once every chunk is counted; nothing when one failed first.
+  std::optional<std::size_t> Total() const {
+    const std::size_t total = firsts_.back();
+    if (total == kUnknown || total == kFailed) return std::nullopt;
+    return total;
+  }
+
+ private:
+  static constexpr std::size_t kUnknown = SIZE_MAX, kFailed = SIZE_MAX - 1;
+  std::vector<std::atomic<std::size_t>> firsts_;
 };
 
-// Of the bad values of the parts, in order, the first of each column.
-std::vector<TBadValue> FirstOfEachColumn(const std::vector<std::vector<TBadValue>>& parts,
+// A data file read in one pass: each chunk of its value lines is read once, its lines
+// counted, then its values read as soon as the chunks before it are counted, on every core.
+// The counts are checked once every line is counted, before any error that reading met.
+class DataFileReader {
+ public:
+  DataFileReader(const std::string& path, RegressionKind kind)
+      : file_(path),
+        tail_(ReadTrailer(file_)),
+        bounds_(ChunkBounds(file_, tail_.Start)),
+        counts_(TrailerCounts(kind)) {}
+
+  const Trailer& Tail() const { return tail_; }
+  const Counts& Sizes() const { return counts_; }
+  std::size_t Chunks() const { return bounds_.size() - 1; }
+
+  // Gives every value line to value(k, index, line, stop) in chunk k, where line starts and
+  // stop ends the chunk's bytes; it returns where the next line starts, or null when the
+  // line must be read whole, which careful(k, index, text) then reads.
+  template <class Quick, class Careful>
+  void Read(Quick quick, Careful careful) {
+    ChunkFirsts firsts(Chunks());
+    // A chunk that fails leaves the others to be counted; the failure of the first in order
+    // is the one a reading in order would meet.
+    std::vector<std::exception_ptr> failures(Chunks());
+    std::atomic<std::size_t> next{0};
+    ParallelParts(SliceCount(Chunks(), 1), [&](std::size_t) {
+      std::vector<char> buffer;
+      for (std::size_t k; (k = next++) < Chunks();) {
+        try {
+          ReadChunk(k, buffer, firsts, quick, careful);
+        } catch (...) {
+          failures[k] = std::current_exception();
+          firsts.Failed(k);
+        }
+      }
+    });
+    if (const std::optional<std::size_t> lines = firsts.Total())
+      CheckLineCount(file_.Path(), counts_, *lines);
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+  }
+
+ private:
+  Counts TrailerCounts(RegressionKind kind) {
+    const Counts counts = CheckedCounts(file_.Path(), tail_.Series, tail_.Variables, kind);
+    // Every value is a line, of one byte at least: more values than bytes are surely missing,
+    // and are counted before any room is made for them.
+    if (counts.Values() > static_cast<std::size_t>(tail_.Start)) {
+      std::size_t lines = 0;
+      ReadChunks([&](std::string_view bytes) {
+        lines += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+      });
+      CheckLineCount(file_.Path(), counts, lines);
+    }
+    return counts;
+  }
+
+  // Gives the bytes of the value lines to take, a chunk at a time, in order.
+  template <class Take>
+  void ReadChunks(Take take) const {
+    std::vector<char> buffer(kChunkBytes);
+    for (off_t at = 0; at < tail_.Start;) {
+      const std::size_t count = file_.ReadAt(
+          buffer.data(), static_cast<std::size_t>(std::min<off_t>(buffer.size(), tail_.Start - at)),
+          at);
+      if (count == 0) break;
+      take(std::string_view(buffer.data(), count));
+      at += off_t(count);
+    }
+  }
+
+  template <class Quick, class Careful>
+  void ReadChunk(std::size_t k, std::vector<char>& buffer, ChunkFirsts& firsts, Quick& quick,
+                 Careful& careful) const {
+    buffer.resize(static_cast<std::size_t>(bounds_[k + 1] - bounds_[k]));
+    const std::size_t count = file_.ReadAt(buffer.data(), buffer.size(), bounds_[k]);
+    const char* const start = buffer.data();
+    const char* const stop = start + count;
+    const std::optional<std::size_t> first =
+        firsts.Counted(k, static_cast<std::size_t>(std::count(start, stop, '\n')));
+    if (!first) return;
+    std::size_t index = *first;
+    for (const char* line = start; line < stop && index < counts_.Values(); ++index) {
+      const char* next = quick(k, index, line, stop);
+      if (!next) {
+        const char* newline = static_cast<const char*>(std::memchr(line, '\n', stop - line));
+        if (!newline) newline = stop;
+        const std::string_view text = WithoutCarriageReturn(std::string_view(line, newline - line));
+        if (text.size() > TextList::kMaxItem) RefuseLongLine(file_.Path());
+        careful(k, index, text);
+        next = newline + 1;
+      } else if (WithoutCarriageReturn(std::string_view(line, next - 1 - line)).size() >
+                 TextList::kMaxItem) {
+        RefuseLongLine(file_.Path());
+      }
+      line = next;
+    }
+  }
+
+  ReadOnlyFile file_;
+  Trailer tail_;
+  std::vector<off_t> bounds_;
+  Counts counts_;
+};
+
+// The bad values of one chunk, the first of each column.
+struct ChunkBadValues {
+  std::array<bool, kMaxVariableCount> Column{};
+  std::vector<TBadValue> Values;
+};
+
+// Of the bad values of the chunks, in order, the first of each column.
+std::vector<TBadValue> FirstOfEachColumn(const std::vector<ChunkBadValues>& chunks,
                                          std::size_t columns) {
   std::vector<TBadValue> kept;
   std::array<bool, kMaxVariableCount> columnBad{};
-  for (const std::vector<TBadValue>& part : parts)
-    for (const TBadValue& bad : part)
+  for (const ChunkBadValues& chunk : chunks)
+    for (const TBadValue& bad : chunk.Values)
       if (!std::exchange(columnBad[bad.Index % columns], true)) kept.push_back(bad);
   return kept;
 }
@@ -395,37 +346,63 @@ void RefuseDataFile(const std::string& path, const std::string& reason) {
 }
 
 TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
-  const PartedFile parted(path, kind);
-  const Counts& counts = parted.Sizes;
+  DataFileReader reader(path, kind);
+  const Counts& counts = reader.Sizes();
+  const auto columns = static_cast<std::size_t>(counts.Variables);
+  const char separator = DecimalSeparator();
   TSeriesValues::Numbers numbers(counts.Values());
-  std::vector<std::vector<TBadValue>> bad(parted.Parts());
-  parted.ReadParts([&](std::size_t k) {
-    ReadPart(parted.File, parted.Bounds[k], parted.Bounds[k + 1], parted.Firsts[k], counts,
-             numbers.data(), bad[k]);
-  });
+  std::vector<ChunkBadValues> bad(reader.Chunks());
+  reader.Read(
+      [&](std::size_t, std::size_t index, const char* line, const char* stop) {
+        return ReadValueLine(line, stop, separator, numbers[index]);
+      },
+      [&](std::size_t k, std::size_t index, std::string_view text) {
+        double& number = numbers[index];
+        const NumberReading reading = CarefulReading(text, number);
+        if (reading == NumberReading::Read) return;
+        number = std::numeric_limits<double>::quiet_NaN();
+        if (!std::exchange(bad[k].Column[index % columns], true))
+          bad[k].Values.push_back({index, BadValueError(path, index, text, reading)});
+      });
   TSeriesData data;
   data.Kind = kind;
-  data.Title = parted.Tail.Title;
+  data.Title = reader.Tail().Title;
   data.SeriesCount = counts.Series;
   data.VariableCount = counts.Variables;
-  data.Values = TSeriesValues(std::move(numbers),
-                              FirstOfEachColumn(bad, static_cast<std::size_t>(counts.Variables)));
+  data.Values = TSeriesValues(std::move(numbers), FirstOfEachColumn(bad, columns));
   return data;
 }
 
 TSeriesXY LoadDataFileXY(const std::string& path) {
-  const PartedFile parted(path, rkPolynomial);
-  const Counts& counts = parted.Sizes;
+  DataFileReader reader(path, rkPolynomial);
+  const Counts& counts = reader.Sizes();
+  const auto columns = static_cast<std::size_t>(counts.Variables);
+  const char separator = DecimalSeparator();
   TSeriesXY xy;
-  xy.Title = parted.Tail.Title;
+  xy.Title = reader.Tail().Title;
   xy.SeriesCount = counts.Series;
   xy.X.resize(static_cast<std::size_t>(counts.Series));
   xy.Y.resize(static_cast<std::size_t>(counts.Series));
-  std::vector<std::optional<TBadValue>> bad(parted.Parts());
-  parted.ReadParts([&](std::size_t k) {
-    ReadPartXY(parted.File, parted.Bounds[k], parted.Bounds[k + 1], parted.Firsts[k], counts, xy,
-               bad[k]);
-  });
+  // Where value index goes: X or Y of its series, or nowhere.
+  const auto target = [&](std::size_t index) -> double* {
+    const std::size_t column = index % columns;
+    if (column == 0) return &xy.X[index / columns];
+    return column == columns - 1 ? &xy.Y[index / columns] : nullptr;
+  };
+  // The first value of each chunk that does not read.
+  std::vector<std::optional<TBadValue>> bad(reader.Chunks());
+  reader.Read(
+      [&](std::size_t, std::size_t index, const char* line, const char* stop) -> const char* {
+        double* number = target(index);
+        return number ? ReadValueLine(line, stop, separator, *number) : nullptr;
+      },
+      [&](std::size_t k, std::size_t index, std::string_view text) {
+        double* number = target(index);
+        if (number == nullptr) return;
+        const NumberReading reading = CarefulReading(text, *number);
+        if (reading != NumberReading::Read && !bad[k])
+          bad[k] = TBadValue{index, BadValueError(path, index, text, reading)};
+      });
   for (const std::optional<TBadValue>& first : bad)
     if (first) std::rethrow_exception(first->Error);
   return xy;
@@ -436,7 +413,8 @@ TDataFileLines LoadDataFileLines(const std::string& path) {
   if (lines.size() < 3) throw ListIndexError(-1);
   const std::size_t last = lines.size() - 1;
   const Counts counts =
-      CheckedCounts(path, std::string(lines[last - 2]), std::string(lines[last - 1]), last - 2);
+      CheckedCounts(path, std::string(lines[last - 2]), std::string(lines[last - 1]));
+  CheckLineCount(path, counts, last - 2);
   TDataFileLines data;
   data.Title = std::string(lines[last]);
   data.SeriesCount = counts.Series;

@@ -133,6 +133,10 @@ std::string NotRegularFileReason(const std::string& path) {
   return "\"" + path + "\" n'est pas un fichier ordinaire";
 }
 
+std::string SymbolicLinkReason(const std::string& path) {
+  return "\"" + path + "\" est un lien symbolique, qui n'est pas suivi pour écrire";
+}
+
 std::string PathReason(const std::string& path, int errorNumber) {
   if (errorNumber == ENOENT) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();

@@ -108,5 +108,8 @@ std::string SystemReason(int errorNumber);
 // Why a FIFO, a device or a socket is neither read nor replaced.
 std::string NotRegularFileReason(const std::string& path);
 
+// Why a file that is a symbolic link is not written: no write follows a link.
+std::string SymbolicLinkReason(const std::string& path);
+
 // The reason for a failed operation on path: a missing folder is named as such.
 std::string PathReason(const std::string& path, int errorNumber);

@@ -253,8 +253,14 @@ void ForEachLine(const std::string& path, const std::function<void(std::string_v
   const RegularFile file(path);
   std::vector<char> chunk(1 << 20);
   std::string pending, scratch;
+  const auto tooLong = [&] {
+    return DataFileError("Le fichier \"" + path +
+                         "\" n'est pas un fichier de données valide : ligne trop longue (32 Mio "
+                         "au plus)");
+  };
   const auto give = [&](std::string_view raw) {
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (raw.size() > TextList::kMaxItem) throw tooLong();
     if (IsAscii(raw)) return line(raw);
     scratch.clear();
     AppendCp1252AsUtf8(raw, scratch);
@@ -277,10 +283,7 @@ void ForEachLine(const std::string& path, const std::function<void(std::string_v
       }
     }
     pending.append(data);
-    if (pending.size() > TextList::kMaxItem + 1)
-      throw DataFileError("Le fichier \"" + path +
-                          "\" n'est pas un fichier de données valide : ligne trop longue (32 Mio "
-                          "au plus)");
+    if (pending.size() > TextList::kMaxItem + 1) throw tooLong();
   }
   if (!pending.empty()) give(pending);
 }

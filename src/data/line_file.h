@@ -12,9 +12,9 @@
 // Text files of the system: Windows-1252, one item per line, every line ended by CR LF.
 // Reading accepts CR LF and LF, of a regular file only (data/regular_file.h). Writing is a
 // transaction (data/transaction.h): a failed or interrupted write leaves the earlier files
-// as they were. A symbolic link is written through: the file it names is replaced. A file
-// replaced keeps its permissions; one without write permission is refused ("Accès refusé")
-// and left as it was.
+// as they were. A symbolic link is never written through: it is refused, and left as it is.
+// A file replaced keeps its permissions; one without write permission is refused ("Accès
+// refusé") and left as it was.
 
 class FileTransaction;
 class RegularFile;

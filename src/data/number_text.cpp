@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "data/real_syntax.h"
+
 namespace {
 
 char separator = '.';
@@ -24,28 +26,10 @@ std::string_view Trimmed(std::string_view text) {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Checks the syntax of a real number: optional sign, digits with an optional separator,
-// optional exponent.
 bool IsRealSyntax(std::string_view text, char decimal) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == decimal) {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t exponentDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
-    if (exponentDigits == 0) return false;
-  }
-  return i == text.size();
+  const char* const end = text.data() + text.size();
+  const char* const number = ScanReal(text.data(), end, decimal).End;
+  return number != nullptr && number == end;
 }
 
 // Whether a number that a double cannot hold lies beyond its range rather than below it:
@@ -55,10 +39,10 @@ bool IsBeyondRange(std::string_view number) {
   std::size_t i = number.front() == '-' ? 1 : 0;
   long long magnitude = 0;
   bool significant = false;
-  for (; i < number.size() && IsDigit(number[i]); ++i)
+  for (; i < number.size() && IsDecimalDigit(number[i]); ++i)
     if (significant || number[i] != '0') significant = true, ++magnitude;
   if (i < number.size() && number[i] == '.') {
-    for (++i; i < number.size() && IsDigit(number[i]); ++i) {
+    for (++i; i < number.size() && IsDecimalDigit(number[i]); ++i) {
       if (!significant && number[i] == '0')
         --magnitude;
       else

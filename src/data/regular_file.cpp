@@ -8,6 +8,19 @@
 
 #include "data/errors.h"
 
+namespace {
+
+// A call that a signal interrupted is made again.
+template <typename Call>
+int Retried(Call call) {
+  int result;
+  while ((result = call()) < 0 && errno == EINTR) {
+  }
+  return result;
+}
+
+}  // namespace
+
 RegularFile::RegularFile(const std::string& path) : RegularFile(path, path) {}
 
 RegularFile::RegularFile(const std::string& path, const std::string& shownAs) : shownAs_(shownAs) {
@@ -25,7 +38,12 @@ RegularFile::RegularFile(const std::string& path, const std::string& shownAs) : 
     throw FileOpenError(shownAs, NotRegularFileReason(path));
   }
   // Reads of a regular file never block; the flag only served the open.
-  fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) & ~O_NONBLOCK);
+  const int flags = Retried([&] { return fcntl(descriptor_, F_GETFL); });
+  if (flags < 0 || Retried([&] { return fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK); }) < 0) {
+    const int error = errno;
+    close(descriptor_);
+    throw FileOpenError(shownAs, error);
+  }
   size_ = info.st_size;
 }
 

@@ -191,12 +191,18 @@ void WriteNewDataSet(const NewDataSet& set) {
           else
             set.SeriesLines.Make(i - header.size(), out);
         }}}};
+  // The results and coefficients of the data set replaced go with it: they are those of
+  // other values.
+  std::vector<std::string> removed = {set.Family.FileName(FileRole::Results),
+                                      set.Family.FileName(FileRole::Coefficients)};
   const std::string names = set.Family.FileName(FileRole::Names);
-  if (set.NameLines.empty()) return WriteFilesTogether(files, {names});
-  files.push_back({names, {set.NameLines.size(), [&](std::size_t i, std::string& out) {
-                             out += set.NameLines[i];
-                           }}});
-  WriteFilesTogether(files);
+  if (set.NameLines.empty())
+    removed.push_back(names);
+  else
+    files.push_back({names, {set.NameLines.size(), [&](std::size_t i, std::string& out) {
+                               out += set.NameLines[i];
+                             }}});
+  WriteFilesTogether(files, removed);
 }
 
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,

@@ -210,7 +210,8 @@ struct NewDataSet {
   std::vector<std::string> NameLines;
 };
 
-// Writes its data file, display file and names file, all or none, under the family's lock.
+// Writes its data file, display file and names file, and removes the family's results and
+// coefficient files, all or none, under the family's lock.
 void WriteNewDataSet(const NewDataSet& set);
 
 void SaveNewDataSet(TSeriesData& data, TReportLines& report, const std::string& baseName,

@@ -16,8 +16,9 @@
 // system call fails and at whatever instant the program is killed.
 //
 // Each new file is written under a temporary name beside the file it replaces,
-// ".NAME.nouveau-XXXXXX", and synced. One file alone is then renamed over its target: that
-// rename is the commit. Several files are committed through an undo journal:
+// ".NAME.nouveau-XXXXXX" (mkostemp), and synced. One file alone is then renamed over its
+// target: that rename is the commit. Several files, which are always one family's, are
+// committed through the family's undo journal:
 //   1. every target that exists gets a second name, ".NAME.ancien-XXXXXX" (a hard link);
 //   2. the journal ".BASE.journal", naming each (new file, target, old name), is written under
 //      a temporary name, synced, renamed into place, and the folder synced;
@@ -32,9 +33,14 @@
 // the commit (syncing the folder, removing the old names) is not reported: the files are
 // written, only their durability across a power cut is in doubt.
 //
+// No write follows a symbolic link: a target that is one is refused, and names are made with
+// O_EXCL, so that nothing is created through a dangling link. A journal names only its
+// family's own files (data/journal.h); any other is refused.
+//
 // The files of a family are written under its lock (data/family_lock.h), taken here for the
-// action when this process does not hold it. A file outside any family (a PDF, a picture) is
-// written alone; its own stale temporary files are removed when it is next written.
+// action when this process does not hold it; only that lock's holder reads or undoes the
+// family's journal. A file outside any family (a PDF, a picture) is written alone, without
+// a journal; its own stale temporary files are removed when it is next written.
 
 struct JournalEntry;
 
@@ -69,9 +75,9 @@ class NewFile {
  private:
   friend class FileTransaction;
   [[noreturn]] void Fail(int error) const;
+  off_t CopyThroughBuffer(int source, off_t from, off_t count, const std::string& sourcePath) const;
 
   std::string target_;
-  std::string replaced_;  // the file the target names through its symbolic links
   std::string path_;
   std::string oldName_;  // the second name of the replaced file, while the action keeps one
   int descriptor_ = -1;
@@ -90,8 +96,9 @@ class FileTransaction {
   ~FileTransaction();
 
   // The file that will replace target. Throws FileCreateError when target may not be
-  // replaced (a folder, no write permission, not a regular file) or when its temporary file
-  // cannot be made.
+  // replaced (a symbolic link, a folder, no write permission, not a regular file) or when its
+  // temporary file cannot be made. Every target of a transaction is of one family, or the
+  // transaction has one target.
   NewFile& Add(const std::string& target);
   // The target itself, to be written after its last byte: its old bytes are neither read nor
   // copied. The journal that cuts it back is written before any byte is, so that a kill
@@ -108,14 +115,16 @@ class FileTransaction {
  private:
   void CommitOne(NewFile& file);
   void CommitAll();
+  void ReplaceAll();
   void KeepOldNames();
   void WriteJournal();
-  void LockFamilyOf(const std::string& target);
+  void JoinFamilyOf(const std::string& target, bool inPlace);
   void Undo();
   bool HasInPlace() const;
   std::vector<JournalEntry> Entries() const;
 
   std::optional<FamilyLock> lock_;
+  std::optional<std::string> family_;  // the base name of the family of the targets
   std::vector<std::unique_ptr<NewFile>> files_;
   std::string journal_;
   bool journalWritten_ = false;
@@ -126,7 +135,8 @@ class FileTransaction {
 
 // Undoes the action of the family of baseName that a kill interrupted, and removes the
 // temporary files and old names left in its folder. Called with the family's lock held.
-// Throws FileCreateError when a target cannot be put back.
+// Throws FileCreateError when a target cannot be put back, JournalRefusedError
+// (data/journal.h) when the journal is not to be trusted: nothing is changed then.
 void RecoverFamily(const std::string& baseName);
 
 // Throws FileCreateError "Le nom du fichier est trop long" naming the family's data file

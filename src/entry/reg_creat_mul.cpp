@@ -20,8 +20,8 @@ TFRegCreatMul::TFRegCreatMul(TFCalculMultiple& calcul) : TFRegCreatPol(calcul) {
   });
   Label10.Hide();
   BtCorriger.Hide();
-  ui::TabOrder({EdTitReg, EdNbSeries, EdDeg, BtOK, EdX, EdY, BtEnregSerie, PanSauvecr, BtNouvSeries,
-                MemCreat, BtExecCalcul});
+  ui::TabOrder({EdTitReg, EdNbSeries, EdDeg, BtOK, EdN, EdX, EdY, BtEnregSerie, BtCorriger,
+                PanSauvecr, BtNouvSeries, BtExecCalcul, MemCreat});
 
   EdNbSeries.OnExit = nullptr;
   BtOK.OnClick = [this] { BtOKClick(); };

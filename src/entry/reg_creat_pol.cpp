@@ -49,9 +49,8 @@ TFRegCreatPol::TFRegCreatPol(TFCalculPoly& calcul) : Calcul(calcul) {
   MemCreat.SetWordWrap(false);
   StbCreat.SetBounds(0, 497, 528, 19);
 
-  ui::TabOrder({EdTitReg, EdNbSeries, EdX, EdY, BtEnregSerie, BtCorriger, PanSauvecr, BtNouvSeries,
-                MemCreat, BtExecCalcul, EdN});
-  EdDeg.SetTabOrder(12);
+  ui::TabOrder({EdTitReg, EdNbSeries, EdDeg, EdN, EdX, EdY, BtEnregSerie, BtCorriger, PanSauvecr,
+                BtNouvSeries, BtExecCalcul, MemCreat});
   ui::TabOrder({EdNomFcr, BtSauveDon});
 
   // Opening initialises the window; a box closing over it must not do so again.

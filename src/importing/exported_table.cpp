@@ -1,7 +1,6 @@
 #include "importing/exported_table.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "data/number_text.h"
 #include "importing/table_fields.h"
@@ -10,8 +9,6 @@ using namespace table_fields;
 
 ExportedTable::ExportedTable(std::string text, const TableOptions& options)
     : text_(std::move(text)) {
-  static std::atomic<std::uint64_t> tables = 0;
-  id_ = ++tables;
   if (text_.starts_with("\xEF\xBB\xBF")) text_.erase(0, 3);
   Recognise(options);
 }
@@ -59,7 +56,7 @@ std::vector<ExportedTable::PreviewRow> ExportedTable::Preview(std::size_t count)
   std::vector<PreviewRow> rows;
   Fields fields;
   for (std::size_t at = firstRow_; at < text_.size() && rows.size() < count; at = NextLine(at)) {
-    Split(LineAt(at), format_.Fields, format_.Decimal, fields);
+    SplitLine(*this, at, fields);
     if (HoldsNothing(fields)) continue;
     PreviewRow& row = rows.emplace_back();
     row.Line = LineNumber(at);

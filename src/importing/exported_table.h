@@ -36,22 +36,29 @@ struct TableFormat {
   bool Header = false;
   // The first lines read alike with both decimal separators: the regional one was taken.
   bool DecimalFromSettings = false;
+  // Every line ends with the field separator: the empty field after it is no column.
+  bool TrailingSeparator = false;
+  // The header has one field fewer than the rows: the first field of a row is its name.
+  bool RowNames = false;
 };
 
 // The sentence that tells the user how the table is read.
 std::string FormatDescription(const TableFormat& format);
 
-// The user's choice of columns, each by its position from 1 or its header name. No Y is the
-// last column; no X, every column but Y in order.
+// The user's choice of columns, each by its position from 1 or its header name. No Y or no X
+// takes the default (see ExportedTable::Choose).
 struct ColumnChoice {
   std::optional<std::string> Y;
   std::vector<std::string> X;
 };
 
-// The columns read, from 0: the X columns in order, then Y.
+// The columns read, from 0: the X columns in order, then Y; and, when X was left to the
+// reading, why each column it left out is not an X ("colonne 1 (sans nom) : numéros de lignes,
+// ignorée").
 struct ChosenColumns {
   std::vector<std::size_t> X;
   std::size_t Y = 0;
+  std::vector<std::string> LeftOut;
 };
 
 // What a reading of every row found, and the rows kept.
@@ -84,8 +91,16 @@ class ExportedTable {
   // The first count rows as they are read, the header line left out.
   std::vector<PreviewRow> Preview(std::size_t count) const;
 
-  // Throws RegressionsError when the choice names no column or does not fit the kind.
+  // Throws RegressionsError when the choice names no column or does not fit the kind. No X
+  // chosen takes every column but Y that holds numbers, has a name when the table has a header
+  // and is not an index (0 … n-1 or 1 … n on the first lines), unless that leaves none.
   ChosenColumns Choose(RegressionKind kind, const ColumnChoice& choice) const;
+  // The Y taken when none is chosen: the last column that the default X would not leave out,
+  // else the last column.
+  std::size_t DefaultY() const;
+  // The sentence that tells which columns are read: "X : colonne 2 (wt) ; Y : colonne 4 (mpg)",
+  // then the columns left out and why.
+  std::string ColumnsDescription(const ChosenColumns& columns) const;
 
   // Reads every row: each chosen value must be a number, or missing (empty, NA, NaN, "." or
   // "-"). A row missing one is skipped when skipIncomplete, and refused otherwise. Throws the
@@ -106,13 +121,27 @@ class ExportedTable {
 
  private:
   void Recognise(const TableOptions& options);
+  // Why a column is left out of the default X; empty when it is not.
+  std::string LeftOutReason(std::size_t column) const;
+  // ColumnName, or "colonne 1 (sans nom)" for a column the header does not name.
+  std::string ColumnLabel(std::size_t column) const;
+  void DefaultX(ChosenColumns& columns) const;
+  // Keeps where the rows start, their width, the header's names and what the sample's lines
+  // (split as recognised) hold in each column.
+  void KeepLayout(const std::vector<std::vector<std::string>>& lines,
+                  const std::vector<std::size_t>& sample);
 
   std::string text_;
   TableFormat format_;
   std::size_t width_ = 0;
   std::size_t firstRow_ = 0;  // offset of the first line after the header
   std::vector<std::string> names_;
-  std::uint64_t id_;
+  // What the first lines hold in each column, which the default choice of X follows.
+  struct ColumnSample {
+    bool Text = false;
+    bool Index = false;
+  };
+  std::vector<ColumnSample> samples_;
 };
 
 // Writes the rows read as the data and display files of a new data set of the family, both or

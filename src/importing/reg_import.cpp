@@ -11,8 +11,7 @@ namespace {
 const std::vector<std::string> kSeparateurs = {"Blancs", "Point-virgule", "Virgule", "Tabulation"};
 const std::vector<std::string> kDecimales = {"Virgule « , »", "Point « . »"};
 const std::string kInviteOuverture = " Choisir le fichier à importer";
-const std::string kInviteColonnes =
-    " Vérifier la lecture, choisir les colonnes Y et X, donner le NOM puis IMPORTER";
+const std::string kInviteColonnes = "donner le NOM puis IMPORTER";
 
 std::string TitreColonne(const ExportedTable& table, std::size_t column) {
   std::string titre = IntegerText(static_cast<long long>(column + 1));
@@ -170,7 +169,7 @@ void TFRegImport::MontreLecture() {
   const bool memesColonnes = CbY.Items() == colonnes;
   CbY.SetItems(std::move(colonnes));
   if (!CbY.Items().empty())
-    CbY.SetItemIndex(memesColonnes && y >= 0 ? y : static_cast<int>(CbY.Items().size()) - 1);
+    CbY.SetItemIndex(memesColonnes && y >= 0 ? y : static_cast<int>(Table->DefaultY()));
 }
 
 void TFRegImport::ColonnesChange() {
@@ -204,7 +203,10 @@ void TFRegImport::Recompte() {
   std::string noms = " X : ";
   for (std::size_t k = 0; k < columns.X.size(); ++k)
     noms += (k == 0 ? "" : ", ") + TitreColonne(*Table, columns.X[k]);
-  LaColonnesX.SetCaption(noms + "   Y : " + TitreColonne(*Table, columns.Y));
+  noms += "   Y : " + TitreColonne(*Table, columns.Y);
+  std::string ignorees;
+  for (const std::string& note : columns.LeftOut) ignorees += "   (" + note + ")";
+  LaColonnesX.SetCaption(noms + ignorees);
   TableRows rows;
   std::string faute;
   auto compte = [&] {
@@ -222,8 +224,12 @@ void TFRegImport::Recompte() {
       progress.Set(" Lecture des lignes...");
       compte();
     });
-  if (faute.empty()) LaIncompletes.SetCaption(TexteIncompletes(rows.Incomplete));
-  StbImport.SetSimpleText(faute.empty() ? kInviteColonnes : " " + faute);
+  if (!faute.empty()) return StbImport.SetSimpleText(" " + faute);
+  LaIncompletes.SetCaption(TexteIncompletes(rows.Incomplete));
+  const std::size_t series = rows.Starts.size();
+  StbImport.SetSimpleText(" " + IntegerText(static_cast<long long>(series)) +
+                          (series == 1 ? " série à importer (" : " séries à importer (") +
+                          noms.substr(1) + ") : " + kInviteColonnes);
 }
 
 void TFRegImport::BtImporterClick() {

@@ -108,12 +108,18 @@ bool Split(std::string_view line, FieldSeparator separator, char decimal, Fields
 
 bool SplitLine(const ExportedTable& table, std::size_t at, std::size_t& next, Fields& fields) {
   const TableFormat& format = table.Format();
-  return Split(table.LineAt(at, next), format.Fields, format.Decimal, fields);
+  if (!Split(table.LineAt(at, next), format.Fields, format.Decimal, fields)) return false;
+  if (format.TrailingSeparator && EndsEmpty(fields)) fields.pop_back();
+  return true;
 }
 
 bool SplitLine(const ExportedTable& table, std::size_t at, Fields& fields) {
   std::size_t next;
   return SplitLine(table, at, next, fields);
+}
+
+bool EndsEmpty(const Fields& fields) {
+  return fields.size() > 1 && fields.back().Text.empty() && !fields.back().Quoted;
 }
 
 // A line of separators alone holds no value.
@@ -140,11 +146,56 @@ bool IsNumber(std::string_view text, char decimal) {
   return !HasControlByte(text) && ReadNumberText(text, value, decimal) != NumberReading::NotANumber;
 }
 
+bool IsNonFinite(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  return SameLetters(text, "inf") || SameLetters(text, "infinity") || SameLetters(text, "nan");
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits in groups of three after a first group of one to three, the groups parted by one mark
+// that is not the decimal separator, then perhaps a decimal part.
+bool IsGrouped(std::string_view text, char decimal) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  std::size_t lead = 0;
+  while (lead < text.size() && IsDigit(text[lead])) ++lead;
+  if (lead == 0 || lead > 3 || lead == text.size()) return false;
+  std::string_view mark;
+  for (std::string_view candidate : {",", ".", " ", "'", "\xC2\xA0", "\xE2\x80\xAF"})
+    if (candidate.front() != decimal && text.substr(lead).starts_with(candidate)) mark = candidate;
+  if (mark.empty()) return false;
+  std::size_t at = lead, groups = 0;
+  while (
+      text.substr(at).starts_with(mark) && at + mark.size() + 3 <= text.size() &&
+      std::all_of(text.begin() + at + mark.size(), text.begin() + at + mark.size() + 3, IsDigit)) {
+    at += mark.size() + 3;
+    ++groups;
+  }
+  if (groups == 0 || (at < text.size() && IsDigit(text[at]))) return false;
+  if (at < text.size() && text[at] == decimal) ++at;
+  return std::all_of(text.begin() + at, text.end(), IsDigit);
+}
+
 }  // namespace
 
 Cell CellOf(std::string_view text, char decimal) {
   if (IsMissing(text)) return Cell::Missing;
-  return IsNumber(text, decimal) ? Cell::Number : Cell::Text;
+  if (IsNumber(text, decimal)) return Cell::Number;
+  if (IsNonFinite(text)) return Cell::NonFinite;
+  return IsGrouped(text, decimal) ? Cell::Grouped : Cell::Text;
+}
+
+std::string NotANumberReason(std::string_view text, char decimal) {
+  switch (CellOf(text, decimal)) {
+    case Cell::NonFinite:
+      return "valeur non finie « " + std::string(text) + " »";
+    case Cell::Grouped:
+      return "'" + std::string(text) +
+             "' : séparateur de milliers, à retirer du fichier (séparateur décimal « " + decimal +
+             " »)";
+    default:
+      return {};
+  }
 }
 
 std::string ShownText(std::string_view text) {

@@ -27,6 +27,8 @@ bool Split(std::string_view line, FieldSeparator separator, char decimal, Fields
 // the next line starts. False for a quote left open.
 bool SplitLine(const ExportedTable& table, std::size_t at, std::size_t& next, Fields& fields);
 bool SplitLine(const ExportedTable& table, std::size_t at, Fields& fields);
+// The last of several fields is empty, after a separator that ends the line.
+bool EndsEmpty(const Fields& fields);
 // A line of separators alone holds no value.
 bool HoldsNothing(const Fields& fields);
 
@@ -35,8 +37,14 @@ bool SameLetters(std::string_view a, std::string_view b);
 // A missing value: empty, NA, NaN, "." or "-".
 bool IsMissing(std::string_view text);
 
-enum class Cell { Number, Missing, Text };
+// What a field holds: a number; a missing value; an infinity or a signed NaN, which no
+// calculation takes; a number with thousands separators ("1 234,5", "1,234.5"), which the
+// system does not read; or a text.
+enum class Cell { Number, Missing, NonFinite, Grouped, Text };
 Cell CellOf(std::string_view text, char decimal);
+// Why a value that is not a number of the system cannot be read, in a row's refusal; empty for
+// a value that is no number at all, whose refusal is ReadNumber's.
+std::string NotANumberReason(std::string_view text, char decimal);
 
 // A field's text as the user reads it: a doubled quote as one, a Windows-1252 text in its
 // characters.

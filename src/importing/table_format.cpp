@@ -19,13 +19,20 @@ struct Reading {
   FieldSeparator Fields;
   char Decimal;
   bool Header = false;
+  bool Trailing = false;                        // every line ends with the separator
   std::vector<std::vector<std::string>> Lines;  // the sample's fields
   bool Good = false;        // every row as wide, every column numbers or texts alone
-  bool HeaderFits = true;   // the header as wide as the rows
+  bool Even = false;        // every row as wide
+  int HeaderFits = 2;       // 2: the header as wide as the rows, 1: one field fewer, 0: neither
   std::size_t Texts = 0;    // columns of texts
   std::size_t Numbers = 0;  // columns of numbers
   int Tier = 0;             // 1 for a separator found on every line, 0 for blanks
 };
+
+// A number as recognising counts it: an infinity is a number that will be refused by name;
+// thousands separators make a text, as before they are refused.
+bool CountsAsNumber(Cell cell) { return cell == Cell::Number || cell == Cell::NonFinite; }
+bool CountsAsText(Cell cell) { return cell == Cell::Text || cell == Cell::Grouped; }
 
 bool HeaderOf(const std::vector<std::vector<std::string>>& lines, char decimal) {
   const std::vector<std::string>& first = lines.front();
@@ -33,7 +40,7 @@ bool HeaderOf(const std::vector<std::vector<std::string>>& lines, char decimal) 
     if (CellOf(first[column], decimal) != Cell::Text) continue;
     bool numbersBelow = lines.size() == 1;
     for (std::size_t k = 1; k < lines.size(); ++k)
-      if (column >= lines[k].size() || CellOf(lines[k][column], decimal) == Cell::Number)
+      if (column >= lines[k].size() || CountsAsNumber(CellOf(lines[k][column], decimal)))
         numbersBelow = true;
     if (numbersBelow) return true;
   }
@@ -41,6 +48,9 @@ bool HeaderOf(const std::vector<std::vector<std::string>>& lines, char decimal) 
 }
 
 void Assess(Reading& reading, std::optional<bool> header) {
+  reading.Good = reading.Even = false;
+  reading.HeaderFits = 2;
+  reading.Texts = reading.Numbers = 0;
   if (reading.Lines.empty()) return;
   reading.Header = header.value_or(HeaderOf(reading.Lines, reading.Decimal));
   const std::size_t first = reading.Header ? 1 : 0;
@@ -50,16 +60,19 @@ void Assess(Reading& reading, std::optional<bool> header) {
   }
   const std::size_t width = reading.Lines[first].size();
   reading.Good = width >= 2;
-  reading.HeaderFits = !reading.Header || reading.Lines.front().size() == width;
-  for (std::size_t k = first; k < reading.Lines.size(); ++k)
-    if (reading.Lines[k].size() != width) reading.Good = false;
+  if (reading.Header && reading.Lines.front().size() != width)
+    reading.HeaderFits = reading.Lines.front().size() + 1 == width ? 1 : 0;
+  reading.Even =
+      std::all_of(reading.Lines.begin() + static_cast<std::ptrdiff_t>(first), reading.Lines.end(),
+                  [width](const auto& line) { return line.size() == width; });
+  reading.Good &= reading.Even;
   if (!reading.Good) return;
   for (std::size_t column = 0; column < width; ++column) {
     bool numbers = false, texts = false;
     for (std::size_t k = first; k < reading.Lines.size(); ++k) {
       const Cell cell = CellOf(reading.Lines[k][column], reading.Decimal);
-      numbers |= cell == Cell::Number;
-      texts |= cell == Cell::Text;
+      numbers |= CountsAsNumber(cell);
+      texts |= CountsAsText(cell);
     }
     if (numbers && texts) reading.Good = false;
     reading.Numbers += numbers;
@@ -67,11 +80,72 @@ void Assess(Reading& reading, std::optional<bool> header) {
   }
 }
 
-// Readings compare by what tells a right one: good first, then a header as wide as the rows,
-// fewer columns of texts, a separator found on every line.
+// Readings compare by what tells a right one: good first, then rows alike wide, a header as
+// wide as the rows (or one field shorter, for rows that begin with their names), fewer columns
+// of texts, a separator found on every line.
 auto Rank(const Reading& reading) {
-  return std::make_tuple(reading.Good, reading.HeaderFits, -static_cast<long>(reading.Texts),
-                         reading.Tier);
+  return std::make_tuple(reading.Good, reading.Even, reading.HeaderFits,
+                         -static_cast<long>(reading.Texts), reading.Tier);
+}
+
+// The sample read with a separator and a decimal separator; a separator ending every line
+// gives no column.
+Reading ReadSample(const ExportedTable& table, const std::vector<std::size_t>& sample,
+                   FieldSeparator separator, char decimal) {
+  Reading reading(separator, decimal);
+  reading.Tier = separator == FieldSeparator::Blanks ? 0 : 1;
+  reading.Trailing = separator != FieldSeparator::Blanks;
+  Fields fields;
+  bool open = false;
+  for (std::size_t at : sample) {
+    open |= !Split(table.LineAt(at), separator, decimal, fields);
+    if (HoldsNothing(fields)) continue;
+    reading.Trailing &= EndsEmpty(fields);
+    std::vector<std::string>& line = reading.Lines.emplace_back();
+    for (const Field& field : fields) line.emplace_back(field.Text);
+  }
+  reading.Trailing &= !reading.Lines.empty();
+  if (reading.Trailing)
+    for (std::vector<std::string>& line : reading.Lines) line.pop_back();
+  Assess(reading, std::nullopt);
+  if (open) reading.Good = false;
+  return reading;
+}
+
+// The reading the table is taken with: the best; among the best, the regional decimal
+// separator decides. Sets rivals when the one it leaves out would read the lines alike.
+const Reading& BestReading(const std::vector<Reading>& readings, bool& rivals) {
+  const auto best =
+      Rank(*std::max_element(readings.begin(), readings.end(),
+                             [](const Reading& a, const Reading& b) { return Rank(a) < Rank(b); }));
+  const Reading* chosen = nullptr;
+  rivals = false;
+  for (const Reading& reading : readings) {
+    if (Rank(reading) != best) continue;
+    if (!chosen) {
+      chosen = &reading;
+      continue;
+    }
+    if (reading.Decimal == chosen->Decimal) continue;
+    rivals = true;
+    if (reading.Decimal == DecimalSeparator() && chosen->Decimal != DecimalSeparator())
+      chosen = &reading;
+  }
+  return *chosen;
+}
+
+// Whether the values are exactly 0 … n-1 or 1 … n: the numbers of the rows, not data.
+bool IsIndex(const std::vector<std::vector<std::string>>& rows, std::size_t column, char decimal) {
+  constexpr std::size_t kFewestRows = 3;
+  if (rows.size() < kFewestRows) return false;
+  double start = 0;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    double value = 0;
+    if (ReadNumberText(rows[k][column], value, decimal) != NumberReading::Read) return false;
+    if (k == 0) start = value;
+    if ((start != 0 && start != 1) || value != start + static_cast<double>(k)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -104,7 +178,10 @@ std::string FormatDescription(const TableFormat& format) {
   std::string text = std::string("Champs séparés par ") + fields[static_cast<int>(format.Fields)] +
                      ", séparateur décimal « " + format.Decimal + " »";
   if (format.DecimalFromSettings) text += " (réglages régionaux : le fichier ne le dit pas)";
-  return text + (format.Header ? ", ligne d'en-tête" : ", sans ligne d'en-tête");
+  text += format.Header ? ", ligne d'en-tête" : ", sans ligne d'en-tête";
+  if (format.RowNames) text += " plus courte d'un champ : noms de lignes en colonne 1";
+  if (format.TrailingSeparator) text += ", séparateur en fin de ligne ignoré";
+  return text;
 }
 
 void ExportedTable::Recognise(const TableOptions& options) {
@@ -124,56 +201,58 @@ void ExportedTable::Recognise(const TableOptions& options) {
     if (options.Fields && *options.Fields != separator) continue;
     const bool found = separator == FieldSeparator::Blanks || everywhere(SeparatorChar(separator));
     if (!found && !options.Fields) continue;
-    for (char decimal : {',', '.'}) {
-      if (options.Decimal && *options.Decimal != decimal) continue;
-      Reading reading(separator, decimal);
-      reading.Tier = separator == FieldSeparator::Blanks ? 0 : 1;
-      Fields fields;
-      bool open = false;
-      for (std::size_t at : sample) {
-        open |= !Split(LineAt(at), separator, reading.Decimal, fields);
-        if (HoldsNothing(fields)) continue;
-        std::vector<std::string>& line = reading.Lines.emplace_back();
-        for (const Field& field : fields) line.emplace_back(field.Text);
-      }
-      Assess(reading, options.Header);
-      if (open) reading.Good = false;
-      readings.push_back(std::move(reading));
-    }
+    for (char decimal : {',', '.'})
+      if (!options.Decimal || *options.Decimal == decimal)
+        readings.push_back(ReadSample(*this, sample, separator, decimal));
   }
   if (options.Decimal && readings.empty())
     readings.emplace_back(FieldSeparator::Blanks, *options.Decimal);
   if (readings.empty()) readings.emplace_back(FieldSeparator::Blanks, DecimalSeparator());
 
-  // Among the best readings the regional decimal separator decides; the one it leaves out
-  // would read the lines differently, or alike.
-  const auto best =
-      Rank(*std::max_element(readings.begin(), readings.end(),
-                             [](const Reading& a, const Reading& b) { return Rank(a) < Rank(b); }));
-  const Reading* chosen = nullptr;
+  // The separators are recognised as the lines are; a header imposed changes the header alone.
   bool rivals = false;
-  for (const Reading& reading : readings) {
-    if (Rank(reading) != best) continue;
-    if (!chosen) {
-      chosen = &reading;
-      continue;
-    }
-    if (reading.Decimal == chosen->Decimal) continue;
-    rivals = true;
-    if (reading.Decimal == DecimalSeparator() && chosen->Decimal != DecimalSeparator())
-      chosen = &reading;
-  }
-  format_ = {chosen->Fields, chosen->Decimal, chosen->Header, rivals && !options.Decimal};
+  Reading chosen = BestReading(readings, rivals);
+  if (options.Header) Assess(chosen, options.Header);
+  format_ = {chosen.Fields,   chosen.Decimal,        chosen.Header, rivals && !options.Decimal,
+             chosen.Trailing, chosen.HeaderFits == 1};
+  KeepLayout(chosen.Lines, sample);
+}
 
+void ExportedTable::KeepLayout(const std::vector<std::vector<std::string>>& lines,
+                               const std::vector<std::size_t>& sample) {
+  if (sample.empty()) {
+    firstRow_ = text_.size();
+    return;
+  }
   Fields fields;
   for (std::size_t at : sample) {
-    Split(LineAt(at), format_.Fields, format_.Decimal, fields);
+    SplitLine(*this, at, fields);
     if (HoldsNothing(fields)) continue;
-    width_ = fields.size();
     firstRow_ = format_.Header ? NextLine(at) : at;
-    if (format_.Header)
+    width_ = fields.size() + (format_.RowNames ? 1 : 0);
+    if (format_.Header) {
+      if (format_.RowNames) names_.emplace_back();
       for (const Field& field : fields) names_.push_back(ShownText(field.Text));
+    }
     break;
   }
-  if (sample.empty()) firstRow_ = text_.size();
+  const std::size_t first = format_.Header ? 1 : 0;
+  const std::vector<std::vector<std::string>> rows(lines.begin() + std::min(first, lines.size()),
+                                                   lines.end());
+  samples_.assign(width_, {});
+  for (std::size_t column = 0; column < width_; ++column) {
+    // A column of texts, names or labels; a number mistyped among numbers is refused instead.
+    bool texts = false, numbers = false, full = true;
+    for (const std::vector<std::string>& row : rows) {
+      full &= column < row.size();
+      if (column >= row.size()) continue;
+      const Cell cell = CellOf(row[column], format_.Decimal);
+      texts |= CountsAsText(cell);
+      numbers |= CountsAsNumber(cell);
+    }
+    samples_[column].Text = texts && !numbers;
+    // Exporting programs write the numbers of the rows first, under a header.
+    samples_[column].Index =
+        column == 0 && format_.Header && full && !texts && IsIndex(rows, column, format_.Decimal);
+  }
 }

@@ -74,7 +74,8 @@ class RowCheck {
         ReadNumber(text, decimal);  // throws why the value does not read
       }
     } catch (const RegressionsError& error) {
-      return error.what();
+      const std::string reason = NotANumberReason(text, decimal);
+      return reason.empty() ? error.what() : reason;
     }
     return std::nullopt;
   }

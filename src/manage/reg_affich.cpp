@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "data/family_lock.h"
 #include "data/letter_case.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -125,6 +126,8 @@ void TFRegAff::FormClose() {
 void TFRegAff::FlbAffClick() {
   const std::string path = FlbAff.FileName();
   if (path.empty()) return;
+  // The display and data files are read as the family's last action left them committed.
+  const FamilyReadLock committed(path, FamilyReadLock::OfFile{});
   Label2.SetCaption(FileNameOnly(path));
   App().Work(StbAff, [&](ui::WorkProgress& progress) {
     progress.Set(" Lecture du fichier " + FileNameOnly(path) + "...");

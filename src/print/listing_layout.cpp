@@ -80,9 +80,12 @@ std::string_view TrimRight(std::string_view text) {
 
 // Breaks at the last blank that fits and follows a word; a word longer than a line is cut.
 // The blanks of a line are kept (report lines are columns); trailing ones never wrap.
+// Each step looks only at the line's first characters and at the next that is not a blank, so
+// that a line of any length wraps in time proportional to its length.
 void AppendWrapped(std::vector<std::string>& out, std::string_view line) {
-  while (CharacterCount(TrimRight(line)) > kCharsPerLine) {
+  for (;;) {
     const std::size_t cut = ByteOffset(line, kCharsPerLine);
+    if (line.find_first_not_of(' ', cut) == std::string_view::npos) break;
     const std::size_t blank = line.rfind(' ', cut);
     const std::size_t firstWord = line.find_first_not_of(' ');
     if (blank != std::string_view::npos && firstWord < blank) {

@@ -9,91 +9,70 @@
 #include "stats/statistiques.h"
 
 // A scaled column whose part that the columns before it leave unexplained is shorter than this
-// is made of them up to the rounding of its 15-digit texts.
-inline const Quad kDependante = 1e-13;
+// is made of them up to the precision the pass holds the values in.
+inline const Quad kDependante = 1e-24;
 
-// Column k - 1 of R scaled to unit length; a constant variable has none.
-Vecteur ColonneReduite(const Donnees& donnees, std::int32_t k);
+// The columns a fit solves on, each scaled to unit length, and how their coefficients give the
+// reported ones. Centred fits take R's rows; a fit through the origin one row more, sqrt(N)
+// times the columns' means, so that the columns have their uncentred lengths and angles.
+struct Plan {
+  std::vector<std::int32_t> Membres;
+  bool SansConstante = false;
+  Matrice Z;
+  Vecteur Y;  // on the same rows
+  // The coefficients of the members in the data's units, from those of Z's columns.
+  Matrice VersMembres;
+  // Z's columns less their means on the centred basis, and those means.
+  Matrice VersBase;
+  Vecteur Moyennes;
+};
 
-// The fit of Y on some of the columns of R, scaled to unit length.
+// The members' own columns: X^k of a polynomial, X(k) of a multiple set.
+Plan PlanDesVariables(const Donnees& donnees, const std::vector<std::int32_t>& membres,
+                      bool sansConstante);
+// X^1 ... X^degre of a polynomial, solved on t^1 ... t^degre (through the origin, on
+// t^j - t0^j, t0 the t of X = 0), which span the same functions far better apart.
+Plan PlanDeLaBase(const Donnees& donnees, std::int32_t degre, bool sansConstante);
+// The plan that answers the members most accurately.
+Plan MeilleurPlan(const Donnees& donnees, const std::vector<std::int32_t>& membres,
+                  bool sansConstante);
+
+// The least-squares fit of Y on a plan's columns, by column-pivoting QR.
 class Ajustement {
  public:
-  Ajustement(const Donnees& donnees, const std::vector<std::int32_t>& membres)
-      : x_(donnees.R.rows(), static_cast<Eigen::Index>(membres.size())),
-        y_(donnees.R.col(donnees.Y())) {
-    for (std::size_t c = 0; c < membres.size(); ++c)
-      x_.col(static_cast<Eigen::Index>(c)) = ColonneReduite(donnees, membres[c]);
-    if (x_.cols() > 0) {
-      qr_.setThreshold(kDependante);
-      qr_.compute(x_);
-    }
-    coefficients_ = Resout(y_);
-    residus_ = y_ - x_ * coefficients_;
-  }
+  explicit Ajustement(Plan plan);
 
-  std::int32_t Variables() const { return static_cast<std::int32_t>(x_.cols()); }
+  const Plan& Colonnes() const { return plan_; }
+  std::int32_t Variables() const { return static_cast<std::int32_t>(plan_.Z.cols()); }
   // The positions among the members of the columns that the others reproduce.
-  std::vector<Eigen::Index> Dependantes() const {
-    std::vector<Eigen::Index> positions;
-    for (Eigen::Index k = x_.cols() > 0 ? qr_.rank() : 0; k < x_.cols(); ++k)
-      positions.push_back(qr_.colsPermutation().indices()(k));
-    std::sort(positions.begin(), positions.end());
-    return positions;
-  }
-  // The coefficients of the scaled columns.
+  std::vector<Eigen::Index> Dependantes() const;
+  // The coefficients of Z's columns, and the residuals on the plan's rows.
   const Vecteur& Coefficients() const { return coefficients_; }
   const Vecteur& Residus() const { return residus_; }
   Quad SommeResiduelle() const { return residus_.squaredNorm(); }
-  Quad SommeExpliquee() const { return (y_ - residus_).squaredNorm(); }
-
-  // (X'X)^-1 of the scaled columns.
-  Matrice Inverse() const {
-    const Eigen::Index p = x_.cols();
-    if (p == 0) return Matrice(0, 0);
-    const Matrice inverseR =
-        Facteur().triangularView<Eigen::Upper>().solve(Matrice::Identity(p, p));
-    return qr_.colsPermutation() * (inverseR * inverseR.transpose()) *
-           qr_.colsPermutation().transpose();
-  }
-  // R of the scaled columns taken in the order of Ordre().
-  Matrice Facteur() const {
-    const Eigen::Index p = x_.cols();
-    return qr_.matrixR().topLeftCorner(p, p).triangularView<Eigen::Upper>();
-  }
-  std::vector<Eigen::Index> Ordre() const {
-    const auto& indices = qr_.colsPermutation().indices();
-    return {indices.data(), indices.data() + indices.size()};
-  }
-
-  // Ratio of the largest to the smallest singular value of the scaled columns.
-  Quad Conditionnement() const {
-    const Vecteur valeurs = Eigen::JacobiSVD<Matrice>(x_).singularValues();
-    return valeurs(0) / valeurs(valeurs.size() - 1);
-  }
-
-  // The part of the scaled column v that the columns do not explain.
-  Vecteur Reste(const Vecteur& v) const { return v - x_ * Resout(v); }
+  Quad SommeExpliquee() const { return (plan_.Y - residus_).squaredNorm(); }
+  // R^-T P' A: the columns of A (coefficient vectors on Z's columns) as the solve's error
+  // propagates them; the variance of a'c is the square norm of a column times the residual
+  // variance.
+  Matrice Propage(const Matrice& a) const;
+  // The part of the column v (on the plan's rows) that Z's columns do not explain.
+  Vecteur Reste(const Vecteur& v) const { return v - plan_.Z * Resout(v); }
+  // Ratio of the largest to the smallest singular value of Z.
+  Quad Conditionnement() const;
 
  private:
-  Vecteur Resout(const Vecteur& v) const {
-    return x_.cols() > 0 ? Vecteur(qr_.solve(v)) : Vecteur::Zero(0);
-  }
+  Vecteur Resout(const Vecteur& v) const;
 
-  Matrice x_;
-  Vecteur y_;
+  Plan plan_;
   Eigen::ColPivHouseholderQR<Matrice> qr_;
   Vecteur coefficients_;
   Vecteur residus_;
 };
 
-// The coefficients of the fit in the data's units.
-Vecteur CoefficientsDonnees(const Ajustement& ajustement, const Donnees& donnees,
-                            const std::vector<std::int32_t>& membres);
-
-// The statistics of the fit of Y on membres; throws when DDL would be below 1.
+// The statistics of the fit of Y on a plan; throws when DDL would be below 1.
 TAjustementStat Statistiques(const Ajustement& ajustement, const Donnees& donnees,
-                             const std::vector<std::int32_t>& membres, const TEtatCalcul& state);
+                             const TEtatCalcul& state);
 
 // What entering a variable left out would give.
 TCandidatStat Candidat(const TAjustementStat& stats, const Ajustement& ajustement,
-                       const Vecteur& colonne, std::int32_t variable);
+                       const Donnees& donnees, std::int32_t variable);

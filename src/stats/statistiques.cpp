@@ -63,16 +63,17 @@ std::vector<std::int32_t> Manquantes(const std::vector<std::int32_t>& demandees,
 }
 
 // The requested fit: its columns that the others reproduce are named and left out.
-void AjusteDemande(TStatistiques& stats, const Donnees& donnees, const TEtatCalcul& state) {
+void AjusteDemande(TStatistiques& stats, const Donnees& donnees, const TEtatCalcul& state,
+                   const TSeriesData& data, bool sansConstante) {
   std::vector<std::int32_t> membres = stats.VariablesDemandees;
   std::vector<std::int32_t> dependantes;
   for (;;) {
-    const Ajustement ajustement(donnees, membres);
+    const Ajustement ajustement(MeilleurPlan(donnees, membres, sansConstante));
     const std::vector<Eigen::Index> positions = ajustement.Dependantes();
     if (positions.empty()) {
-      stats.Demande = Statistiques(ajustement, donnees, membres, state);
+      stats.Demande = Statistiques(ajustement, donnees, state);
       stats.Demande.Dependantes = dependantes;
-      stats.ModeleDemande = Modele(ajustement, donnees, membres, stats.Demande, stats.Kind);
+      stats.ModeleDemande = Modele(ajustement, donnees, stats.Demande, data);
       return;
     }
     for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
@@ -86,7 +87,7 @@ void AjusteDemande(TStatistiques& stats, const Donnees& donnees, const TEtatCalc
 }  // namespace
 
 TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state,
-                                 TPrecisionFacteur precision) {
+                                 bool sansConstante) {
   const std::int32_t n = data.VariableCount;
   TStatistiques stats;
   stats.Kind = data.Kind;
@@ -97,22 +98,19 @@ TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& sta
     throw RegressionsError("Il faut plus de séries que de variables dans l'équation plus une");
 
   stats.VariablesDemandees = Demandees(state, n, data.SeriesCount, membres);
-  std::vector<std::int32_t> colonnes;
-  std::set_union(membres.begin(), membres.end(), stats.VariablesDemandees.begin(),
-                 stats.VariablesDemandees.end(), std::back_inserter(colonnes));
-  const Donnees donnees(data, colonnes, precision);
-  const Ajustement ajustement(donnees, membres);
+  const Donnees donnees(data);
+  const Ajustement ajustement(MeilleurPlan(donnees, membres, false));
   if (!ajustement.Dependantes().empty())
     throw RegressionsError(
         "Les variables de l'équation sont liées dans les données : leurs coefficients ne "
         "sont pas déterminés");
-  static_cast<TAjustementStat&>(stats) = Statistiques(ajustement, donnees, membres, state);
+  static_cast<TAjustementStat&>(stats) = Statistiques(ajustement, donnees, state);
   Accord(stats);
   for (std::int32_t k : Membres(state, n, false))
-    stats.HorsEquation.push_back(Candidat(stats, ajustement, ColonneReduite(donnees, k), k));
+    stats.HorsEquation.push_back(Candidat(stats, ajustement, donnees, k));
 
   stats.PuissancesEcartees = Manquantes(stats.VariablesDemandees, membres);
-  stats.DemandeDiffere = stats.VariablesDemandees != membres;
-  AjusteDemande(stats, donnees, state);
+  stats.DemandeDiffere = stats.VariablesDemandees != membres || sansConstante;
+  AjusteDemande(stats, donnees, state, data, sansConstante);
   return stats;
 }

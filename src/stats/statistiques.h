@@ -42,7 +42,9 @@ struct TTestF {
 // The least-squares fit of Y on some design variables, solved accurately.
 struct TAjustementStat {
   std::int64_t Series = 0;
-  std::int32_t DDL = 0;  // N - p - 1
+  std::int32_t DDL = 0;  // N - p - 1, or N - p through the origin
+  // The model has no constant: Constante is not part of it.
+  bool SansConstante = false;
   Extended EcartTypeResiduel = 0;
   Extended R2 = 0, R2Ajuste = 0;
   // The residuals are zero up to the rounding of the data: no F, t or p.
@@ -54,6 +56,9 @@ struct TAjustementStat {
   // Variables the others reproduce up to the rounding of the data: their coefficients are not
   // determined, and the fit is that of the others.
   std::vector<std::int32_t> Dependantes;
+  // Significant digits every figure keeps at least, by an estimate from the solve's
+  // conditioning and the precision the values are held in (0 to 15).
+  std::int32_t ChiffresEstimes = 15;
 };
 
 // What a prediction needs of the requested fit, kept in the solve's own precision.
@@ -87,15 +92,12 @@ struct TStatistiques : TAjustementStat {
 // Fewer matching digits than this earn the user a warning.
 constexpr std::int32_t kChiffresSuffisants = 6;
 
-// How the factor of the centred data is taken: in long double when that is accurate enough for
-// the fits asked for, in quadruple precision otherwise; the other two force one way (tests).
-enum class TPrecisionFacteur { Adaptative, Etendue, Quadruple };
-
 // The statistics of the equation held in state (Coef and ErrCoef of the last pass) on data,
-// right after the calculation, and those of the requested model. Throws the system's errors,
-// or RegressionsError when the report's variables are collinear in the data.
+// right after the calculation, and those of the requested model, through the origin when
+// sansConstante. Throws the system's errors, or RegressionsError when the report's variables
+// are collinear in the data.
 TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state,
-                                 TPrecisionFacteur precision = TPrecisionFacteur::Adaptative);
+                                 bool sansConstante = false);
 
 // The requested fit at one point, with its 95 % intervals.
 struct TPrevision {
@@ -104,7 +106,8 @@ struct TPrevision {
   Extended EcartType = 0;                     // of the predicted mean
   Extended IcInferieur = 0, IcSuperieur = 0;  // confidence interval of the mean
   Extended IpInferieur = 0, IpSuperieur = 0;  // prediction interval of a new observation
-  // A value lies outside the range of the data.
+  // A value lies outside the range of the data, or the point lies farther from the data's
+  // centre, by its leverage, than any series.
   bool Extrapolation = false;
 };
 

@@ -17,17 +17,20 @@ namespace {
 
 Application* current = nullptr;
 
-// The tab stops the focus can reach, in tab order, panels entered where they stand.
-void CollectTabStops(const Container& container, std::vector<WinControl*>& stops) {
+// The tab stops in tab order, panels entered where they stand: those the focus can reach, or
+// all of them.
+void CollectTabStops(const Container& container, std::vector<WinControl*>& stops,
+                     bool reachable = true) {
   std::vector<Control*> children = container.Controls();
   std::stable_sort(children.begin(), children.end(), [](const Control* a, const Control* b) {
     return a->TabOrder() < b->TabOrder();
   });
   for (Control* child : children) {
     if (auto* control = dynamic_cast<WinControl*>(child)) {
-      if (control->CanFocus()) stops.push_back(control);
-    } else if (auto* panel = dynamic_cast<Panel*>(child); panel && panel->VisibleInParents()) {
-      CollectTabStops(*panel, stops);
+      if (!reachable || control->CanFocus()) stops.push_back(control);
+    } else if (auto* panel = dynamic_cast<Panel*>(child);
+               panel && (!reachable || panel->VisibleInParents())) {
+      CollectTabStops(*panel, stops, reachable);
     }
   }
 }
@@ -38,6 +41,23 @@ void SetActive(Form& form, WinControl* control, WinControl*& active) {
 }
 
 }  // namespace
+
+std::vector<WinControl*> TabStops(const Form& form) {
+  std::vector<WinControl*> stops;
+  CollectTabStops(form, stops);
+  return stops;
+}
+
+WinControl* NextTabStop(const Form& form, const WinControl& from) {
+  std::vector<WinControl*> stops;
+  CollectTabStops(form, stops, false);
+  const auto at = std::find(stops.begin(), stops.end(), &from);
+  if (at == stops.end()) return nullptr;
+  std::rotate(stops.begin(), at, stops.end());
+  const auto next = std::find_if(stops.begin() + 1, stops.end(),
+                                 [](const WinControl* stop) { return stop->CanFocus(); });
+  return next == stops.end() ? nullptr : *next;
+}
 
 Application::Application(Backend& backend) : backend_(backend) {
   if (current != nullptr) throw std::logic_error("there is already an application");
@@ -158,6 +178,12 @@ void Application::UserKeyDown(WinControl& control, int key) {
 
 bool Application::UserShortcut(Form& form, int key) {
   auto found = form.shortcuts_.find(key);
+  if (found == form.shortcuts_.end() && form.Menu() != nullptr) {
+    if (MenuItem* item = ItemWithShortcut(*form.Menu(), key)) {
+      ChooseWithShortcut(*item);
+      return true;
+    }
+  }
   if (found == form.shortcuts_.end()) {
     found = shortcuts_.find(key);
     if (found == shortcuts_.end()) return false;
@@ -185,6 +211,17 @@ void Application::UserOpenMenu(MenuItem& item) {
 
 void Application::UserChooseMenu(MenuItem& item) {
   if (item.Enabled()) Dispatch(item.OnClick);
+}
+
+// As the user would choose it: each menu above it opens first; a disabled one stops it.
+void Application::ChooseWithShortcut(MenuItem& item) {
+  std::vector<MenuItem*> above;
+  for (MenuItem* parent = item.Parent(); parent != nullptr; parent = parent->Parent())
+    above.insert(above.begin(), parent);
+  for (MenuItem* parent : above) {
+    if (!parent->Enabled() || !Dispatch(parent->OnOpen)) return;
+  }
+  UserChooseMenu(item);
 }
 
 void Application::UserResize(Form& form, int clientWidth, int clientHeight) {

@@ -167,6 +167,7 @@ class Application : private UserInput {
   void UserClose(Form& form) override;
   void UserOpenMenu(MenuItem& item) override;
   void UserChooseMenu(MenuItem& item) override;
+  void ChooseWithShortcut(MenuItem& item);
   void UserResize(Form& form, int clientWidth, int clientHeight) override;
   void Paint(PaintBox& box, Canvas& canvas) override;
   void Painted() override;

@@ -87,6 +87,11 @@ void Control::SetHint(std::string hint) {
   Changed(Property::Hint);
 }
 
+void Control::SetDescription(std::string description) {
+  description_ = std::move(description);
+  Changed(Property::Hint);
+}
+
 void Control::SetTabOrder(int tabOrder) { tabOrder_ = tabOrder; }
 
 const ui::Font& Control::Font() const { return font_ ? *font_ : parent_.Font(); }
@@ -103,9 +108,10 @@ void Control::SetAnchors(ui::Anchors anchors) {
 
 // A control that can no longer hold the focus loses it without its exit event.
 void Control::DropFocusWithin() {
-  if (!Contains(*this, form_.activeControl_)) return;
-  form_.activeControl_ = nullptr;
-  if (FormPeer* peer = form_.Peer()) peer->FocusChanged(nullptr);
+  WinControl* lost = form_.activeControl_;
+  if (!Contains(*this, lost)) return;
+  form_.activeControl_ = form_.Visible() ? NextTabStop(form_, *lost) : nullptr;
+  if (FormPeer* peer = form_.Peer()) peer->FocusChanged(form_.activeControl_);
 }
 
 void Control::Changed(Property property) {

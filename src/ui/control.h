@@ -80,6 +80,11 @@ class Control {
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
 
+  // What a screen reader calls a control that has no caption, hint or label before it to be
+  // named by (see AccessibleName).
+  const std::string& Description() const { return description_; }
+  void SetDescription(std::string description);
+
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int tabOrder);
 
@@ -108,6 +113,7 @@ class Control {
   bool visible_ = true;
   bool enabled_ = true;
   std::string hint_;
+  std::string description_;
   int tabOrder_;
   std::optional<ui::Font> font_;
   ui::Anchors anchors_;

@@ -29,8 +29,13 @@ void ButtonKeyDown(Application& app, Button& button, int key) {
   if (key == kEnterKey) app.Input().UserClick(button);
 }
 
+// Enter in an edit that takes no key itself moves on as Tab does.
 void EditKeyDown(Application& app, Edit& edit, int key) {
-  if (edit.OnKeyDown) app.Dispatch([&] { edit.OnKeyDown(key); });
+  if (edit.OnKeyDown) {
+    app.Dispatch([&] { edit.OnKeyDown(key); });
+  } else if (key == kEnterKey) {
+    app.Input().UserTab(edit.OwnerForm(), false);
+  }
 }
 
 // The item Up, Down, Home or End moves to from index among last + 1 items; none for another

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -212,6 +213,61 @@ void Table::SetCells(std::vector<std::string> headings,
   headings_ = std::move(headings);
   rows_ = std::move(rows);
   Changed(Property::Items);
+}
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+const std::string* OwnCaption(const Control& control) {
+  if (const auto* label = dynamic_cast<const Label*>(&control)) return &label->Caption();
+  if (const auto* button = dynamic_cast<const Button*>(&control)) return &button->Caption();
+  if (const auto* box = dynamic_cast<const CheckBox*>(&control)) return &box->Caption();
+  return nullptr;
+}
+
+// How far the label stands before the control: on its row to its left, or above it where
+// they overlap across; none otherwise. A label sized to its text has about 5 pixels a
+// character.
+std::optional<int> DistanceBefore(const Label& label, const Control& control) {
+  const int width =
+      label.Width() > 0 ? label.Width() : 5 * static_cast<int>(label.Caption().size());
+  const bool sameRow = label.Top() < control.Top() + control.Height() &&
+                       control.Top() < label.Top() + std::max(label.Height(), 13);
+  if (sameRow && label.Left() < control.Left()) return control.Left() - label.Left();
+  const bool across =
+      label.Left() < control.Left() + control.Width() && control.Left() <= label.Left() + width;
+  if (across && label.Top() < control.Top()) return 2 * (control.Top() - label.Top());
+  return std::nullopt;
+}
+
+std::string LabelBefore(const Control& control) {
+  const Label* nearest = nullptr;
+  int distance = 0;
+  for (const Control* other : control.Parent().Controls()) {
+    const auto* label = dynamic_cast<const Label*>(other);
+    if (label == nullptr || Trimmed(label->Caption()).empty()) continue;
+    const std::optional<int> d = DistanceBefore(*label, control);
+    if (d && (nearest == nullptr || *d < distance)) {
+      nearest = label;
+      distance = *d;
+    }
+  }
+  return nearest != nullptr ? Trimmed(nearest->Caption()) : std::string();
+}
+
+}  // namespace
+
+std::string AccessibleName(const Control& control) {
+  if (const std::string* caption = OwnCaption(control); caption && !Trimmed(*caption).empty())
+    return Trimmed(*caption);
+  if (!Trimmed(control.Hint()).empty()) return Trimmed(control.Hint());
+  if (!control.Description().empty()) return control.Description();
+  return LabelBefore(control);
 }
 
 }  // namespace ui

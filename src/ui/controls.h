@@ -242,4 +242,9 @@ class PaintBox : public Control {
   std::vector<PopupCommand> PopupMenu;
 };
 
+// What a screen reader calls the control: its caption, else its hint, else its description,
+// else the caption of the label that stands before it on its row or just above it; blanks
+// around it left out.
+std::string AccessibleName(const Control& control);
+
 }  // namespace ui

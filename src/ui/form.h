@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/control.h"
 #include "ui/font.h"
@@ -80,6 +81,8 @@ class Form : public Container {
   void CloseByUser();
 
   // The control that has the focus, or last had it while the form was shown; may be null.
+  // When it is hidden or disabled on a shown form the focus goes on to the next tab stop,
+  // without an exit event.
   WinControl* ActiveControl() const { return activeControl_; }
   // Moves the focus to control. On a shown form, the control that had the focus gets its
   // OnExit first; what OnExit raises propagates to the caller and the focus stays. A
@@ -127,6 +130,13 @@ class Form : public Container {
   WinControl* exiting_ = nullptr;
   std::map<int, std::function<void()>> shortcuts_;
 };
+
+// The controls Tab goes through, in tab order: those that can take the focus.
+std::vector<WinControl*> TabStops(const Form& form);
+
+// The control after from in the tab order of form, coming round to the first, that can take the
+// focus; null for none.
+WinControl* NextTabStop(const Form& form, const WinControl& from);
 
 // Frees a form the way the application does: OnDestroy runs (through the application)
 // while the whole window still exists, then the object is deleted.

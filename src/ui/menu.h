@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,20 @@ class MenuItem {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
+  // The letter that, with Alt (or typed in the open menu), reaches the item: the one set, else
+  // the first letter of the caption that no item of the same menu holds, word starts first.
+  // Letters are a to z, their case ignored.
+  void SetMnemonic(char letter);
+  // The letter as a capital, or 0 when the caption has no letter left.
+  char Mnemonic() const;
+  // Where that letter stands in the caption, to be underlined; npos for none.
+  std::size_t MnemonicPosition() const;
+
+  // A key of the form (a key code, or Ctrl(key)) that chooses the item, shown beside it; 0
+  // for none.
+  void SetShortcut(int key);
+  int Shortcut() const { return shortcut_; }
+
   std::function<void()> OnClick;
   std::function<void()> OnOpen;
 
@@ -61,7 +76,15 @@ class MenuItem {
   std::string name_;
   std::string caption_;
   bool enabled_ = true;
+  char mnemonic_ = 0;
+  int shortcut_ = 0;
   std::vector<MenuItem*> items_;
 };
+
+// The item of the menu, at any depth, that the key chooses; null for none.
+MenuItem* ItemWithShortcut(const MainMenu& menu, int key);
+
+// How a key is named beside an item: "Ctrl+N", "F1".
+std::string ShortcutText(int key);
 
 }  // namespace ui

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include "app/exemples.h"
 #include "support/window_test.h"
@@ -44,7 +46,7 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
   EXPECT_EQ(
       Captions(menu->GestionDonnees.Items()),
       (std::vector<std::string>{"Affichage", "Suppression Fichier(s)", "Modfification du Titre"}));
-  EXPECT_EQ(Captions(menu->Aide.Items()), (std::vector<std::string>{"Guide\tF1", "À propos"}));
+  EXPECT_EQ(Captions(menu->Aide.Items()), (std::vector<std::string>{"Guide", "À propos"}));
   EXPECT_TRUE(menu->CreationSeriePOL.Enabled());
   EXPECT_TRUE(menu->CreationSeriesMUL.Enabled());
   EXPECT_TRUE(menu->GrapheFonctionPoly.Enabled());
@@ -52,6 +54,71 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
   ASSERT_TRUE(menu->FCalculPoly);
   EXPECT_FALSE(menu->FCalculMultiple);
   EXPECT_EQ(menu->FCalculPoly->BaseName(), "WEssai");
+}
+
+// Each menu's items by their letters, failing for a letter that two items share or that is
+// not in its caption.
+void CheckMnemonics(const std::vector<ui::MenuItem*>& items) {
+  std::string letters;
+  for (const ui::MenuItem* item : items) {
+    const char letter = item->Mnemonic();
+    const std::size_t at = item->MnemonicPosition();
+    ASSERT_NE(letter, 0) << item->Caption();
+    ASSERT_LT(at, item->Caption().size()) << item->Caption();
+    EXPECT_EQ(std::toupper(static_cast<unsigned char>(item->Caption()[at])), letter)
+        << item->Caption();
+    EXPECT_EQ(letters.find(letter), std::string::npos)
+        << item->Caption() << " shares " << letter << " with another item of its menu";
+    letters += letter;
+    CheckMnemonics(item->Items());
+  }
+}
+
+TEST_F(MenuTest, EveryItemHasALetterOfItsOwnInItsMenu) {
+  CheckMnemonics(menu->MmRegmenu.Items());
+  EXPECT_EQ(menu->RegressionMULTIPLE.Mnemonic(), 'M');
+  EXPECT_EQ(menu->ExecutionCalculPOL.Mnemonic(), menu->ExecCalculMul.Mnemonic());
+  EXPECT_EQ(menu->AjoutlignePOL.Mnemonic(), menu->AjoutLigneMUL.Mnemonic());
+}
+
+TEST_F(MenuTest, TheCommonCommandsHaveKeysOfTheirOwn) {
+  std::vector<int> keys;
+  std::function<void(const std::vector<ui::MenuItem*>&)> collect =
+      [&](const std::vector<ui::MenuItem*>& items) {
+        for (const ui::MenuItem* item : items) {
+          if (item->Shortcut() != 0) keys.push_back(item->Shortcut());
+          collect(item->Items());
+        }
+      };
+  collect(menu->MmRegmenu.Items());
+  std::string guide;
+  for (const std::string& paragraph : TexteGuide()) guide += paragraph + "\n";
+  for (const int key : keys)
+    EXPECT_NE(guide.find(ui::ShortcutText(key) + " "), std::string::npos) << ui::ShortcutText(key);
+  for (const ui::MenuItem* top : menu->MmRegmenu.Items())
+    EXPECT_NE(guide.find(std::string(1, top->Mnemonic()) + " : "), std::string::npos)
+        << top->Caption();
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "a key for two items";
+  EXPECT_EQ(menu->CreationSeriePOL.Shortcut(), ui::Ctrl('N'));
+  EXPECT_EQ(menu->ImportationPOL.Shortcut(), ui::Ctrl('O'));
+  EXPECT_EQ(ui::ShortcutText(menu->Quitter.Shortcut()), "Ctrl+Q");
+  EXPECT_EQ(ui::ShortcutText(menu->Guide.Shortcut()), "F1");
+
+  backend.Then([this] { user.PressKey(*menu, ui::Ctrl('N')); });
+  backend.Then([this] {
+    ASSERT_TRUE(menu->FRegCreatPol);
+    EXPECT_TRUE(menu->FRegCreatPol->Visible());
+    user.Close(*menu->FRegCreatPol);
+  });
+  backend.Then([this] { user.PressKey(*menu, ui::Ctrl('G')); });
+  backend.Then([this] {
+    ASSERT_TRUE(menu->FGraphPoly) << "the menu opened first, making the graph display";
+    user.Close(*menu->FGraphPoly);
+  });
+  backend.Then([this] { user.PressKey(*menu, ui::Ctrl('Q')); });
+  app.Run(*menu);
+  EXPECT_TRUE(app.Terminated());
 }
 
 TEST_F(MenuTest, PolynomialCalculationAlwaysStartsWithBothFLevelsAtTwo) {

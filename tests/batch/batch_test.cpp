@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "data/family_lock.h"
 #include "data/line_file.h"
@@ -151,6 +157,7 @@ TEST_F(BatchTest, ImportReadsAFrenchExportAlikeUnderEitherRegionalSeparator) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err,
               "Champs séparés par des points-virgules, séparateur décimal « , », ligne d'en-tête\n"
+              "X : colonne 2 (dose), colonne 3 (pluie) ; Y : colonne 1 (rendement)\n"
               "1 ligne incomplète ignorée : ligne 4\n");
   }
   EXPECT_EQ(ReadLines("c.mud").ToVector(),
@@ -192,8 +199,12 @@ TEST_F(BatchTest, ImportReplacesAnExistingDataFileOnlyWithForce) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Le fichier v.pyd existe déjà"), std::string::npos);
   EXPECT_EQ(FileBytes("v.pyd"), before);
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
   EXPECT_EQ(Batch("import --kind polynomial --base v --force", "1 1\n2 2\n3 4\n").code, 0);
   EXPECT_NE(FileBytes("v.pyd"), before);
+  // The results and coefficients of the earlier values are gone with them.
+  EXPECT_EQ(Files(), (std::vector<std::string>{"v.pya", "v.pyd"}));
+  EXPECT_EQ(Batch("graph v.pyd -o v.svg").code, 1);
 }
 
 TEST_F(BatchTest, CalcPrintsTheBlockAndWritesTheFilesAsTheWindowDoes) {
@@ -314,6 +325,17 @@ TEST_F(BatchTest, PrintRefusesAListingTooLongAndWhatIsNoRegularFile) {
   EXPECT_EQ(r.err, std::string("La liste de \"long.pyr\" ferait plus de 5000") +
                        " pages : elle n'est pas imprimée.\n");
   EXPECT_FALSE(std::filesystem::exists("long.pdf"));
+  // One line of 30 MiB is wrapped in a moment, and refused for its pages; one of 32 MiB is
+  // refused as it is read.
+  WriteBytes("ligne.coef", "1\r\n" + std::string(30 << 20, 'x') + "\r\n");
+  r = Batch("print ligne.coef -o ligne.pdf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("ferait plus de 5000 pages"), std::string::npos) << r.err;
+  WriteBytes("ligne.coef", "1\r\n" + std::string(32 << 20, 'x') + "\r\n");
+  r = Batch("print ligne.coef -o ligne.pdf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("ligne trop longue (32 Mio au plus)"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists("ligne.pdf"));
 
   ASSERT_EQ(mkfifo("tube.pyr", 0600), 0);
   r = Batch("print tube.pyr -o tube.pdf");
@@ -323,13 +345,60 @@ TEST_F(BatchTest, PrintRefusesAListingTooLongAndWhatIsNoRegularFile) {
             "fichier ordinaire.\n");
 }
 
-TEST_F(BatchTest, OutputThatCannotBeWrittenFailsTheCommand) {
+// Runs regressions-batch with its output to stdout and strace's options, if any, before it.
+int BatchTo(const std::string& arguments, const std::string& stdout,
+            const std::string& strace = "") {
+  const std::string command = (strace.empty() ? "" : "strace -qq -f -o /dev/null " + strace + " ") +
+                              "'" + REGRESSIONS_BATCH + "' " + arguments + " > " + stdout +
+                              " 2> err.txt";
+  return WEXITSTATUS(std::system(command.c_str()));
+}
+
+bool HasStrace() { return std::system("strace -V > /dev/null 2>&1") == 0; }
+
+// Before the files are written, a fault is the command's; after, it is one of showing what
+// follows, and the files are not said to have failed.
+TEST_F(BatchTest, OutputThatCannotBeShownIsToldApartFromFilesNotWritten) {
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
-  const std::string command =
-      std::string("'") + REGRESSIONS_BATCH + "' calc v.pyd --brute > /dev/full 2> err.txt";
-  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+  const std::string full =
+      "Impossible d'écrire sur la sortie standard. Espace insuffisant sur le disque.\n";
+  EXPECT_EQ(BatchTo("stats v.pyd --brute", "/dev/full"), 1);
+  EXPECT_EQ(FileBytes("err.txt"), full);
+  EXPECT_EQ(BatchTo("calc v.pyd --brute", "/dev/full"), 3);
+  EXPECT_EQ(FileBytes("err.txt"), "Les fichiers sont écrits ; l'affichage a échoué : " + full);
+  EXPECT_NE(FileBytes("v.pyr").find("ANALYSE BRUTE"), std::string::npos);
+  EXPECT_NE(Batch("--help").out.find("3 fichiers écrits"), std::string::npos);
+  if (!HasStrace()) GTEST_SKIP() << "strace is needed";
+  // The appended lines are read back for stdout after the commit, by the last read of the run.
+  std::filesystem::remove("v.pyr");
+  // strace counts the calls of each process apart: those of the process that made the last.
+  const auto reads = [] {
+    std::vector<std::string> pids;
+    std::istringstream trace(FileBytes("trace.txt"));
+    for (std::string line; std::getline(trace, line);)
+      if (line.find("pread64(") != std::string::npos)
+        pids.push_back(line.substr(0, line.find(' ')));
+    return std::to_string(std::count(pids.begin(), pids.end(), pids.back()));
+  };
+  ASSERT_EQ(BatchTo("calc v.pyd --brute", "out.txt", "-o trace.txt -e trace=pread64"), 0);
+  const std::string last = reads();
+  std::filesystem::remove("v.pyr");
+  std::filesystem::remove("trace.txt");
+  EXPECT_EQ(BatchTo("calc v.pyd --brute", "out.txt",
+                    "-e trace=pread64 -e inject=pread64:error=EIO:when=" + last),
+            3);
   EXPECT_EQ(FileBytes("err.txt"),
-            "Impossible d'écrire sur la sortie standard. Espace insuffisant sur le disque.\n");
+            "Les fichiers sont écrits ; l'affichage a échoué : Impossible d'ouvrir le fichier "
+            "\"v.pyr\". Erreur d'entrée/sortie.\n");
+  const TextList results = ReadLines("v.pyr");
+  EXPECT_EQ(std::count(results.begin(), results.end(), std::string(56, '=')), 1);
+  // An interrupted call is made again, never taken for a fault of the file.
+  for (const std::string when : {"1", "2"}) {
+    EXPECT_EQ(BatchTo("calc v.pyd --brute", "out.txt",
+                      "-P v.pyd -e trace=fcntl -e inject=fcntl:error=EINTR:when=" + when),
+              0)
+        << FileBytes("err.txt");
+  }
 }
 
 // A family needs its lock, journal and temporary files beside it: a base name too long for
@@ -440,19 +509,49 @@ TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
-TEST_F(BatchTest, ResultsAndListingsAreWrittenThroughLinksAndWhole) {
+// Readers take the family's lock: a journal planted beside it, naming a file of the user's
+// elsewhere, stops every one of them before it reads, and nothing is written.
+TEST_F(BatchTest, EveryReaderRecoversTheFamilyFirstAndRefusesAForeignJournal) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
+  WriteBytes(".v.journal", std::string("\0../profil\0v.pya\0fin", 20));
+  chmod(".v.journal", 0600);
+  const auto before = FolderBytes(kOwnFiles);
+  for (const std::string arguments : {"print v.pyr -o v.pdf", "graph v.pyd -o v.svg",
+                                      "stats v.pyd --brute", "calc v.pyd --brute"}) {
+    const Result r = Batch(arguments);
+    EXPECT_EQ(r.code, 1) << arguments;
+    EXPECT_EQ(r.err,
+              "Le journal \".v.journal\" est refusé : il nomme \"../profil\", qui n'est pas un "
+              "fichier de la famille. Les fichiers \"v\" ne seront pas utilisés tant qu'il ne sera "
+              "pas supprimé.\n")
+        << arguments;
+    EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
+  }
+}
+
+// A results file or a listing planted as a link to a file elsewhere is refused by name; the
+// file it names is left as it was.
+TEST_F(BatchTest, NoResultsFileOrListingIsWrittenThroughALink) {
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
   std::filesystem::create_directory("archive");
-  WriteBytes("archive/v.pyr", FileBytes("v.pya"));
+  WriteBytes("archive/v.pyr", "rapport\r\n");
   std::filesystem::create_symlink("archive/v.pyr", "v.pyr");
-  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
-  EXPECT_TRUE(std::filesystem::is_symlink("v.pyr"));
-  EXPECT_NE(FileBytes("archive/v.pyr").find("ANALYSE BRUTE"), std::string::npos);
-
-  ASSERT_EQ(Batch("print v.pyr -o liste.pdf").code, 0);
-  EXPECT_EQ(FileBytes("liste.pdf").substr(0, 5), "%PDF-");
-  EXPECT_EQ(Files(), (std::vector<std::string>{"archive", "liste.pdf", "v.coef", "v.pya", "v.pyd",
-                                               "v.pyn", "v.pyr"}));
+  std::filesystem::create_symlink("archive/absent.pdf", "liste.pdf");
+  const auto refused = [](const std::string& name) {
+    return "Impossible de créer le fichier \"" + name + "\". \"" + name +
+           "\" est un lien symbolique, qui n'est pas suivi pour écrire.\n";
+  };
+  const Result calc = Batch("calc v.pyd --brute");
+  EXPECT_EQ(calc.code, 1);
+  EXPECT_TRUE(calc.err.ends_with(refused("v.pyr"))) << calc.err;
+  const Result print = Batch("print v.pya -o liste.pdf");
+  EXPECT_EQ(print.code, 1);
+  EXPECT_TRUE(print.err.ends_with(refused("liste.pdf"))) << print.err;
+  EXPECT_EQ(FileBytes("archive/v.pyr"), "rapport\r\n");
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"archive", "liste.pdf", "v.pya", "v.pyd", "v.pyn", "v.pyr"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("archive"), {}), 1);
 }
 
 // What an output option names is of its own kind, through its links, and never the input.
@@ -504,7 +603,7 @@ TEST_F(BatchTest, NamesStayInTheFolderAndOptionsAreGivenOnceWithinTheirRange) {
 // A stat that fails otherwise than "no such file" is no missing results file: the history of
 // the family is kept and the fault told.
 TEST_F(BatchTest, AResultsFileThatCannotBeStatedIsAnErrorNotAMissingFile) {
-  if (std::system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is needed";
+  if (!HasStrace()) GTEST_SKIP() << "strace is needed";
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
   ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
   const auto before = FolderBytes(kOwnFiles);
@@ -526,6 +625,76 @@ TEST_F(BatchTest, AGraphOfTooFewCoefficientsIsRefused) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "Indice de liste hors limites (2)\n");
   EXPECT_FALSE(std::filesystem::exists("v.svg"));
+}
+
+// Starts a calculation of m.mud with its stderr in err.txt, signals it after delay and
+// returns how it ended.
+int SignalledCalculation(std::chrono::microseconds delay, int signal) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execl(REGRESSIONS_BATCH, REGRESSIONS_BATCH, "calc", "m.mud", "--brute", nullptr);
+    _exit(127);
+  }
+  usleep(static_cast<useconds_t>(delay.count()));
+  kill(child, signal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// SIGINT and SIGTERM at any moment: the calculation is undone, or done when it was past its
+// commit, nothing of it is left behind, and the user is told.
+TEST_F(BatchTest, AnInterruptedCalculationLeavesTheFamilyOldOrNewAndSaysSo) {
+  std::string rows;
+  for (int x = 1; x <= 100000; ++x)
+    rows +=
+        std::to_string(x) + " " + std::to_string(x * 7 % 11) + " " + std::to_string(x % 13) + "\n";
+  ASSERT_EQ(Batch("import --kind multiple --base m", rows).code, 0);
+  ASSERT_EQ(Batch("calc m.mud --brute").code, 0);
+  const auto old = FolderBytes(kOwnFiles);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Batch("calc m.mud --brute").code, 0);
+  const auto length = std::chrono::steady_clock::now() - start;
+  const auto done = FolderBytes(kOwnFiles);
+  int interrupted = 0;
+  constexpr int kMoments = 16;
+  for (int k = 0; k < kMoments; ++k) {
+    for (const auto& [name, bytes] : old) WriteBytes(name, bytes);
+    const int signal = k % 2 ? SIGTERM : SIGINT;
+    const int status = SignalledCalculation(
+        std::chrono::duration_cast<std::chrono::microseconds>(length * (k + 1) / kMoments), signal);
+    const auto now = FolderBytes(kOwnFiles);
+    EXPECT_TRUE(now == old || now == done) << "moment " << k;
+    const std::vector<std::string> files = Files();
+    for (const std::string& name : files) EXPECT_NE(name.front(), '.') << name;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) {
+      ++interrupted;
+      EXPECT_EQ(FileBytes("err.txt"), "Interrompu\n");
+    } else if (WIFSIGNALED(status)) {
+      // Stopped before the program began: nothing was done.
+      EXPECT_EQ(WTERMSIG(status), signal);
+      EXPECT_TRUE(now == old) << "moment " << k;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "moment " << k;
+    }
+  }
+  EXPECT_GT(interrupted, 0);
+}
+
+// Beyond the size limit of files, a write fails with its error instead of a signal.
+TEST_F(BatchTest, AFileBeyondTheSizeLimitIsAnErrorOfThatFile) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  const auto before = FolderBytes(kOwnFiles);
+  const std::string command = std::string("ulimit -f 1; '") + REGRESSIONS_BATCH +
+                              "' calc v.pyd --brute > out.txt 2> err.txt";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+  EXPECT_EQ(FileBytes("err.txt"),
+            "Impossible de créer le fichier \"v.pyr\". Le fichier est trop volumineux.\n");
+  EXPECT_TRUE(FolderBytes(kOwnFiles) == before);
 }
 
 }  // namespace

@@ -142,3 +142,39 @@ TEST_F(DataFileTest, EachColumnKeepsItsFirstBadValueWhateverTheParts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataFileTest, TheCountsAreCheckedBeforeALongLineAndNoChunkWaitsForOneThatFailed) {
+  std::string values;
+  for (int i = 0; i < 3000; ++i) values += std::to_string(i) + "\r\n";
+  // 3000 values, a value of one digit more than a line holds, 2999 values.
+  const std::string longLine = std::string(TextList::kMaxItem + 1, '7') + "\r\n";
+  const std::string lines = values + longLine + values.substr(values.find('\n') + 1);
+  struct Case {
+    std::string bytes, message;
+  };
+  const std::vector<Case> cases = {
+      {lines + "3000\r\n2\r\nT\r\n", "ligne trop longue (32 Mio au plus)"},
+      {lines + "4000\r\n2\r\nT\r\n", "6000 valeurs pour 4000 séries de 2 valeurs (8000 attendues)"},
+      // More values than the file has bytes: refused before room is made for them.
+      {values + "2000000000\r\n2\r\nT\r\n",
+       "3000 valeurs pour 2000000000 séries de 2 valeurs (4000000000 attendues)"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("l.mud", c.bytes);
+    for (std::size_t parts : {1, 4, 16}) {
+      SetSliceCountForTesting(parts);
+      try {
+        LoadDataFile("l.mud", rkMultiple);
+        ADD_FAILURE() << c.message;
+      } catch (const DataFileError& error) {
+        EXPECT_EQ(error.what(),
+                  "Le fichier \"l.mud\" n'est pas un fichier de données valide : " + c.message)
+            << parts << " parts";
+      }
+    }
+  }
+}
+
+}  // namespace

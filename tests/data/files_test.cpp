@@ -418,32 +418,56 @@ TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].size(), TextList::kMaxItem);
 
-  WriteBytes("long.mud", "1\r\n" + longest + "x\r\n1\r\n2\r\nT\r\n");
-  EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.mud", rkMultiple); }),
-            "Le fichier \"long.mud\" n'est pas un fichier de données valide : ligne trop "
-            "longue (32 Mio au plus)");
+  std::size_t given = 0;
+  ForEachLine("juste.pyr", [&](std::string_view line) { given = std::max(given, line.size()); });
+  EXPECT_EQ(given, TextList::kMaxItem);
+
+  // One byte more, whatever the line ends, for each reader.
+  const std::string tooLong =
+      "Le fichier \"long.mud\" n'est pas un fichier de données valide : ligne trop longue (32 "
+      "Mio au plus)";
+  for (const std::string end : {"\r\n", "\n"}) {
+    WriteBytes("long.mud", "1" + end + longest + "x" + end + "1" + end + "2" + end + "T" + end);
+    EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.mud", rkMultiple); }), tooLong);
+    EXPECT_EQ(MessageOf<DataFileError>([&] { ForEachLine("long.mud", [](std::string_view) {}); }),
+              tooLong);
+    EXPECT_EQ(MessageOf<DataFileError>([&] { ReadLines("long.mud"); }), tooLong);
+  }
 }
 
-TEST_F(FilesTest, ASymbolicLinkIsWrittenThroughAndStaysALink) {
-  std::filesystem::create_directory("vrai");
-  WriteBytes("vrai/cible.pyr", "ancien\r\n");
-  std::filesystem::create_symlink("vrai/cible.pyr", "lien.pyr");
-  std::filesystem::create_symlink("nouveau.mur", "vide.mur");  // names a file yet to be
-
-  WriteLines("lien.pyr", TextList{"nouveau"});
-  WriteLines("vide.mur", TextList{"créé"});
-  EXPECT_TRUE(std::filesystem::is_symlink("lien.pyr"));
-  EXPECT_EQ(FileBytes("vrai/cible.pyr"), "nouveau\r\n");
-  EXPECT_TRUE(std::filesystem::is_symlink("vide.mur"));
-  EXPECT_EQ(FileBytes("nouveau.mur"), "cr\xE9\xE9\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("vrai"), {}), 1);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
-
+// A link to a file elsewhere, a dangling one and a loop: each refused by name, the link left
+// as it is and nothing created where it points, whether the file is replaced or appended to.
+TEST_F(FilesTest, NoWriteFollowsASymbolicLink) {
+  std::filesystem::create_directory("ailleurs");
+  WriteBytes("ailleurs/profil", "ancien\r\n");
+  std::filesystem::create_symlink("ailleurs/profil", "lien.pyr");
+  std::filesystem::create_symlink("ailleurs/absent", "vide.mur");
   std::filesystem::create_symlink("boucle.b", "boucle.a");
   std::filesystem::create_symlink("boucle.a", "boucle.b");
+  const auto refusal = [](const std::string& name) {
+    return "Impossible de créer le fichier \"" + name + "\". \"" + name +
+           "\" est un lien symbolique, qui n'est pas suivi pour écrire";
+  };
+  EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("lien.pyr", TextList{"x"}); }),
+            refusal("lien.pyr"));
+  EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("vide.mur", TextList{"x"}); }),
+            refusal("vide.mur"));
   EXPECT_EQ(MessageOf<FileCreateError>([&] { WriteLines("boucle.a", TextList{"x"}); }),
-            "Impossible de créer le fichier \"boucle.a\". Trop de liens symboliques dans le "
-            "chemin d'accès");
+            refusal("boucle.a"));
+  EXPECT_EQ(MessageOf<FileCreateError>([&] {
+              SaveCalculationFiles({"lien", rkPolynomial}, {"1"},
+                                   {1, [](std::size_t, std::string& out) { out += "bloc"; }});
+            }),
+            refusal("lien.pyr"));
+  EXPECT_EQ(MessageOf<FileCreateError>([&] {
+              ReplaceFileWith("vide.mur", [](const std::string& t) { WriteBytes(t, "%PDF"); });
+            }),
+            refusal("vide.mur"));
+  EXPECT_EQ(FileBytes("ailleurs/profil"), "ancien\r\n");
+  EXPECT_FALSE(std::filesystem::exists("ailleurs/absent"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("ailleurs"), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 5);
+  EXPECT_TRUE(std::filesystem::is_symlink("lien.pyr"));
 }
 
 TEST_F(FilesTest, AReadOnlyFileIsRefusedAndAReplacedFileKeepsItsPermissions) {

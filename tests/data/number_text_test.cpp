@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "data/real_syntax.h"
 #include "data/series_data.h"
 #include "support/readable_name.h"
 
@@ -201,6 +202,46 @@ TEST_F(WithSeparator, RefusesWhatIsNotANumberWithTheSystemsMessage) {
       EXPECT_EQ(error.what(),
                 "'" + std::string(text) + "' n'est pas une valeur en virgule flottante correcte");
     }
+  }
+}
+
+TEST(ValueLineTest, TheQuickReadingOfALineIsThatOfItsTextOrLeavesItToIt) {
+  struct Case {
+    char separator;
+    std::string line;
+    bool quick;  // read the quick way, with its line end
+  };
+  const std::vector<Case> cases = {
+      {'.', "  12.5 \r\n", true},
+      {'.', "+3\n", true},
+      {'.', "-0.000\r\n", true},
+      {'.', "5.\n", true},
+      {'.', ".5e-3\n", true},
+      {'.', "9007199254740993\n", true},
+      {'.', "1.5e23\n", true},
+      {',', "-3,25E2\r\n", true},
+      {',', "0,1234567890123456789\n", true},
+      {'.', "1e\n", false},
+      {'.', "1 2\n", false},
+      {'.', "12", false},
+      {'.', "1e400\n", false},
+      {'.', "\t2\n", false},
+      {'.', "2,5\n", false},
+      {',', "2.5\n", false},
+      {'.', "\n", false},
+      {'.', "-\n", false},
+      {'.', "1.2.3\n", false},
+  };
+  for (const Case& c : cases) {
+    double value = -1;
+    const char* line = c.line.data();
+    const char* next = ReadValueLine(line, line + c.line.size(), c.separator, value);
+    ASSERT_EQ(next != nullptr, c.quick) << c.line;
+    if (!next) continue;
+    EXPECT_EQ(next, line + c.line.size()) << c.line;
+    const std::string text = c.line.substr(0, c.line.find_first_of("\r\n"));
+    const double careful = ReadNumber(text, c.separator);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(careful)) << c.line;
   }
 }
 

@@ -347,6 +347,8 @@ TEST_F(EntryWindowTest, TakingTheCountAgainForgetsTheSeriesLinesButKeepsTheTitle
 TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
   WriteBytes("essai.pyd", "ancien\r\n");
   WriteBytes("essai.pya", "ancien\r\n");
+  WriteBytes("essai.pyr", "ancien\r\n");
+  WriteBytes("essai.coef", "1\r\n");
   const std::string question = "Le fichier essai.pyd existe déjà.\r\nVoulez vous l'ECRASER ? (O/N)";
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
@@ -357,6 +359,7 @@ TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
   backend.Then([&] {
     EXPECT_EQ(FileBytes("essai.pyd"), "ancien\r\n");
     EXPECT_EQ(FileBytes("essai.pya"), "ancien\r\n");
+    EXPECT_EQ(FileBytes("essai.pyr"), "ancien\r\n");
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
     EXPECT_FALSE(w->BtExecCalcul.Showing());
     user.Click(w->BtSauveDon);
@@ -365,6 +368,9 @@ TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
   backend.Then([&] {
     EXPECT_EQ(ReadLines("essai.pyd").size(), 36u);
     EXPECT_EQ(ReadLines("essai.pya").size(), 9u);
+    // The results and coefficients of the values replaced go with them.
+    EXPECT_FALSE(FileExists("essai.pyr"));
+    EXPECT_FALSE(FileExists("essai.coef"));
     EXPECT_TRUE(w->BtExecCalcul.Showing());
     // A second save under another name writes the same display file.
     Sauve(*w, "copie");
@@ -501,12 +507,12 @@ TEST_F(EntryWindowTest, MultipleWindowHasItsDesignedLayout) {
             (std::vector<int>{455, 62, 49, 25}));
   w->Show();
   std::vector<const ui::Control*> visited;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     user.Tab();
     visited.push_back(w->ActiveControl());
   }
-  EXPECT_EQ(visited,
-            (std::vector<const ui::Control*>{&w->EdNbSeries, &w->EdDeg, &w->BtOK, &w->EdX}));
+  EXPECT_EQ(visited, (std::vector<const ui::Control*>{&w->EdNbSeries, &w->EdDeg, &w->BtOK, &w->EdN,
+                                                      &w->EdX}));
   w->Close();
 }
 

@@ -146,7 +146,7 @@ TEST_F(ExportedTableTest, ColumnsAreChosenByPositionOrNameAndOthersMayHoldText) 
       {{"5", {"wt"}}, rkMultiple, "Il n'y a pas de colonne 5 : le fichier en a 4"},
       {{"mpg", {"wt", "4"}}, rkMultiple, "La colonne 4 (wt) est choisie deux fois"},
       {{"mpg", {"wt", "cyl"}}, rkPolynomial, "une série polynomiale s'écrit X Y"},
-      {{"mpg", {}},
+      {{"mpg", {"1"}},
        rkMultiple,
        "Ligne 2, colonne 1 : 'Mazda RX4' n'est pas une valeur en virgule flottante correcte … et "
        "3 autres lignes"},

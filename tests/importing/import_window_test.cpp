@@ -33,14 +33,18 @@ class ImportWindowTest : public WindowTest {
                                                                  "3 pluie", "4 parcelle"}));
       ASSERT_EQ(w.TbApercu.Rows().size(), 7u);
       EXPECT_EQ(w.TbApercu.Rows()[2], (std::vector<std::string>{"4", "NA", "9,1", "3", "C"}));
-      // The last column, Y at first, holds text.
-      EXPECT_EQ(w.StbImport.SimpleText().rfind(" Ligne 2, colonne 4 (parcelle) : 'A' n'est pas", 0),
-                0u);
+      // The column of text is no default X nor Y; the status line tells what is taken.
+      EXPECT_EQ(w.LaColonnesX.Caption(),
+                " X : 1 rendement, 2 dose   Y : 3 pluie   (colonne 4 (parcelle) : texte, ignorée)");
+      EXPECT_EQ(w.StbImport.SimpleText(),
+                " 6 séries à importer (X : 1 rendement, 2 dose   Y : 3 pluie) : donner le NOM puis "
+                "IMPORTER");
       user.Choose(w.CbY, "1 rendement");
       user.Type(w.EdX, "dose, 3");
       user.Focus(w.EdTitre);
       EXPECT_EQ(w.LaColonnesX.Caption(), " X : 2 dose, 3 pluie   Y : 1 rendement");
       EXPECT_EQ(w.LaIncompletes.Caption(), "(1 ligne incomplète)");
+      EXPECT_EQ(w.StbImport.SimpleText().rfind(" 6 séries à importer (X : 2 dose, 3 pluie", 0), 0u);
     });
   }
 
@@ -78,6 +82,13 @@ TEST_F(ImportWindowTest, TheSeparatorsAndTheHeaderTheUserImposesReadTheFileAgain
   backend.Then([this] { user.Click(w.BtChoisir); });
   backend.ExpectOpenFile("table.csv");
   backend.Then([this] {
+    // The header alone changes with its box.
+    user.Click(w.CkEntete);
+    EXPECT_EQ(w.LaLecture.Caption(),
+              " Champs séparés par des points-virgules, séparateur décimal "
+              "« , », sans ligne d'en-tête");
+    user.Click(w.CkEntete);
+    EXPECT_TRUE(w.CkEntete.Checked());
     user.Choose(w.CbDecimal, "Point « . »");
     EXPECT_EQ(w.LaLecture.Caption(),
               " Champs séparés par des points-virgules, séparateur décimal « . », ligne d'en-tête");

@@ -84,10 +84,11 @@ struct Fit {
   std::vector<Coefficient> Coefficients;  // B0 first
 };
 
+using Rows = std::vector<std::vector<Real>>;
+
 // rows: the values of each series, Y last; members: the numbers (from 1) of the design
 // variables in the equation.
-inline Fit LeastSquares(const std::vector<std::vector<double>>& rows,
-                        const std::vector<int>& members) {
+inline Fit LeastSquares(const Rows& rows, const std::vector<int>& members) {
   const std::size_t n = rows.size(), p = members.size(), y = rows.front().size() - 1;
   std::vector<int> columns;
   for (int k : members) columns.push_back(k - 1);
@@ -144,9 +145,17 @@ inline Fit LeastSquares(const std::vector<std::vector<double>>& rows,
   return fit;
 }
 
+// The same fit of doubles taken as they are.
+inline Fit LeastSquares(const std::vector<std::vector<double>>& rows,
+                        const std::vector<int>& members) {
+  Rows real;
+  for (const auto& row : rows) real.emplace_back(row.begin(), row.end());
+  return LeastSquares(real, members);
+}
+
 // The partial F of entering candidate into the equation of members, and its probability.
-inline std::pair<Quad, Quad> PartialF(const std::vector<std::vector<double>>& rows,
-                                      const std::vector<int>& members, int candidate) {
+inline std::pair<Quad, Quad> PartialF(const Rows& rows, const std::vector<int>& members,
+                                      int candidate) {
   std::vector<int> larger = members;
   larger.push_back(candidate);
   const Fit without = LeastSquares(rows, members), with = LeastSquares(rows, larger);

@@ -153,52 +153,6 @@ std::vector<std::pair<std::string, Extended>> Figures(const TAjustementStat& fit
   return figures;
 }
 
-TEST(Statistiques, AWellConditionedSetTakenInLongDoubleGivesTheFiguresOfQuadruplePrecision) {
-  // A noisy cubic of X in [0, 50] over several blocks of series.
-  std::vector<std::pair<double, double>> pairs;
-  for (const auto& row : PseudoRandomRows(3 * 4096 + 17, 2, 11, 50000, 1000)) {
-    const double x = row[0];
-    pairs.push_back({x, 2 + 0.3 * x - 0.02 * x * x + 0.001 * x * x * x + row[1]});
-  }
-  const TSeriesData data = PolynomialData(pairs);
-  const TEtatCalcul state = Select(data, true, 3);
-  const TStatistiques quadruple = CalculStatistiques(data, state, TPrecisionFacteur::Quadruple);
-  const TStatistiques etendue = CalculStatistiques(data, state, TPrecisionFacteur::Etendue);
-  // The adaptive choice takes the long double factor here.
-  const TStatistiques adaptative = CalculStatistiques(data, state);
-  // The report's equation, then the requested fit.
-  const auto fits = [](const TStatistiques& stats) {
-    return std::array<const TAjustementStat*, 2>{&stats, &stats.Demande};
-  };
-  for (std::size_t f = 0; f < 2; ++f) {
-    const auto juste = Figures(*fits(quadruple)[f]), rapide = Figures(*fits(etendue)[f]);
-    ASSERT_EQ(juste.size(), rapide.size());
-    EXPECT_EQ(Figures(*fits(adaptative)[f]), rapide);
-    for (std::size_t k = 0; k < juste.size(); ++k)
-      EXPECT_NEAR(rapide[k].second, juste[k].second, 1e-13L * std::fabs(juste[k].second))
-          << juste[k].first;
-  }
-}
-
-TEST(Statistiques, AnIllConditionedSetIsTakenInQuadruplePrecision) {
-  // The powers of X over a fifteen-thousandth of its size: the long double factor loses digits.
-  std::vector<std::pair<double, double>> pairs;
-  for (int k = 0; k <= 400; ++k) {
-    const double x = 300000 + k / 20.0;
-    pairs.push_back({x, 1e-9 * x * x * x - 2e-4 * x * x + x + (k * 37) % 11 / 100.0});
-  }
-  const TSeriesData data = PolynomialData(pairs);
-  const TEtatCalcul state = Select(data, true, 3);
-  const auto juste = Figures(CalculStatistiques(data, state, TPrecisionFacteur::Quadruple).Demande);
-  const auto rapide = Figures(CalculStatistiques(data, state, TPrecisionFacteur::Etendue).Demande);
-  EXPECT_EQ(Figures(CalculStatistiques(data, state).Demande), juste);
-  Extended ecart = 0;
-  for (std::size_t k = 0; k < juste.size(); ++k)
-    ecart =
-        std::max(ecart, std::fabs(rapide[k].second - juste[k].second) / std::fabs(juste[k].second));
-  EXPECT_GT(ecart, 1e-9L);
-}
-
 // The fit of the last column on the others by the normal equations of the centred data, in long
 // double: B0, B1 ... Bp, then the residual deviation.
 std::vector<Extended> NormalEquations(const TSeriesData& data) {
@@ -250,9 +204,8 @@ TEST(Statistiques, TheBlocksOfALongSetJoinIntoTheFitOfTheWholeSetWhateverTheCore
   const TSeriesData data = MultipleData(rows);
   const TEtatCalcul state = Select(data, true);
   const std::vector<Extended> reference = NormalEquations(data);
-  for (const TPrecisionFacteur precision :
-       {TPrecisionFacteur::Etendue, TPrecisionFacteur::Quadruple}) {
-    const TStatistiques stats = CalculStatistiques(data, state, precision);
+  {
+    const TStatistiques stats = CalculStatistiques(data, state);
     ASSERT_EQ(stats.DansEquation.size(), 2u);
     const std::vector<Extended> fit = {stats.Constante.Valeur, stats.DansEquation[0].Valeur,
                                        stats.DansEquation[1].Valeur, stats.EcartTypeResiduel};

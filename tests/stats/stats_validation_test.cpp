@@ -44,15 +44,19 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The series of a data file as the calculation reads them: values, then the counts and title.
-std::vector<std::vector<double>> StoredRows(const std::string& file) {
+// The series of a data file as its texts write them (values, then the counts and title), in 50
+// digits; a polynomial's powers of X made from X, not read from their rounded texts.
+reference::Rows StoredRows(const std::string& file, bool polynomial) {
   const std::vector<std::string> lines = Lines(FileBytes(file));
   const std::size_t series = std::stoul(lines[lines.size() - 3]);
   const std::size_t width = std::stoul(lines[lines.size() - 2]);
-  std::vector<std::vector<double>> rows(series);
+  reference::Rows rows(series);
   for (std::size_t s = 0; s < series; ++s)
-    for (std::size_t j = 0; j < width; ++j)
-      rows[s].push_back(std::strtod(lines[s * width + j].c_str(), nullptr));
+    for (std::size_t j = 0; j < width; ++j) {
+      reference::Real value(lines[s * width + j]);
+      if (polynomial && j > 0 && j + 1 < width) value = rows[s][j - 1] * rows[s][0];
+      rows[s].push_back(value);
+    }
   return rows;
 }
 
@@ -184,8 +188,7 @@ void ExpectCoefficient(const json& actual, const reference::Coefficient& expecte
 }
 
 // The keys of a fit (the document's top level, or its requested fit) against the reference.
-void ExpectFit(const json& d, const std::vector<std::vector<double>>& rows,
-               const std::vector<int>& members) {
+void ExpectFit(const json& d, const reference::Rows& rows, const std::vector<int>& members) {
   const reference::Fit fit = reference::LeastSquares(rows, members);
   EXPECT_EQ(d["series"], rows.size());
   EXPECT_EQ(d["residual_df"], fit.Df);
@@ -215,7 +218,7 @@ TEST_P(StatsAgainstReference, EveryFigureAgreesWithTheIndependentFit) {
   std::vector<int> members;
   for (const json& v : d["in_equation"]) members.push_back(v["variable"]);
   ASSERT_EQ(members, c.Members);
-  const std::vector<std::vector<double>> rows = StoredRows(file_);
+  const reference::Rows rows = StoredRows(file_, c.Polynomial);
   const reference::Fit fit = reference::LeastSquares(rows, members);
 
   ExpectFit(d, rows, members);

@@ -91,14 +91,21 @@ TEST_F(FocusTest, AnExitEventThatSendsTheFocusElsewhereHasTheLastWord) {
   EXPECT_EQ(journal, (Journal{"A: exit EdA"}));
 }
 
-TEST_F(FocusTest, HidingTheFocusedControlDropsTheFocusWithoutExit) {
+TEST_F(FocusTest, HidingTheFocusedControlMovesTheFocusOnWithoutExit) {
   window.Show();
-  user.Focus(window.EdC);
+  user.Focus(window.EdB);
+  window.EdB.Hide();
+  EXPECT_EQ(window.ActiveControl(), &window.BtOk);
+  window.BtOk.SetEnabled(false);
+  EXPECT_EQ(window.ActiveControl(), &window.EdC);
   window.Pan.Hide();
-  EXPECT_EQ(window.ActiveControl(), nullptr);
-  user.Focus(window.EdA);
+  EXPECT_EQ(window.ActiveControl(), &window.EdA) << "round to the first";
+  window.EdA.Hide();
+  EXPECT_EQ(window.ActiveControl(), nullptr) << "none left";
+  window.EdB.Show();
+  user.Focus(window.EdB);
 
-  EXPECT_EQ(window.ActiveControl(), &window.EdA);
+  EXPECT_EQ(window.ActiveControl(), &window.EdB);
   EXPECT_EQ(journal, (Journal{"A: exit EdA"}));
 }
 
@@ -140,6 +147,17 @@ TEST_F(FocusTest, AShownFormFocusesItsFirstTabStopOrTheControlThatHadTheFocus) {
   backend.Then([&] { EXPECT_EQ(window.ActiveControl(), &window.EdC); });
   backend.Then([&] { user.Close(window); });
   window.ShowModal();
+}
+
+TEST_F(FocusTest, EnterInAnEditMovesOnAsTabUnlessTheEditTakesItsKeys) {
+  window.EdB.OnKeyDown = [&](int key) { window.Log("key " + std::to_string(key)); };
+  window.Show();
+  user.PressEnter(window.EdA);
+  EXPECT_EQ(window.ActiveControl(), &window.EdB);
+  user.PressEnter(window.EdB);
+
+  EXPECT_EQ(window.ActiveControl(), &window.EdB);
+  EXPECT_EQ(journal, (Journal{"A: exit EdA", "A: key 13"}));
 }
 
 TEST_F(FocusTest, EnterOnAButtonClicksIt) {

@@ -22,10 +22,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <chrono>
 #include <functional>
@@ -252,10 +254,12 @@ TEST_F(QtBackendTest, TheMenuBarRunsTheCommandsThroughTheApplication) {
   Designed form;
   ui::MainMenu menu(form, "MmRegmenu");
   ui::MenuItem top(menu, "RegressionPoly", "Regression POLYNOMIALE");
-  ui::MenuItem item(top, "ExecutionCalculPOL", " Exécution Calcul Regression");
+  ui::MenuItem item(top, "ExecutionCalculPOL", " Exécution Calcul & Regression");
   ui::MenuItem quit(menu, "Quitter", "    Quitter");
   top.OnOpen = [&] { form.journal.push_back("open"); };
   item.OnClick = [&] { throw EAnnuler(); };
+  item.SetMnemonic('c');
+  item.SetShortcut(ui::Ctrl('E'));
   quit.OnClick = [&] { form.journal.push_back("quit"); };
   ShowActive(form);
   QMenuBar* bar = WindowOf(form)->findChild<QMenuBar*>();
@@ -264,15 +268,27 @@ TEST_F(QtBackendTest, TheMenuBarRunsTheCommandsThroughTheApplication) {
   QMenu* sub = bar->actions()[0]->menu();
   ASSERT_NE(sub, nullptr);
 
-  EXPECT_EQ(sub->title(), "Regression POLYNOMIALE");
+  EXPECT_EQ(sub->title(), "&Regression POLYNOMIALE");
+  EXPECT_EQ(sub->actions()[0]->text(), " Exécution &Calcul && Regression\tCtrl+E");
+  EXPECT_EQ(bar->actions()[1]->text(), "    &Quitter");
   EXPECT_EQ(sub->font().family(), bar->font().family());
   EXPECT_EQ(sub->font().pixelSize(), bar->font().pixelSize());
   EXPECT_EQ(sub->font().pixelSize(), 11);
   emit sub->aboutToShow();
   sub->actions()[0]->trigger();
   bar->actions()[1]->trigger();
-
   EXPECT_EQ(form.journal, (Journal{"resize 524", "activate", "open", "quit"}));
+
+  // F10 opens the first menu wherever the focus is, as the menu key does.
+  const auto opens = [&](Qt::Key key) {
+    form.journal.clear();
+    QTest::keyClick(WidgetOf(form.EdTitre), key);
+    const bool shown = QTest::qWaitFor([&] { return sub->isVisible(); });
+    sub->hide();
+    return shown && form.journal == Journal{"open"};
+  };
+  EXPECT_TRUE(opens(Qt::Key_F10));
+  EXPECT_TRUE(opens(Qt::Key_Menu));
 }
 
 TEST_F(QtBackendTest, ResizingTheWindowResizesTheFormAndItsAnchoredControls) {
@@ -378,7 +394,9 @@ TEST_F(QtBackendTest, WhenNoControlHasTheFocusQtGivesItToNoneAfterABox) {
   Designed form;
   ShowActive(form);
   form.BtCalBrut.SetFocus();
-  form.BtCalBrut.Hide();
+  for (ui::Control* control : std::initializer_list<ui::Control*>{&form.EdTitre, &form.PanTest,
+                                                                  &form.MemDon, &form.BtCalBrut})
+    control->Hide();
   ASSERT_EQ(form.ActiveControl(), nullptr);
   ClickInBox("OK");
   ui::Information("Fin du calcul");
@@ -388,6 +406,7 @@ TEST_F(QtBackendTest, WhenNoControlHasTheFocusQtGivesItToNoneAfterABox) {
   for (const ui::Control* control : form.Controls()) {
     EXPECT_FALSE(WidgetOf(*control)->hasFocus()) << control->Name();
   }
+  form.EdTitre.Show();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(form.ActiveControl(), &form.EdTitre);
   EXPECT_TRUE(WidgetOf(form.EdTitre)->hasFocus());
@@ -628,6 +647,7 @@ TEST_F(QtBackendTest, KeysReachTheShortcutsOfTheFormAndOfTheApplication) {
   form.BtCalBrut.Hide();
   form.MemDon.Hide();
   form.EdTitre.Hide();
+  form.PanTest.Hide();
   ASSERT_EQ(form.ActiveControl(), nullptr);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 
@@ -745,6 +765,39 @@ TEST_F(QtBackendTest, QtsOwnDialogsSpeakFrench) {
   ASSERT_TRUE(ui::qt::InstallFrenchTranslations());
   EXPECT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview").toStdString(),
             "Aperçu avant impression");
+}
+
+TEST_F(QtBackendTest, ThePrintPreviewPrintsByCtrlPAndTabReachesEachOfItsButtons) {
+  ASSERT_TRUE(ui::qt::InstallFrenchTranslations());
+  Designed form;
+  ShowActive(form);
+  ui::PageDocument document;
+  document.pages.push_back({{{20, 20, 100, 10, "Page"}}});
+  bool printFocused = false;
+  bool allReached = true;
+  QString asked;
+  WhenModal([&](QWidget* preview) {
+    QToolButton* print = nullptr;
+    for (QToolButton* button : preview->findChildren<QToolButton*>()) {
+      allReached = allReached && button->focusPolicy() & Qt::TabFocus;
+      if (button->defaultAction() != nullptr && button->defaultAction()->text() == "Imprimer")
+        print = button;
+    }
+    printFocused = QTest::qWaitFor([&] { return print && preview->focusWidget() == print; });
+    // Ctrl+P asks where to print, in a box over the preview; both are then closed.
+    WhenModal([&asked, preview](QWidget* box) {
+      asked = box->metaObject()->className();
+      if (box != preview) static_cast<QDialog*>(box)->reject();
+      static_cast<QDialog*>(preview)->reject();
+    });
+    for (QShortcut* shortcut : preview->findChildren<QShortcut*>())
+      if (shortcut->key() == QKeySequence(QKeySequence::Print)) emit shortcut->activated();
+  });
+  ui::ShowPrintPreview(document);
+
+  EXPECT_TRUE(printFocused);
+  EXPECT_TRUE(allReached);
+  EXPECT_EQ(asked, "QPrintDialog");
 }
 
 // A kind of control the layer would know and the Qt backend not.

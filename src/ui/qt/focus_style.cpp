@@ -37,4 +37,10 @@ void FocusStyle::drawControl(ControlElement element, const QStyleOption* option,
     DrawFocusFrame(*option, *painter, option->rect.adjusted(1, 1, -1, -1));
 }
 
+int FocusStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* returnData) const {
+  if (hint == SH_MenuBar_AltKeyNavigation || hint == SH_UnderlineShortcut) return 1;
+  return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 }  // namespace ui::qt

@@ -12,6 +12,9 @@ class FocusStyle : public QProxyStyle {
                      const QWidget* widget) const override;
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override;
+  // Alt alone moves into the menu bar, and the letters that reach an item are underlined.
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override;
 };
 
 }  // namespace ui::qt

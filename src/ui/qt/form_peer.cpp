@@ -62,6 +62,19 @@ int KeyCode(const QKeyEvent& event) {
   }
 }
 
+// The caption with its mnemonic marked, then the shortcut, which a drop-down menu shows at the
+// right.
+QString MenuText(const ui::MenuItem& item) {
+  const std::string& caption = item.Caption();
+  const std::size_t at = item.MnemonicPosition();
+  QString text = at == std::string::npos
+                     ? Caption(caption)
+                     : Caption(caption.substr(0, at)) + '&' + Caption(caption.substr(at));
+  if (item.Shortcut() != 0 && item.Parent() != nullptr)
+    text += '\t' + ToQString(ui::ShortcutText(item.Shortcut()));
+  return text;
+}
+
 }  // namespace
 
 FormWindow::FormWindow(std::function<void()> closeBox, std::function<void(int, int)> resized)
@@ -146,7 +159,7 @@ void QtFormPeer::BuildMenu(const ui::MainMenu& menu) {
 void QtFormPeer::AddItem(ui::MenuItem& item, QWidget* parent) {
   auto* bar = qobject_cast<QMenuBar*>(parent);
   auto* menu = qobject_cast<QMenu*>(parent);
-  const QString caption = Caption(item.Caption());
+  const QString caption = MenuText(item);
   QAction* action;
   if (item.Items().empty()) {
     action = bar != nullptr ? bar->addAction(caption) : menu->addAction(caption);
@@ -189,11 +202,15 @@ void QtFormPeer::Apply(const ui::Control& control, ui::Property property) {
       return;
     case ui::Property::Hint:
       widget->setToolTip(ToQString(control.Hint()));
+      widget->setAccessibleName(ToQString(ui::AccessibleName(control)));
       return;
     case ui::Property::Font:
       widget->setFont(ToQFont(control.Font()));
       break;
     case ui::Property::Caption:
+      widget->setAccessibleName(ToQString(ui::AccessibleName(control)));
+      adapter->Apply(control, *widget, property);
+      break;
     case ui::Property::Style:
       adapter->Apply(control, *widget, property);
       break;
@@ -289,7 +306,7 @@ void QtFormPeer::ControlChanged(ui::Control& control, ui::Property property) {
 void QtFormPeer::MenuChanged(ui::MenuItem& item) {
   const auto found = actions_.find(&item);
   if (found == actions_.end()) return;
-  found->second->setText(Caption(item.Caption()));
+  found->second->setText(MenuText(item));
   found->second->setEnabled(item.Enabled());
 }
 
@@ -315,7 +332,7 @@ bool QtFormPeer::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_->Client()) {
     if (event->type() != QEvent::KeyPress) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
-    return TabPressed(key) || ShortcutPressed(key);
+    return TabPressed(key) || MenuKeyPressed(key) || ShortcutPressed(key);
   }
   const auto found = watched_.find(watched);
   if (found == watched_.end()) return false;
@@ -366,16 +383,26 @@ bool QtFormPeer::TabPressed(const QKeyEvent& event) {
   return true;
 }
 
+bool QtFormPeer::MenuKeyPressed(const QKeyEvent& event) {
+  QMenuBar* bar = window_->Bar();
+  if (bar == nullptr || bar->actions().isEmpty() || event.modifiers() != Qt::NoModifier ||
+      (event.key() != Qt::Key_F10 && event.key() != Qt::Key_Menu))
+    return false;
+  bar->setActiveAction(bar->actions().front());
+  return true;
+}
+
+// Alt is the menu bar's: Alt+letter opens a menu, and is no key of the form.
 bool QtFormPeer::ShortcutPressed(const QKeyEvent& event) {
   const int key = KeyCode(event);
-  if (key == 0) return false;
+  if (key == 0 || event.modifiers().testFlag(Qt::AltModifier)) return false;
   return App().Input().UserShortcut(
       form_, event.modifiers().testFlag(Qt::ControlModifier) ? ui::Ctrl(key) : key);
 }
 
 // The model moves in a list itself, so the list sees no key of its own.
 bool QtFormPeer::KeyPressed(ui::WinControl& control, const QKeyEvent& event) {
-  if (TabPressed(event)) return true;
+  if (TabPressed(event) || MenuKeyPressed(event)) return true;
   const auto [widget, adapter] = widgets_.at(&control);
   if (!adapter->KeepsKey(*widget, event) && ShortcutPressed(event)) return true;
   const int key = KeyCode(event);

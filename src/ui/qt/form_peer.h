@@ -25,6 +25,7 @@ class FormWindow : public QWidget {
   FormWindow(std::function<void()> closeBox, std::function<void(int, int)> resized);
 
   QWidget* Client() const { return client_; }
+  QMenuBar* Bar() const { return bar_; }
   void SetBar(QMenuBar* bar);
   void SetClientSize(int width, int height);
 
@@ -86,6 +87,8 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   void ApplyFonts();
   void FocusLeft(QObject* watched, Qt::FocusReason reason);
   bool TabPressed(const QKeyEvent& event);
+  // F10 or the menu key opens the first menu of the bar.
+  bool MenuKeyPressed(const QKeyEvent& event);
   // A key that a shortcut of the form or of the application takes.
   bool ShortcutPressed(const QKeyEvent& event);
   bool KeyPressed(ui::WinControl& control, const QKeyEvent& event);

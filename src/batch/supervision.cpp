@@ -1,0 +1,150 @@
+#include "batch/supervision.h"
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QtGlobal>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "batch/command_line.h"
+#include "batch/file_names.h"
+#include "data/errors.h"
+#include "data/family_lock.h"
+#include "data/number_text.h"
+#include "data/series_data.h"
+#include "data/transaction.h"
+
+WrittenFiles FilesWrittenBy(const std::string& command, const CommandLine& line) {
+  WrittenFiles files;
+  if (command == "calc" && line.Arguments().size() == 1)
+    if (const std::optional<TFamily> family = DataFileFamily(line.Arguments().front()))
+      files.Families.push_back(family->BaseName);
+  if (command == "import") {
+    const std::string baseName(Trimmed(line.Option("--base").value_or(kDefaultBaseName)));
+    try {
+      CheckNewBaseName("--base", baseName);
+      if (IsFamilyNameShortEnough(baseName)) files.Families.push_back(baseName);
+    } catch (const UsageError&) {
+      // A name refused is never written.
+    }
+  }
+  if ((command == "print" || command == "graph") && line.Option("-o"))
+    files.Outputs.push_back(*line.Option("-o"));
+  return files;
+}
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// A fatal message of the display library, which would abort in English: told in French,
+// then the abort ends the child as Qt meant. Other messages go as they went.
+void FatalInFrench(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (qtHandler) qtHandler(type, context, message);
+    return;
+  }
+  const int error = errno;
+  std::string text = "Erreur fatale de la bibliothèque d'affichage";
+  if (error != 0) text += ". " + SystemReason(error);
+  text += ".\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+}
+
+std::string SignalText(int signal) {
+  switch (signal) {
+    case SIGABRT:
+      return "arrêt anormal du programme";
+    case SIGSEGV:
+    case SIGBUS:
+      return "accès mémoire invalide";
+    case SIGFPE:
+      return "erreur arithmétique";
+    case SIGKILL:
+      return "arrêté par le système (mémoire insuffisante ?)";
+    default:
+      return "arrêté par le signal " + IntegerText(signal);
+  }
+}
+
+// What the stopped child left is put back as the next holder of each lock would put it.
+void PutBack(const WrittenFiles& files) {
+  for (const std::string& baseName : files.Families) {
+    try {
+      const FamilyLock lock(baseName);
+    } catch (const std::exception& error) {
+      PrintBoxText(ErrorBoxText(error), std::cerr);
+    }
+  }
+  // Making a file's transaction removes the temporary files its stopped writer left; this one
+  // commits nothing.
+  for (const std::string& output : files.Outputs) {
+    try {
+      FileTransaction transaction;
+      transaction.Add(output);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+// The child leaves SIGINT and SIGTERM to its parent, and dies with it.
+void BecomeChild(const sigset_t& previous) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGTERM, SIG_IGN);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  qtHandler = qInstallMessageHandler(FatalInFrench);
+}
+
+}  // namespace
+
+std::optional<int> SuperviseCommand(const WrittenFiles& files) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  sigset_t watched, previous;
+  sigemptyset(&watched);
+  for (int signal : {SIGINT, SIGTERM, SIGCHLD}) sigaddset(&watched, signal);
+  sigprocmask(SIG_BLOCK, &watched, &previous);
+  std::cout.flush();
+  std::fflush(nullptr);
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) {
+    // Without a second process the command runs as it is, only its interruption untold.
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return std::nullopt;
+  }
+  if (child == 0) {
+    BecomeChild(previous);
+    // The parent may have gone before the request to follow it was made.
+    if (getppid() != parent) _exit(128 + SIGKILL);
+    return std::nullopt;
+  }
+  int status = 0, stop = 0;
+  for (;;) {
+    int signal = 0;
+    sigwait(&watched, &signal);
+    if (signal == SIGCHLD) {
+      if (waitpid(child, &status, WNOHANG) == child) break;
+      continue;
+    }
+    stop = signal;
+    kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    break;
+  }
+  if (stop == 0 && WIFEXITED(status)) return WEXITSTATUS(status);
+  const int ended = stop != 0 ? stop : WTERMSIG(status);
+  // A closed pipe on stdout ends the command silently, as it would end it alone.
+  if (stop != 0 || ended != SIGPIPE) PutBack(files);
+  if (stop != 0)
+    PrintBoxText("Interrompu", std::cerr);
+  else if (ended != SIGPIPE)
+    PrintBoxText("Erreur fatale : " + SignalText(ended) + ".", std::cerr);
+  return 128 + ended;
+}
