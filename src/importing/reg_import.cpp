@@ -197,7 +197,7 @@ void TFRegImport::Recompte() {
     columns = Colonnes();
   } catch (const RegressionsError& error) {
     LaColonnesX.SetCaption(std::string(" ").append(error.what()));
-    StbImport.SetSimpleText(kInviteColonnes);
+    StbImport.SetSimpleText(LaColonnesX.Caption());
     return;
   }
   std::string noms = " X : ";

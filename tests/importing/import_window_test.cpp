@@ -114,7 +114,7 @@ TEST_F(ImportWindowTest, EscapeAsksOnceATableIsChosenAndANewChoiceClearsTheStatu
   backend.Then([this] { user.Click(w.BtChoisir); });
   backend.ExpectOpenFile("table.csv");
   backend.Then([this] {
-    EXPECT_EQ(w.StbImport.SimpleText().rfind(" Ligne 2, colonne 4 (parcelle)", 0), 0u);
+    EXPECT_EQ(w.StbImport.SimpleText().rfind(" 6 séries à importer", 0), 0u);
     user.Click(w.BtChoisir);
   });
   backend.ExpectOpenFile("absent.csv");
