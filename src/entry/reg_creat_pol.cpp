@@ -206,6 +206,7 @@ void TFRegCreatPol::BtSauveDonClick() {
     return;
   }
   EnregistrerFichiers();
+  StbCreat.SetSimpleText("Série enregistrée");
   BtExecCalcul.Show();
   BtExecCalcul.SetFocus();
 }

@@ -227,6 +227,8 @@ void TFRegAff::LiBAffClick() {
   SelectedLine =
       found == DisplayLines.end() ? -1 : static_cast<std::int32_t>(found - DisplayLines.begin());
   if (FamilleChargee || Mode == amDeleteFiles) BtTrait.Show();
+  // The line chosen is worked on in the field below.
+  EdTrait.SetFocus();
 }
 
 void TFRegAff::BtImpClick() {

@@ -65,8 +65,8 @@ TEST_F(BatchTest, ImportWritesTheFilesTheEntryWindowWouldWrite) {
   EXPECT_EQ(data[11], "2");
   EXPECT_EQ(data[12], "4");
   EXPECT_EQ(data[20], "1024");
-  EXPECT_EQ(data.back(), "ESSAI éTé");
-  EXPECT_EQ(ReadLines("e.pya")[0], "       ESSAI éTé");
+  EXPECT_EQ(data.back(), "ESSAI ÉTÉ");
+  EXPECT_EQ(ReadLines("e.pya")[0], "       ESSAI ÉTÉ");
   EXPECT_EQ(ReadLines("e.pya")[7], "  2" + std::string(17, ' ') + "2" + std::string(17, ' ') + "3");
   EXPECT_EQ(FileBytes("e.pyd").substr(0, 6), "1\r\n1\r\n");
 
