@@ -4,6 +4,7 @@
 
 #include "batch/commands.h"
 #include "batch/file_names.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/result_files.h"
 #include "graph/fonction.h"
@@ -92,6 +93,7 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   CheckOutputName("-o", *output, {".svg", ".png"}, line.Arguments().front());
   const Taille taille = LitTaille(line.Option("--size"));
   const TFamily famille = FamillePolynomiale(line.Arguments().front());
+  const FamilyReadLock committed(famille.BaseName);
   if (!FileExists(famille.FileName(FileRole::Coefficients))) {
     PrintBoxText(kMessageCoefficientsAbsents, err);
     return 1;

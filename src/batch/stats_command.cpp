@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "batch/commands.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "stats/texte_diagnostics.h"
@@ -188,7 +189,10 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   CalcSettings settings = ReadCalcSettings(line, "stats");
   TWorkspace& workspace = settings.Workspace;
   // The selection the calculation would make, on a report thrown away: no file is written.
-  workspace.ReadDataFile();
+  {
+    const FamilyReadLock committed(workspace.Family().BaseName);
+    workspace.ReadDataFile();
+  }
   workspace.SelectOnly(BatchRequest(settings, err));
   workspace.CalculateStatistics();
   const TStatistiques& stats = *workspace.Statistiques();

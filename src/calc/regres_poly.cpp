@@ -168,6 +168,8 @@ void TFCalculPoly::BtTestClick() {
     SetPrompt("  ");
     CalculRegression();
     PanTest.Hide();
+    // Back to the button that opened the F levels, as after a box.
+    BtCalcul.SetFocus();
   } else {
     SetPrompt(kMessageNiveauxF);
     BtTest.SetFocus();

@@ -23,10 +23,6 @@ namespace {
 // there are cores.
 constexpr std::size_t kChunkBytes = 4 << 20;
 
-[[noreturn]] void RefuseLongLine(const std::string& path) {
-  RefuseDataFile(path, "ligne trop longue (32 Mio au plus)");
-}
-
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(const std::string& path) : path_(path), file_(path) {}
@@ -303,10 +299,12 @@ class DataFileReader {
       if (!next) {
         const char* newline = static_cast<const char*>(std::memchr(line, '\n', stop - line));
         if (!newline) newline = stop;
-        if (std::size_t(newline - line) > TextList::kMaxItem + 1) RefuseLongLine(file_.Path());
-        careful(k, index, WithoutCarriageReturn(std::string_view(line, newline - line)));
+        const std::string_view text = WithoutCarriageReturn(std::string_view(line, newline - line));
+        if (text.size() > TextList::kMaxItem) RefuseLongLine(file_.Path());
+        careful(k, index, text);
         next = newline + 1;
-      } else if (std::size_t(next - line) > TextList::kMaxItem + 2) {
+      } else if (WithoutCarriageReturn(std::string_view(line, next - 1 - line)).size() >
+                 TextList::kMaxItem) {
         RefuseLongLine(file_.Path());
       }
       line = next;

@@ -176,6 +176,10 @@ void FamilyLock::Release() {
 bool FamilyLock::IsHeld(const std::string& baseName) { return HeldHere(baseName, true); }
 
 FamilyReadLock::FamilyReadLock(const std::string& baseName, std::chrono::milliseconds patience) {
+  Take(baseName, patience);
+}
+
+void FamilyReadLock::Take(const std::string& baseName, std::chrono::milliseconds patience) {
   if (FamilyLock::IsHeld(baseName)) return;
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (;;) {
@@ -186,6 +190,11 @@ FamilyReadLock::FamilyReadLock(const std::string& baseName, std::chrono::millise
     { const FamilyLock writer(baseName, patience); }
     if (std::chrono::steady_clock::now() >= deadline) throw FamilyInUseError(baseName);
   }
+}
+
+FamilyReadLock::FamilyReadLock(const std::string& path, OfFile) {
+  if (const std::optional<std::string> baseName = FamilyBaseOf(path))
+    Take(*baseName, FamilyLock::kPatience);
 }
 
 FamilyReadLock::~FamilyReadLock() = default;

@@ -67,10 +67,16 @@ class FamilyReadLock {
  public:
   explicit FamilyReadLock(const std::string& baseName,
                           std::chrono::milliseconds patience = FamilyLock::kPatience);
+  // The lock of the family whose file path is, its extension in any case; none for a file of
+  // no family.
+  struct OfFile {};
+  FamilyReadLock(const std::string& path, OfFile);
   FamilyReadLock(const FamilyReadLock&) = delete;
   FamilyReadLock& operator=(const FamilyReadLock&) = delete;
   ~FamilyReadLock();
 
  private:
+  void Take(const std::string& baseName, std::chrono::milliseconds patience);
+
   std::unique_ptr<FamilyLock> lock_;
 };

@@ -201,6 +201,7 @@ void TFRegCreatPol::BtSauveDonClick() {
     return;
   }
   EnregistrerFichiers();
+  StbCreat.SetSimpleText("Série enregistrée");
   BtExecCalcul.Show();
   BtExecCalcul.SetFocus();
 }

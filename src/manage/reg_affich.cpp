@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "data/family_lock.h"
 #include "data/letter_case.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -119,6 +120,8 @@ void TFRegAff::FormClose() {
 void TFRegAff::FlbAffClick() {
   const std::string path = FlbAff.FileName();
   if (path.empty()) return;
+  // The display and data files are read as the family's last action left them committed.
+  const FamilyReadLock committed(path, FamilyReadLock::OfFile{});
   Label2.SetCaption(FileNameOnly(path));
   App().Work(StbAff, [&](ui::WorkProgress& progress) {
     progress.Set(" Lecture du fichier " + FileNameOnly(path) + "...");
@@ -217,6 +220,8 @@ void TFRegAff::LiBAffClick() {
   SelectedLine =
       found == DisplayLines.end() ? -1 : static_cast<std::int32_t>(found - DisplayLines.begin());
   if (FamilleChargee || Mode == amDeleteFiles) BtTrait.Show();
+  // The line chosen is worked on in the field below.
+  EdTrait.SetFocus();
 }
 
 void TFRegAff::BtImpClick() {

@@ -65,8 +65,8 @@ TEST_F(BatchTest, ImportWritesTheFilesTheEntryWindowWouldWrite) {
   EXPECT_EQ(data[11], "2");
   EXPECT_EQ(data[12], "4");
   EXPECT_EQ(data[20], "1024");
-  EXPECT_EQ(data.back(), "ESSAI éTé");
-  EXPECT_EQ(ReadLines("e.pya")[0], "       ESSAI éTé");
+  EXPECT_EQ(data.back(), "ESSAI ÉTÉ");
+  EXPECT_EQ(ReadLines("e.pya")[0], "       ESSAI ÉTÉ");
   EXPECT_EQ(ReadLines("e.pya")[7], "  2" + std::string(17, ' ') + "2" + std::string(17, ' ') + "3");
   EXPECT_EQ(FileBytes("e.pyd").substr(0, 6), "1\r\n1\r\n");
 
@@ -325,6 +325,17 @@ TEST_F(BatchTest, PrintRefusesAListingTooLongAndWhatIsNoRegularFile) {
   EXPECT_EQ(r.err, std::string("La liste de \"long.pyr\" ferait plus de 5000") +
                        " pages : elle n'est pas imprimée.\n");
   EXPECT_FALSE(std::filesystem::exists("long.pdf"));
+  // One line of 30 MiB is wrapped in a moment, and refused for its pages; one of 32 MiB is
+  // refused as it is read.
+  WriteBytes("ligne.coef", "1\r\n" + std::string(30 << 20, 'x') + "\r\n");
+  r = Batch("print ligne.coef -o ligne.pdf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("ferait plus de 5000 pages"), std::string::npos) << r.err;
+  WriteBytes("ligne.coef", "1\r\n" + std::string(32 << 20, 'x') + "\r\n");
+  r = Batch("print ligne.coef -o ligne.pdf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("ligne trop longue (32 Mio au plus)"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists("ligne.pdf"));
 
   ASSERT_EQ(mkfifo("tube.pyr", 0600), 0);
   r = Batch("print tube.pyr -o tube.pdf");
@@ -494,6 +505,27 @@ TEST_F(BatchTest, AFamilyInUseIsRefusedBeforeAnythingIsWritten) {
         "Les fichiers \"v\" sont utilisés par un autre calcul.\nRéessayer quand il sera "
         "terminé.\n"))
         << r.err;
+    EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
+  }
+}
+
+// Readers take the family's lock: a journal planted beside it, naming a file of the user's
+// elsewhere, stops every one of them before it reads, and nothing is written.
+TEST_F(BatchTest, EveryReaderRecoversTheFamilyFirstAndRefusesAForeignJournal) {
+  ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
+  ASSERT_EQ(Batch("calc v.pyd --brute").code, 0);
+  WriteBytes(".v.journal", std::string("\0../profil\0v.pya\0fin", 20));
+  chmod(".v.journal", 0600);
+  const auto before = FolderBytes(kOwnFiles);
+  for (const std::string arguments : {"print v.pyr -o v.pdf", "graph v.pyd -o v.svg",
+                                      "stats v.pyd --brute", "calc v.pyd --brute"}) {
+    const Result r = Batch(arguments);
+    EXPECT_EQ(r.code, 1) << arguments;
+    EXPECT_EQ(r.err,
+              "Le journal \".v.journal\" est refusé : il nomme \"../profil\", qui n'est pas un "
+              "fichier de la famille. Les fichiers \"v\" ne seront pas utilisés tant qu'il ne sera "
+              "pas supprimé.\n")
+        << arguments;
     EXPECT_TRUE(FolderBytes(kOwnFiles) == before) << arguments;
   }
 }

@@ -132,6 +132,7 @@ TEST_F(CalcWindowTest, AnOptimisationAppendsItsBlockWithTheFLevelsTyped) {
   });
   backend.Then([&] {
     EXPECT_FALSE(w->PanTest.Showing());
+    EXPECT_EQ(w->ActiveControl(), &w->BtCalcul);
     EXPECT_EQ(w->StBFDon.SimpleText(),
               "  Si necessaire Modifier valeurs de F et/ou exécuter puis SORTIR");
     EXPECT_TRUE(StartsAnItem(w->MemDon.Lines(), " NIVEAUX F - Introduction : 4"));

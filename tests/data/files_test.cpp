@@ -128,7 +128,7 @@ TEST_F(FilesTest, MultipleDataSetKeepsValuesAsTypedInTenCharacterFields) {
   EXPECT_EQ(FileBytes("m.mud"), Crlf({"1,5", " 10", "7", "2", " 10", "7", "3", " 10", "7", "4",
                                       " 10", "12345678901", "4", "3", "\xE9t\xE9"}));
   EXPECT_EQ(FileBytes("m.mua"),
-            Crlf({"       \xE9T\xE9", "       ", "        REGRESSION   MULTIPLE ", "    ",
+            Crlf({"       \xC9T\xC9", "       ", "        REGRESSION   MULTIPLE ", "    ",
                   "                DONNEES ",
                   "N\xB0Serie     X1..Xn var ind\xE9pendantes         Y  ", std::string(lines[6]),
                   std::string(lines[7]), std::string(lines[8]), std::string(lines[9])}));
@@ -411,17 +411,45 @@ TEST_F(FilesTest, FilesWrittenTogetherReplaceNothingWhenOneOfThemFails) {
   EXPECT_EQ(FileBytes("a.mua"), "new display\r\n");
 }
 
+TEST_F(FilesTest, BothReadersGiveTheLinesWithoutTheirEndsInUtf8) {
+  WriteBytes("l.pyr", "a\r\nb\nc\xe9\r\n\r\n\rfin");
+  const TextList expected{"a", "b", "c\u00e9", "", "\rfin"};
+  EXPECT_EQ(ReadLines("l.pyr"), expected);
+  TextList given;
+  ForEachLine("l.pyr", [&](std::string_view line) { given.push_back(line); });
+  EXPECT_EQ(given, expected);
+}
+
 TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
   const std::string longest(TextList::kMaxItem, 'x');
   WriteBytes("juste.pyr", "a\r\n" + longest + "\r\nb\r\n");
   const TextList lines = ReadLines("juste.pyr");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].size(), TextList::kMaxItem);
+  // One line more and both readers refuse the file alike.
+  WriteBytes("trop.pyr", "a\r\n" + longest + "xy\r\nb\r\n");
+  const std::string refused =
+      "Le fichier \"trop.pyr\" n'est pas un fichier de données valide : ligne trop longue (32 "
+      "Mio au plus)";
+  EXPECT_EQ(MessageOf<DataFileError>([] { ReadLines("trop.pyr"); }), refused);
+  EXPECT_EQ(MessageOf<DataFileError>([] { ForEachLine("trop.pyr", [](std::string_view) {}); }),
+            refused);
 
-  WriteBytes("long.mud", "1\r\n" + longest + "x\r\n1\r\n2\r\nT\r\n");
-  EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.mud", rkMultiple); }),
-            "Le fichier \"long.mud\" n'est pas un fichier de données valide : ligne trop "
-            "longue (32 Mio au plus)");
+  std::size_t given = 0;
+  ForEachLine("juste.pyr", [&](std::string_view line) { given = std::max(given, line.size()); });
+  EXPECT_EQ(given, TextList::kMaxItem);
+
+  // One byte more, whatever the line ends, for each reader.
+  const std::string tooLong =
+      "Le fichier \"long.mud\" n'est pas un fichier de données valide : ligne trop longue (32 "
+      "Mio au plus)";
+  for (const std::string end : {"\r\n", "\n"}) {
+    WriteBytes("long.mud", "1" + end + longest + "x" + end + "1" + end + "2" + end + "T" + end);
+    EXPECT_EQ(MessageOf<DataFileError>([&] { LoadDataFile("long.mud", rkMultiple); }), tooLong);
+    EXPECT_EQ(MessageOf<DataFileError>([&] { ForEachLine("long.mud", [](std::string_view) {}); }),
+              tooLong);
+    EXPECT_EQ(MessageOf<DataFileError>([&] { ReadLines("long.mud"); }), tooLong);
+  }
 }
 
 // A link to a file elsewhere, a dangling one and a loop: each refused by name, the link left

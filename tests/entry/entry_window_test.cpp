@@ -110,7 +110,7 @@ TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
     EXPECT_EQ(calcul->ExtAffichage(), ".pya");
 
     Compte(*w, "essai été", "3");
-    EXPECT_EQ(w->EdTitReg.Text(), "ESSAI éTé");
+    EXPECT_EQ(w->EdTitReg.Text(), "ESSAI ÉTÉ");
     EXPECT_EQ(w->EdDeg.Text(), "9");
     EXPECT_EQ(w->EdN.Text(), "1");
     EXPECT_EQ(w->ActiveControl(), &w->EdX);
@@ -131,7 +131,7 @@ TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
     EXPECT_EQ(w->StbCreat.SimpleText(),
               "  ENREGISTRER les données puis EXECUTER ou sortir pour corriger");
     EXPECT_EQ(w->MemCreat.Lines().ToVector(),
-              (std::vector<std::string>{"ESSAI éTé", kEntetePol, "   ",
+              (std::vector<std::string>{"ESSAI ÉTÉ", kEntetePol, "   ",
                                         "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
                                         "  2" + Blanks(17) + "2" + Blanks(17) + "3",
                                         "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
@@ -181,9 +181,9 @@ TEST_F(EntryWindowTest, SavingAPolynomialDataSetWritesItsDataAndDisplayFiles) {
                                             "0,25",
                                             "3",
                                             "11",
-                                            "ESSAI \xE9T\xE9"}));
+                                            "ESSAI \xC9T\xC9"}));
     EXPECT_EQ(FileBytes("essai.pya"),
-              Crlf({"       ESSAI \xE9T\xE9", "    ", "        REGRESSION   POLYNOMIALE  ", "   ",
+              Crlf({"       ESSAI \xC9T\xC9", "    ", "        REGRESSION   POLYNOMIALE  ", "   ",
                     "                DONNEES ", "N\xB0Serie      X                Y  ",
                     "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
                     "  2" + Blanks(17) + "2" + Blanks(17) + "3",
@@ -203,7 +203,7 @@ TEST_F(EntryWindowTest, APolynomialDataSetSavedGoesToTheCalculationWindow) {
     EXPECT_EQ(app.ActiveForm(), calcul.get());
     EXPECT_FALSE(w->Visible()) << "the calculation window hides the entry window";
     EXPECT_EQ(w->StbCreat.SimpleText(), "   ");
-    EXPECT_EQ(calcul->EdTitre.Text(), "ESSAI éTé");
+    EXPECT_EQ(calcul->EdTitre.Text(), "ESSAI ÉTÉ");
     EXPECT_EQ(calcul->EdNbS.Text(), "3");
     EXPECT_EQ(calcul->EdDegre.Text(), "9");
     EXPECT_EQ(calcul->EdNomFic.Text(), "essai");
@@ -362,10 +362,12 @@ TEST_F(EntryWindowTest, OverwriteQuestionAnsweredNonWritesNothing) {
     EXPECT_EQ(FileBytes("essai.pyr"), "ancien\r\n");
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
     EXPECT_FALSE(w->BtExecCalcul.Showing());
+    EXPECT_NE(w->StbCreat.SimpleText(), "Série enregistrée");
     user.Click(w->BtSauveDon);
   });
   backend.ExpectConfirm(question, true);
   backend.Then([&] {
+    EXPECT_EQ(w->StbCreat.SimpleText(), "Série enregistrée");
     EXPECT_EQ(ReadLines("essai.pyd").size(), 36u);
     EXPECT_EQ(ReadLines("essai.pya").size(), 9u);
     // The results and coefficients of the values replaced go with them.

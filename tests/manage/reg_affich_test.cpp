@@ -127,10 +127,24 @@ class ManageTest : public WindowTest {
     backend.ExpectConfirm("Supprimer les données : \r\n" + shown, true);
     backend.ExpectConfirm("Supprimer d'autres données ?", more);
   }
-  // ENREG.MODIF, keeping the family's name.
-  void Save(const std::string& family) {
+  // ENREG.MODIF, keeping the family's name, and agreeing that its results and coefficients go.
+  void Save(const std::string& family, bool deleteResults = true) {
     Then([this] { user.Click(W().BtEnregModif); });
     backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : " + family, false);
+    ExpectResultsDeleted(family, deleteResults);
+  }
+  // The box that names the results and coefficients files of the family that a save under the
+  // same name deletes, if there are any now.
+  void ExpectResultsDeleted(const std::string& family, bool yes) {
+    std::string files;
+    for (const char* extension : {".pyr", ".mur", ".coef"})
+      if (FileExists(family + extension)) files += "\r\n   " + family + extension;
+    if (files.empty()) return;
+    backend.ExpectConfirm(
+        "Les résultats et les coefficients ne correspondent plus aux données "
+        "modifiées : ces fichiers seront SUPPRIMES" +
+            files + "\r\nEnregistrer les modifications ?",
+        yes);
   }
 
   // Types the title and accepts it, then answers whether to save it.
@@ -294,6 +308,13 @@ TEST_F(ManageTest, EndingTheAdditionsOffersTheSaveAndWritesNothing) {
 
 TEST_F(ManageTest, SavingTheAdditionsUnderTheSameNameRewritesTheFamilyWithoutItsResults) {
   AddFourAndFiveToEssai();
+  Save("essai", false);
+  Then([&] {
+    EXPECT_TRUE(W().BtEnregModif.Showing()) << "Non leaves the edits to save";
+    EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(kEssaiPya));
+    EXPECT_TRUE(FileExists("essai.pyr"));
+    EXPECT_TRUE(FileExists("essai.coef"));
+  });
   Save("essai");
   Then([&] {
     TFRegAff& w = W();
@@ -350,6 +371,7 @@ TEST_F(ManageTest, PolynomialModificationKeepsTheLineAsTyped) {
     user.Click(W().BtEnregModif);
   });
   backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", false);
+  ExpectResultsDeleted("essai", true);
   Then([&] {
     Lines display = kEssaiPya;
     display[7] = typed;
@@ -920,6 +942,7 @@ TEST_F(ManageTest, ASaveThatFailsHalfWayLeavesTheFamilyAsItWas) {
     user.Click(W().BtEnregModif);
   });
   backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : grand", false);
+  ExpectResultsDeleted("grand", true);
   backend.ExpectError("Impossible de créer le fichier \"" + Path("grand.pyd") +
                       "\". Le fichier est trop volumineux.");
   Then([&] {

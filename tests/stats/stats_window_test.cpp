@@ -177,7 +177,9 @@ TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) 
   backend.Then([&] { user.Click(w->BtStats); });
   backend.Then([&] {
     auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    EXPECT_EQ(fenetre.StbStats.SimpleText(), "");
     user.Click(fenetre.BtCopier);
+    EXPECT_EQ(fenetre.StbStats.SimpleText(), "Table copiée");
     const std::string text = backend.Clipboard();
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
