@@ -45,9 +45,11 @@ const std::vector<Command>& Commands() {
       Make("stats",
            "Fait le calcul de calc sans écrire de fichier et affiche le tableau de la fenêtre "
            "STATISTIQUES.",
-           kCalculation + " [--json] [--predict]... [--compare] [--residuals]",
+           kCalculation + " [--through-origin] [--json] [--predict]... [--compare] [--residuals]",
            CalculationOptions(
-               {{"--json", "",
+               {{"--through-origin", "",
+                 "l'ajustement demandé sans constante B0 (passant par l'origine)"},
+                {"--json", "",
                  "un document JSON au lieu du tableau, diagnostic des résidus compris"},
                 {"--compare", "",
                  "la comparaison des degrés 1 à la limite (polynomial) ou des meilleurs "

@@ -47,8 +47,9 @@ void AddFit(json& document, const TAjustementStat& fit) {
   document["r_squared"] = Number(fit.R2);
   document["adjusted_r_squared"] = Number(fit.R2Ajuste);
   document["f"] = f;
-  document["constant"] = Coefficient(fit.Constante);
+  document["constant"] = fit.SansConstante ? json(nullptr) : Coefficient(fit.Constante);
   document["in_equation"] = in;
+  document["estimated_digits"] = fit.ChiffresEstimes;
 }
 
 void AddNote(json& document, const TAjustementStat& fit) {
@@ -60,6 +61,7 @@ json Requested(const TStatistiques& stats) {
   AddFit(requested, stats.Demande);
   requested["condition_number"] = Optional(stats.Demande.Conditionnement);
   requested["differs_from_report"] = stats.DemandeDiffere;
+  requested["through_origin"] = stats.Demande.SansConstante;
   requested["dependent"] = stats.Demande.Dependantes;
   AddNote(requested, stats.Demande);
   return requested;
@@ -149,6 +151,9 @@ json Document(const TStatistiques& stats, const std::vector<TPrevision>& predict
   document["report_agreement_digits"] = stats.ChiffresAccord;
   document["least_accurate_variable"] = stats.VariableMoinsJuste;
   document["report_max_relative_difference"] = Number(stats.EcartRelatifMax);
+  document["report_deviation_digits"] = stats.ChiffresEcarts;
+  document["report_error"] =
+      stats.RapportImpossible ? json(*stats.RapportImpossible) : json(nullptr);
   document["condition_number"] = Optional(stats.Conditionnement);
   document["skipped_powers"] = stats.PuissancesEcartees;
   AddNote(document, stats);
@@ -193,8 +198,21 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
     const FamilyReadLock committed(workspace.Family().BaseName);
     workspace.ReadDataFile();
   }
-  workspace.SelectOnly(BatchRequest(settings, err));
-  workspace.CalculateStatistics();
+  const bool sansConstante = line.Flag("--through-origin");
+  // The report's sums can fail where an accurate solve needs none of them.
+  const auto seul = [&](const RegressionsError& error) {
+    workspace.CalculateRequestedStatistics(error.what(), sansConstante);
+  };
+  try {
+    workspace.SelectOnly(BatchRequest(settings, err));
+    workspace.CalculateStatistics(sansConstante);
+  } catch (const InvalidOperationError& error) {
+    seul(error);
+  } catch (const ZeroDivideError& error) {
+    seul(error);
+  } catch (const OverflowError& error) {
+    seul(error);
+  }
   const TStatistiques& stats = *workspace.Statistiques();
   const TSeriesData& data = workspace.Donnees();
   std::vector<TPrevision> predictions;

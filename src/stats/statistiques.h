@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/checked.h"
@@ -76,6 +77,12 @@ struct TStatistiques : TAjustementStat {
   std::int32_t ChiffresAccord = 0;
   std::int32_t VariableMoinsJuste = 0;
   Extended EcartRelatifMax = 0;
+  // Significant digits on which the report's standard deviation of Y and its standard errors
+  // agree with the accurate fit's (0 to 15).
+  std::int32_t ChiffresEcarts = 15;
+  // Why the report could not be made, when it could not: the requested fit is then the only
+  // one, and the fields of the report's equation repeat it.
+  std::optional<std::string> RapportImpossible;
   // The requested powers (polynomial) or variables (multiple) missing from the report's
   // equation.
   std::vector<std::int32_t> PuissancesEcartees;
@@ -98,6 +105,11 @@ constexpr std::int32_t kChiffresSuffisants = 6;
 // are collinear in the data.
 TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state,
                                  bool sansConstante = false);
+
+// The requested fit alone, when the calculation could not make its report for raison: a brute
+// analysis asks for every variable up to its degree limit, an optimised one for them all.
+TStatistiques StatistiquesDemandees(const TSeriesData& data, const TEtatCalcul& state,
+                                    const std::string& raison, bool sansConstante = false);
 
 // The requested fit at one point, with its 95 % intervals.
 struct TPrevision {

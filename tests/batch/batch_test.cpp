@@ -269,7 +269,10 @@ TEST_F(BatchTest, CalcReportsErrorsAsTheErrorBoxAndUsageWithCodeTwo) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"c.mua", "c.mud"}));
 
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
-  EXPECT_EQ(Batch("calc v.pyd --brute --degree 10").err, "Degré doit être <= 9.\n");
+  // The highest degree is the unlimited analysis; the window's limit stays its own.
+  const Result dix = Batch("calc v.pyd --brute --degree 10");
+  EXPECT_EQ(dix.code, 0);
+  EXPECT_EQ(dix.out, Batch("calc v.pyd --brute").out);
   EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2 --f2 3").err, " F1 doit être > ou = à F2.\n");
   EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2,5 --decimal-separator .").err,
             "'2,5' n'est pas une valeur en virgule flottante correcte.\n");
