@@ -61,11 +61,12 @@ const std::vector<Command>& Commands() {
                  true}}),
            StatsCommand),
       Make("import",
-           "Lit un tableau exporté, une série par ligne (séparateurs, ligne d'en-tête et "
+           "Lit un tableau exporté ou une feuille de classeur .xlsx ou .ods, une série par ligne "
+           "(séparateurs, ligne d'en-tête et "
            "colonnes reconnus ou choisis), et écrit les fichiers de données et d'affichage du "
            "jeu NOM comme la fenêtre de saisie.",
-           "--kind [--title] [--base] [--force] [--separator] [--y] [--x] [--skip-incomplete] "
-           "[FICHIER|-]",
+           "--kind [--title] [--base] [--force] [--separator] [--sheet] [--y] [--x] "
+           "[--skip-incomplete] [FICHIER|-]",
            {{"--kind", "polynomial|multiple", "le genre de régression"},
             {"--title", "T", "le titre du jeu de données"},
             {"--base", "NOM", "le nom du jeu de données (par défaut " + kDefaultBaseName + ")"},
@@ -75,6 +76,9 @@ const std::vector<Command>& Commands() {
             {"--separator", "C",
              "le séparateur des valeurs : « ; », « , », « \\t » ou « » (par défaut : reconnu "
              "sur les premières lignes)"},
+            {"--sheet", "NOM|N",
+             "la feuille d'un classeur .xlsx ou .ods, par son nom ou son numéro (par défaut la "
+             "première)"},
             {"--y", "COL", "la colonne de Y, par son numéro ou son nom (par défaut la dernière)"},
             {"--x", "COL[,COL...]",
              "les colonnes des X, dans leur ordre (par défaut toutes les autres)"},
