@@ -117,4 +117,6 @@ class TFRegAff : public ui::Form {
 
   // The data file of the names held was read: the edits apply to one family.
   bool FamilleChargee = false;
+  // Lines were changed since the last save: closing asks before they are given up.
+  bool EditionsNonEnregistrees = false;
 };
