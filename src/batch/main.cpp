@@ -9,6 +9,7 @@
 
 #include "batch/commands.h"
 #include "batch/supervision.h"
+#include "data/console_text.h"
 #include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/number_text.h"
@@ -61,6 +62,8 @@ int RunPrinting(const std::function<int(std::ostream&)>& run) {
     return status;
   } catch (const std::ios_base::failure&) {
     OutputFailed(errno);
+  } catch (const OutputError& error) {
+    OutputFailed(error.Error());
   }
 }
 

@@ -47,7 +47,7 @@ std::string NomValeur(const TStatistiques& statistiques, int j) {
 
 TFStatistiques::TFStatistiques() {
   SetCaption("Statistiques de l'ajustement");
-  SetClientSize(716, 652);
+  SetClientSize(716, 671);
   SetFont(ui::Font::Points("Tahoma", 8));
   // The memo holds the widest line of the table, that of the printed listing (87 characters
   // of Courier New at 9 points), beside its vertical scroll bar.
@@ -88,6 +88,8 @@ TFStatistiques::TFStatistiques() {
   BtCopier.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtCopier.SetHint("Copier le tableau, colonnes séparées par des tabulations");
   BtCopier.OnClick = [this] { BtCopierClick(); };
+  StbStats.SetBounds(0, 652, 716, 19);
+  StbStats.SetAnchors({.left = true, .top = false, .right = true, .bottom = true});
   SetShortcut(ui::Ctrl('C'), [this] { BtCopierClick(); });
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
 }
@@ -126,4 +128,5 @@ void TFStatistiques::BtCopierClick() {
   std::string texte;
   for (const std::string_view ligne : MemStats.Lines()) texte += CellulesTabulees(ligne) + "\n";
   ui::CopyToClipboard(texte);
+  StbStats.SetSimpleText("Table copiée");
 }

@@ -17,6 +17,7 @@ class TFStatistiques : public ui::Form {
   ui::Button BtImprim{*this, "BtImprim"};
   ui::Button BtCopier{*this, "BtCopier"};
   ui::Button BtPrevoir{*this, "BtPrevoir"};
+  ui::StatusBar StbStats{*this, "StbStats"};
   // One label and one edit per value a prediction takes: X, or X1 ... Xn; the others hidden.
   std::vector<std::unique_ptr<ui::Label>> LbX;
   std::vector<std::unique_ptr<ui::Edit>> EdX;

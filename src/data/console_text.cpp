@@ -17,6 +17,17 @@ namespace {
 
 constexpr std::size_t kItemsPerChunk = 1 << 14;
 
+// Writes text to out; a stream that fails gives the system's error of the write in the
+// exception, as the write runs on a thread of its own.
+void WriteText(std::ostream& out, std::string_view text) {
+  errno = 0;
+  try {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  } catch (const std::ios_base::failure&) {
+    throw OutputError(errno);
+  }
+}
+
 void AppendConsoleLines(std::string_view item, std::string& text) {
   if (!std::memchr(item.data(), '\r', item.size()) && !std::memchr(item.data(), '\n', item.size()))
     return text.append(item).push_back('\n');
@@ -32,9 +43,7 @@ void WriteConsoleLines(const TextList& items, std::ostream& out) {
                 for (std::size_t i = begin; i < std::min(items.size(), begin + kItemsPerChunk); ++i)
                   AppendConsoleLines(items[i], text);
               },
-              [&](std::string_view text) {
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
-              });
+              [&](std::string_view text) { WriteText(out, text); });
 }
 
 namespace {
@@ -85,7 +94,5 @@ void WriteConsoleText(const TFileSpan& span, std::ostream& out) {
                 text.reserve(piece.size() + piece.size() / 8);
                 AppendConsoleBytes(piece, text);
               },
-              [&](std::string_view text) {
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
-              });
+              [&](std::string_view text) { WriteText(out, text); });
 }

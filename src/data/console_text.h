@@ -1,9 +1,21 @@
 #pragma once
 
 #include <ostream>
+#include <stdexcept>
 
 #include "data/line_file.h"
 #include "data/text_list.h"
+
+// A console stream that could not be written, with the system's error of the failed write:
+// what WriteConsoleLines and WriteConsoleText throw when out fails with its exceptions set.
+class OutputError : public std::runtime_error {
+ public:
+  explicit OutputError(int error) : std::runtime_error("sortie"), error_(error) {}
+  int Error() const { return error_; }
+
+ private:
+  int error_;
+};
 
 // Writes the items as console lines, UTF-8 as they are: each line break of an item (see
 // ForEachLineOfItem) and the end of each item give a line end, "\n". A large list is made on

@@ -23,10 +23,6 @@ namespace {
 // there are cores.
 constexpr std::size_t kChunkBytes = 4 << 20;
 
-[[noreturn]] void RefuseLongLine(const std::string& path) {
-  RefuseDataFile(path, "ligne trop longue (32 Mio au plus)");
-}
-
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(const std::string& path) : path_(path), file_(path) {}

@@ -24,3 +24,28 @@ std::string LowerWithAccents(std::string_view text) {
   }
   return lowered;
 }
+
+std::string UpperWithAccents(std::string_view text) {
+  std::string raised(text);
+  for (std::size_t i = 0; i < raised.size(); ++i) {
+    unsigned char& c = reinterpret_cast<unsigned char&>(raised[i]);
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<unsigned char>(c - 'a' + 'A');
+      continue;
+    }
+    if ((c != 0xC3 && c != 0xC5) || i + 1 == raised.size()) continue;
+    unsigned char& next = reinterpret_cast<unsigned char&>(raised[++i]);
+    if (c == 0xC3 && next >= 0xA0 && next <= 0xBE && next != 0xB7) {
+      // U+00E0 to U+00FE: their capitals are 0x20 lower, but for the division sign U+00F7.
+      next = static_cast<unsigned char>(next - 0x20);
+    } else if (c == 0xC3 && next == 0xBF) {
+      // ÿ U+00FF, whose capital U+0178 Windows-1252 holds too.
+      c = 0xC5;
+      next = 0xB8;
+    } else if (c == 0xC5 && (next == 0xA1 || next == 0xBE || next == 0x93)) {
+      // š U+0161, ž U+017E and œ U+0153, each one after its capital.
+      next = static_cast<unsigned char>(next - 1);
+    }
+  }
+  return raised;
+}

@@ -26,13 +26,48 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-void AddLine(std::string_view raw, TextList& lines, std::string& scratch) {
-  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  if (IsAscii(raw)) return lines.push_back(raw);
-  scratch.clear();
-  AppendCp1252AsUtf8(raw, scratch);
-  lines.push_back(scratch);
-}
+// Cuts the bytes of a file, given a block at a time, into its lines: each goes to line without
+// its line end (LF or CR LF), in UTF-8 (the file is Windows-1252). A line longer than a list
+// item holds refuses the file.
+class LineSplitter {
+ public:
+  explicit LineSplitter(const std::string& path) : path_(path) {}
+
+  template <class Line>
+  void Add(std::string_view data, Line& line) {
+    for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;
+         data.remove_prefix(newline + 1)) {
+      if (pending_.empty()) {
+        Give(data.substr(0, newline), line);
+      } else {
+        pending_.append(data.substr(0, newline));
+        Give(pending_, line);
+        pending_.clear();
+      }
+    }
+    pending_.append(data);
+    if (pending_.size() > TextList::kMaxItem + 1) RefuseLongLine(path_);
+  }
+  // The last line, when the file does not end with a line end.
+  template <class Line>
+  void Finish(Line& line) {
+    if (!pending_.empty()) Give(pending_, line);
+  }
+
+ private:
+  template <class Line>
+  void Give(std::string_view raw, Line& line) {
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (raw.size() > TextList::kMaxItem) RefuseLongLine(path_);
+    if (IsAscii(raw)) return line(raw);
+    scratch_.clear();
+    AppendCp1252AsUtf8(raw, scratch_);
+    line(std::string_view(scratch_));
+  }
+
+  const std::string& path_;
+  std::string pending_, scratch_;
+};
 
 constexpr std::size_t kLinesPerChunk = 1 << 12;
 constexpr std::size_t kChunkBytes = 1 << 18;
@@ -142,7 +177,8 @@ off_t NextLineStart(int descriptor, off_t at, const std::string& path) {
 TextList ReadPart(int descriptor, off_t begin, off_t end, const std::string& path) {
   TextList lines;
   lines.reserve_text(static_cast<std::size_t>(end - begin));
-  std::string pending, scratch;
+  LineSplitter splitter(path);
+  const auto add = [&lines](std::string_view line) { lines.push_back(line); };
   std::vector<char> chunk(1 << 20);
   bool first = true;
   for (off_t at = begin; at < end;) {
@@ -152,19 +188,7 @@ TextList ReadPart(int descriptor, off_t begin, off_t end, const std::string& pat
     if (count < 0) throw FileOpenError(path, errno);
     if (count == 0) break;
     at += count;
-    std::string_view data(chunk.data(), static_cast<std::size_t>(count));
-    for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;
-         data.remove_prefix(newline + 1)) {
-      if (pending.empty()) {
-        AddLine(data.substr(0, newline), lines, scratch);
-      } else {
-        pending.append(data.substr(0, newline));
-        AddLine(pending, lines, scratch);
-        pending.clear();
-      }
-    }
-    pending.append(data);
-    if (pending.size() > TextList::kMaxItem + 1) throw TextListFull(true);
+    splitter.Add(std::string_view(chunk.data(), static_cast<std::size_t>(count)), add);
     if (first) {
       // The first chunk tells how long a line is, and so how many the part holds.
       first = false;
@@ -173,7 +197,7 @@ TextList ReadPart(int descriptor, off_t begin, off_t end, const std::string& pat
                          11 / 10);
     }
   }
-  if (!pending.empty()) AddLine(pending, lines, scratch);
+  splitter.Finish(add);
   return lines;
 }
 
@@ -219,9 +243,8 @@ TextList ReadLinesOf(const RegularFile& file, off_t begin, off_t end, const std:
   try {
     return ReadAllLines(file, begin, end, path);
   } catch (const TextListFull& full) {
-    throw DataFileError(
-        "Le fichier \"" + path + "\" n'est pas un fichier de données valide : " +
-        (full.ItemTooLong() ? "ligne trop longue (32 Mio au plus)" : "trop de lignes"));
+    throw DataFileError("Le fichier \"" + path + "\" n'est pas un fichier de données valide : " +
+                        (full.ItemTooLong() ? kLongLine : "trop de lignes"));
   }
 }
 
@@ -252,40 +275,20 @@ void WriteOne(const std::string& path, const Lines& lines) {
 void ForEachLine(const std::string& path, const std::function<void(std::string_view line)>& line) {
   const RegularFile file(path);
   std::vector<char> chunk(1 << 20);
-  std::string pending, scratch;
-  const auto tooLong = [&] {
-    return DataFileError("Le fichier \"" + path +
-                         "\" n'est pas un fichier de données valide : ligne trop longue (32 Mio "
-                         "au plus)");
-  };
-  const auto give = [&](std::string_view raw) {
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    if (raw.size() > TextList::kMaxItem) throw tooLong();
-    if (IsAscii(raw)) return line(raw);
-    scratch.clear();
-    AppendCp1252AsUtf8(raw, scratch);
-    line(scratch);
-  };
+  LineSplitter splitter(path);
   for (;;) {
     const ssize_t count = read(file.Descriptor(), chunk.data(), chunk.size());
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) throw FileOpenError(path, errno);
     if (count == 0) break;
-    std::string_view data(chunk.data(), static_cast<std::size_t>(count));
-    for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;
-         data.remove_prefix(newline + 1)) {
-      if (pending.empty()) {
-        give(data.substr(0, newline));
-      } else {
-        pending.append(data.substr(0, newline));
-        give(pending);
-        pending.clear();
-      }
-    }
-    pending.append(data);
-    if (pending.size() > TextList::kMaxItem + 1) throw tooLong();
+    splitter.Add(std::string_view(chunk.data(), static_cast<std::size_t>(count)), line);
   }
-  if (!pending.empty()) give(pending);
+  splitter.Finish(line);
+}
+
+void RefuseLongLine(const std::string& path) {
+  throw DataFileError("Le fichier \"" + path +
+                      "\" n'est pas un fichier de données valide : " + kLongLine);
 }
 
 void WriteLines(const std::string& path, const TextList& lines) { WriteOne(path, lines); }

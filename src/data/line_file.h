@@ -31,6 +31,10 @@ TextList ReadLines(const std::string& path);
 // is held at a time. Throws as ReadLines does.
 void ForEachLine(const std::string& path, const std::function<void(std::string_view line)>& line);
 
+// Why a file with a line of 32 MiB or more is refused, and the DataFileError that refuses it.
+inline const std::string kLongLine = "ligne trop longue (32 Mio au plus)";
+[[noreturn]] void RefuseLongLine(const std::string& path);
+
 // Throws FileCreateError; a character that Windows-1252 cannot hold is refused before
 // anything is written. An item holding "\r\n" gives two lines.
 void WriteLines(const std::string& path, const TextList& lines);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -180,13 +179,10 @@ class PieceRing {
         slot.Freed.notify_all();
       }
     } catch (...) {
-      // The error a stream's failure leaves is this thread's: it goes with the failure.
-      failedWith_ = errno;
       Stop();
       throw;
     }
   }
-  int FailedWith() const { return failedWith_; }
 
  private:
   struct Slot {
@@ -208,7 +204,6 @@ class PieceRing {
   std::condition_variable made_;  // the emitter waits for its next piece here
   std::size_t next_ = 0, emitted_ = 0;
   bool stopped_ = false;
-  int failedWith_ = 0;
 };
 
 }  // namespace
@@ -225,10 +220,5 @@ void MakeInOrder(std::size_t count,
   PieceRing ring(count, 2 * makers);
   std::future<void> emitting = std::async(std::launch::async, [&] { ring.Emit(emit); });
   ParallelParts(makers, [&](std::size_t) { ring.Make(make); });
-  try {
-    emitting.get();
-  } catch (...) {
-    errno = ring.FailedWith();
-    throw;
-  }
+  emitting.get();
 }

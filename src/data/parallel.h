@@ -33,7 +33,8 @@ void ParallelSlices(std::size_t count, std::size_t minimumPerSlice,
 // each to emit in order on a thread of its own as soon as the pieces before it are emitted: a
 // slow writer and the making overlap, and only twice as many pieces as CPUs are held. make
 // appends piece k to its bytes, which come empty. The first failure in order stops it and is
-// rethrown once nothing runs, with the errno that emit left when it failed.
+// rethrown once nothing runs; emit runs on a thread of its own, so that what a failure must
+// tell (the system's error of a write) goes in its exception.
 void MakeInOrder(std::size_t count,
                  const std::function<void(std::size_t piece, std::string& bytes)>& make,
                  const std::function<void(std::string_view bytes)>& emit);

@@ -6,6 +6,7 @@
 
 #include "data/errors.h"
 #include "data/family_lock.h"
+#include "data/letter_case.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 
@@ -101,12 +102,7 @@ std::string FileMask(std::initializer_list<TFileOfKind> files) {
   return mask;
 }
 
-std::string TitleInCapitals(std::string_view title) {
-  std::string out(title);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
+std::string TitleInCapitals(std::string_view title) { return UpperWithAccents(title); }
 
 void AppendRightAligned(std::string& line, std::string_view text, std::size_t width) {
   if (text.size() < width) line.append(width - text.size(), ' ');

@@ -104,7 +104,7 @@ struct TFileOfKind {
 };
 std::string FileMask(std::initializer_list<TFileOfKind> files);
 
-// The letters a-z turned into capitals; every other character as it is.
+// The title in capitals, accented letters as accented capitals (UpperWithAccents).
 std::string TitleInCapitals(std::string_view title);
 
 // Throws the DataFileError saying that the file is not a valid data file, for that reason.

@@ -53,14 +53,28 @@ bool TFRegAff::SaveEdits() {
       supprimes.push_back(nouveauxNoms);
     WriteFilesTogether(files, supprimes);
   } else {
-    const FamilyLock lock(BaseName);
     // The results and coefficients no longer match the data: they go with the same step.
+    const std::string coefficients = TFamily{BaseName, Kind}.FileName(FileRole::Coefficients);
+    if (!ConfirmeSuppressionResultats({ResultFileName, coefficients})) return false;
+    const FamilyLock lock(BaseName);
     WriteFilesTogether(
         {{DisplayFileName, TextList(DisplayLines)}, {DataFileName, TextList(DataLines)}},
-        {ResultFileName, TFamily{BaseName, Kind}.FileName(FileRole::Coefficients)});
+        {ResultFileName, coefficients});
   }
   SetStatus(" Mise à jour faite, faire une nouvelle Mise à Jour ou FERMER");
   return true;
+}
+
+bool TFRegAff::ConfirmeSuppressionResultats(const std::vector<std::string>& paths) {
+  std::string existing;
+  for (const std::string& path : paths)
+    if (FileExists(path)) existing += "\r\n   " + std::filesystem::path(path).filename().string();
+  return existing.empty() ||
+         ui::Confirm(
+             "Les résultats et les coefficients ne correspondent plus aux données "
+             "modifiées : ces fichiers seront SUPPRIMES" +
+                 existing + "\r\nEnregistrer les modifications ?",
+             ui::BoxIcon::Warning);
 }
 
 std::optional<std::string> TFRegAff::NouveauNom(std::string nom, const std::string& extension) {

@@ -90,7 +90,10 @@ TFRegAff::TFRegAff() {
 
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
-  SetShortcut(ui::kEscapeKey, [this] { Close(); });
+  OnCloseQuery = [this] {
+    return !EditionsNonEnregistrees || ui::Confirm(ui::kAbandonnerModifications);
+  };
+  SetShortcut(ui::kEscapeKey, [this] { CloseByUser(); });
   FlbAff.OnClick = [this] { FlbAffClick(); };
   LiBAff.OnClick = [this] { LiBAffClick(); };
   BtTrait.OnClick = [this] { BtTraitClick(); };
@@ -110,6 +113,9 @@ void TFRegAff::FormActivate() {
 }
 
 void TFRegAff::FormClose() {
+  // Edits not saved are given up with the window.
+  EditionsNonEnregistrees = false;
+  BtEnregModif.Hide();
   EdTrait.Clear();
   BtTrait.Hide();
   LiBAff.Clear();
@@ -130,6 +136,7 @@ void TFRegAff::FlbAffClick() {
   AfficheLignes();
   NommeFamille(path);
   FamilleChargee = false;
+  EditionsNonEnregistrees = false;
   SelectedLine = -1;
   switch (Mode) {
     case amDisplay:
@@ -220,6 +227,8 @@ void TFRegAff::LiBAffClick() {
   SelectedLine =
       found == DisplayLines.end() ? -1 : static_cast<std::int32_t>(found - DisplayLines.begin());
   if (FamilleChargee || Mode == amDeleteFiles) BtTrait.Show();
+  // The line chosen is worked on in the field below.
+  EdTrait.SetFocus();
 }
 
 void TFRegAff::BtImpClick() {
@@ -230,7 +239,9 @@ void TFRegAff::BtImpClick() {
 void TFRegAff::BtEnregModifClick() {
   if (Mode == amModifyTitle) return;
   // Cancelled, the edits are still to save.
-  if (SaveEdits()) BtEnregModif.Hide();
+  if (!SaveEdits()) return;
+  BtEnregModif.Hide();
+  EditionsNonEnregistrees = false;
 }
 
 void TFRegAff::BtTraitClick() {

@@ -107,6 +107,9 @@ class TFRegAff : public ui::Form {
   void AfficheLignes();
   void SetStatus(const std::string& text) { StbAff.SetSimpleText(text); }
 
+  // Whether the user agrees to the deletion of those of these results and coefficients files
+  // that exist; true when none does.
+  bool ConfirmeSuppressionResultats(const std::vector<std::string>& paths);
   // The new name of SaveEdits, asked again while it cannot be used; none on Annuler.
   std::optional<std::string> NouveauNom(std::string nom, const std::string& extension);
   // Deletes files of the family, all or none; the one that stays is named in an error box.
@@ -114,4 +117,6 @@ class TFRegAff : public ui::Form {
 
   // The data file of the names held was read: the edits apply to one family.
   bool FamilleChargee = false;
+  // Lines were changed since the last save: closing asks before they are given up.
+  bool EditionsNonEnregistrees = false;
 };

@@ -1,5 +1,6 @@
 #include "print/listing_layout.h"
 
+#include <langinfo.h>
 #include <locale.h>
 
 #include <clocale>
@@ -161,16 +162,26 @@ ui::PageDocument ListingDocument(const std::string& header, const std::string& h
   return document;
 }
 
-std::string TodayShortDate() {
+std::string ShortDate(const std::tm& day, const char* locale) {
   // A locale object of its own, so that the process's locale (numbers) is left alone.
-  locale_t time = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  locale_t time = newlocale(LC_TIME_MASK, locale, static_cast<locale_t>(0));
   if (time == static_cast<locale_t>(0))
     time = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+  locale_t c = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+  // The C locale's month/day/year is read the other way round by a French reader.
+  const bool noOrderOfItsOwn =
+      std::string_view(nl_langinfo_l(D_FMT, time)) == std::string_view(nl_langinfo_l(D_FMT, c));
+  char text[64];
+  const std::size_t length =
+      strftime_l(text, sizeof text, noOrderOfItsOwn ? "%d/%m/%Y" : "%x", &day, time);
+  freelocale(c);
+  freelocale(time);
+  return std::string(text, length);
+}
+
+std::string TodayShortDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[64];
-  const std::size_t length = strftime_l(text, sizeof text, "%x", &local, time);
-  freelocale(time);
-  return std::string(text, length);
+  return ShortDate(local, "");
 }

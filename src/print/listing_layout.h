@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,5 +53,8 @@ inline std::string ListingHeading(RegressionKind kind) {
   return kind == rkPolynomial ? "    Regression Polynomiale" : "    Regression Multiple";
 }
 
-// Today's date in the short date format of the user's regional settings (LC_TIME).
+// The day in the short date format of the locale named for LC_TIME ("" for the user's regional
+// settings), or day/month/year where the locale gives no order but the C locale's (C, POSIX).
+std::string ShortDate(const std::tm& day, const char* locale);
+// Today's date in the short date format of the user's regional settings.
 std::string TodayShortDate();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -66,6 +68,25 @@ TEST(ConsoleTextTest, AFileSpanShowsAsTheItemsItsLinesWereWrittenFrom) {
     }
   }
   SetSliceCountForTesting(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines are written on a thread of their own: the system's error of the failed write
+// must come back with the failure.
+TEST(ConsoleTextTest, AStreamThatCannotBeWrittenFailsWithTheErrorOfItsWrite) {
+  TextList items;
+  for (int i = 0; i < 100000; ++i) items.push_back("ligne " + std::to_string(i));
+  std::ofstream full("/dev/full");
+  full.exceptions(std::ios::badbit);
+  try {
+    WriteConsoleLines(items, full);
+    ADD_FAILURE() << "written";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(error.Error(), ENOSPC);
+  }
 }
 
 }  // namespace

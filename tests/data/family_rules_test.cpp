@@ -71,4 +71,12 @@ TEST(LetterCaseTest, AccentedCapitalsAreLoweredByOneRuleOnly) {
   EXPECT_EQ(LowerWithAccents(text), "été à Œuvre × zz");
 }
 
+TEST(LetterCaseTest, EverySmallLetterOfWindows1252WithACapitalThereIsRaised) {
+  EXPECT_EQ(UpperWithAccents("az àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿ šžœ"),
+            "AZ ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸ ŠŽŒ");
+  EXPECT_EQ(UpperWithAccents("ß µ ƒ ÷ × ÀŒ 1,5 € ¿ Ā ā"), "ß µ ƒ ÷ × ÀŒ 1,5 € ¿ Ā ā")
+      << "no capital in Windows-1252, no letter, or not of Windows-1252";
+  EXPECT_EQ(TitleInCapitals("étalonnage capteur température"), "ÉTALONNAGE CAPTEUR TEMPÉRATURE");
+}
+
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(FilesTest, MultipleDataSetKeepsValuesAsTypedInTenCharacterFields) {
   EXPECT_EQ(FileBytes("m.mud"), Crlf({"1,5", " 10", "7", "2", " 10", "7", "3", " 10", "7", "4",
                                       " 10", "12345678901", "4", "3", "\xE9t\xE9"}));
   EXPECT_EQ(FileBytes("m.mua"),
-            Crlf({"       \xE9T\xE9", "       ", "        REGRESSION   MULTIPLE ", "    ",
+            Crlf({"       \xC9T\xC9", "       ", "        REGRESSION   MULTIPLE ", "    ",
                   "                DONNEES ",
                   "N\xB0Serie     X1..Xn var ind\xE9pendantes         Y  ", std::string(lines[6]),
                   std::string(lines[7]), std::string(lines[8]), std::string(lines[9])}));
@@ -411,12 +411,29 @@ TEST_F(FilesTest, FilesWrittenTogetherReplaceNothingWhenOneOfThemFails) {
   EXPECT_EQ(FileBytes("a.mua"), "new display\r\n");
 }
 
+TEST_F(FilesTest, BothReadersGiveTheLinesWithoutTheirEndsInUtf8) {
+  WriteBytes("l.pyr", "a\r\nb\nc\xe9\r\n\r\n\rfin");
+  const TextList expected{"a", "b", "c\u00e9", "", "\rfin"};
+  EXPECT_EQ(ReadLines("l.pyr"), expected);
+  TextList given;
+  ForEachLine("l.pyr", [&](std::string_view line) { given.push_back(line); });
+  EXPECT_EQ(given, expected);
+}
+
 TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
   const std::string longest(TextList::kMaxItem, 'x');
   WriteBytes("juste.pyr", "a\r\n" + longest + "\r\nb\r\n");
   const TextList lines = ReadLines("juste.pyr");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].size(), TextList::kMaxItem);
+  // One line more and both readers refuse the file alike.
+  WriteBytes("trop.pyr", "a\r\n" + longest + "xy\r\nb\r\n");
+  const std::string refused =
+      "Le fichier \"trop.pyr\" n'est pas un fichier de données valide : ligne trop longue (32 "
+      "Mio au plus)";
+  EXPECT_EQ(MessageOf<DataFileError>([] { ReadLines("trop.pyr"); }), refused);
+  EXPECT_EQ(MessageOf<DataFileError>([] { ForEachLine("trop.pyr", [](std::string_view) {}); }),
+            refused);
 
   std::size_t given = 0;
   ForEachLine("juste.pyr", [&](std::string_view line) { given = std::max(given, line.size()); });

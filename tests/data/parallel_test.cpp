@@ -55,7 +55,6 @@ TEST(ParallelTest, PiecesAreEmittedInOrderUpToTheFirstFailure) {
   for (const Case c : {Case{1000, 1000, 500}, Case{17, 1000, 17}, Case{1000, 40, 40}}) {
     std::string emitted, expected;
     for (std::size_t piece = 0; piece < c.Emitted; ++piece) expected += std::to_string(piece) + ";";
-    errno = 0;
     try {
       MakeInOrder(
           500,
@@ -64,18 +63,13 @@ TEST(ParallelTest, PiecesAreEmittedInOrderUpToTheFirstFailure) {
             make(piece, bytes);
           },
           [&](std::string_view bytes) {
-            if (emitted.size() == expected.size() && c.BadEmit < 1000) {
-              errno = ENOSPC;
+            if (emitted.size() == expected.size() && c.BadEmit < 1000)
               throw std::runtime_error("emit");
-            }
             emitted += bytes;
           });
       EXPECT_EQ(c.Emitted, 500u);
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), c.BadMake < 1000 ? "make" : "emit");
-      if (c.BadEmit < 1000) {
-        EXPECT_EQ(errno, ENOSPC);
-      }
     }
     EXPECT_EQ(emitted, expected) << c.BadMake << " " << c.BadEmit;
   }

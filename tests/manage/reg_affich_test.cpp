@@ -107,6 +107,13 @@ class ManageTest : public WindowTest {
     Then([this] { user.Choose(menu->Quitter); });
     app.Run(*menu);
   }
+  // The same when the window holds edits not saved: the user gives them up.
+  void GiveUpAndQuit() {
+    Then([this] { user.Close(W()); });
+    backend.ExpectConfirm(ui::kAbandonnerModifications, true);
+    Then([this] { user.Choose(menu->Quitter); });
+    app.Run(*menu);
+  }
   // Chooses the command, then the file in the window's list.
   void ChooseFile(ui::MenuItem& item, std::string file) {
     Choose(item);
@@ -127,10 +134,24 @@ class ManageTest : public WindowTest {
     backend.ExpectConfirm("Supprimer les données : \r\n" + shown, true);
     backend.ExpectConfirm("Supprimer d'autres données ?", more);
   }
-  // ENREG.MODIF, keeping the family's name.
-  void Save(const std::string& family) {
+  // ENREG.MODIF, keeping the family's name, and agreeing that its results and coefficients go.
+  void Save(const std::string& family, bool deleteResults = true) {
     Then([this] { user.Click(W().BtEnregModif); });
     backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : " + family, false);
+    ExpectResultsDeleted(family, deleteResults);
+  }
+  // The box that names the results and coefficients files of the family that a save under the
+  // same name deletes, if there are any now.
+  void ExpectResultsDeleted(const std::string& family, bool yes) {
+    std::string files;
+    for (const char* extension : {".pyr", ".mur", ".coef"})
+      if (FileExists(family + extension)) files += "\r\n   " + family + extension;
+    if (files.empty()) return;
+    backend.ExpectConfirm(
+        "Les résultats et les coefficients ne correspondent plus aux données "
+        "modifiées : ces fichiers seront SUPPRIMES" +
+            files + "\r\nEnregistrer les modifications ?",
+        yes);
   }
 
   // Types the title and accepts it, then answers whether to save it.
@@ -191,13 +212,13 @@ class ManageTest : public WindowTest {
     More(false);
     SaveUnderANewName("essai", std::nullopt);
   }
-  // A series added to "m", the window closed, and the addition saved at the next showing.
+  // A series added to "m" and saved, then the window opened again to modify.
   void AddToMAndSave() {
     ChooseFile(menu->AjoutLigneMUL, "m.mua");
     Add(" 4 1,50 2 7", kAjouteM);
+    Save("m");
     Then([this] { user.Close(W()); });
     Choose(menu->ModificationligneMUL);
-    Save("m");
   }
   // Series 2 of "m" modified to (-2, 5, 6), not saved.
   void ModifySecondOfM() {
@@ -276,7 +297,7 @@ TEST_F(ManageTest, AnAddedSeriesIsShownAndTheNextOneOffered) {
     EXPECT_FALSE(w.BtEnregModif.Showing());
     EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - AJOUTER") << "one suffix";
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, EndingTheAdditionsOffersTheSaveAndWritesNothing) {
@@ -289,11 +310,18 @@ TEST_F(ManageTest, EndingTheAdditionsOffersTheSaveAndWritesNothing) {
     EXPECT_EQ(FileBytes("essai.pyd"), Cp1252Crlf(kEssaiPyd))
         << "nothing is written before the save";
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, SavingTheAdditionsUnderTheSameNameRewritesTheFamilyWithoutItsResults) {
   AddFourAndFiveToEssai();
+  Save("essai", false);
+  Then([&] {
+    EXPECT_TRUE(W().BtEnregModif.Showing()) << "Non leaves the edits to save";
+    EXPECT_EQ(FileBytes("essai.pya"), Cp1252Crlf(kEssaiPya));
+    EXPECT_TRUE(FileExists("essai.pyr"));
+    EXPECT_TRUE(FileExists("essai.coef"));
+  });
   Save("essai");
   Then([&] {
     TFRegAff& w = W();
@@ -350,6 +378,7 @@ TEST_F(ManageTest, PolynomialModificationKeepsTheLineAsTyped) {
     user.Click(W().BtEnregModif);
   });
   backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : essai", false);
+  ExpectResultsDeleted("essai", true);
   Then([&] {
     Lines display = kEssaiPya;
     display[7] = typed;
@@ -427,7 +456,7 @@ TEST_F(ManageTest, ADeletedSeriesRenumbersTheFollowingLines) {
     EXPECT_EQ(w.LiBAff.Items()[8], Line("3", {"-2", "1"}, 18));
     EXPECT_FALSE(w.BtEnregModif.Showing());
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, ASecondDeletionWithoutANewClickChangesNothing) {
@@ -437,7 +466,7 @@ TEST_F(ManageTest, ASecondDeletionWithoutANewClickChangesNothing) {
   Then([&] {
     EXPECT_EQ(W().DisplayLines.size(), 9u) << "a second OK without a new click changes nothing";
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, EndingTheDeletionsOffersTheSave) {
@@ -449,7 +478,7 @@ TEST_F(ManageTest, EndingTheDeletionsOffersTheSave) {
     EXPECT_EQ(w.EdTrait.Text(), "");
     EXPECT_TRUE(w.BtEnregModif.Showing());
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, TheLastSeriesCannotBeDeletedAndWhatIsLeftIsSaved) {
@@ -471,30 +500,47 @@ TEST_F(ManageTest, TheLastSeriesCannotBeDeletedAndWhatIsLeftIsSaved) {
   CloseAndQuit();
 }
 
-// ENREG.MODIF outlives the closing: the next showing saves what the lists still hold.
-TEST_F(ManageTest, AMultipleAdditionClosedByEscapeUnsavedIsSavedAtTheNextShowing) {
-  Choose(menu->AjoutLigneMUL);
-  Then([&] {
-    TFRegAff& w = W();
-    EXPECT_EQ(w.FlbAff.Items(), Lines{"m.mua"});
-    user.ClickItem(w.FlbAff, "m.mua");
-    EXPECT_EQ(w.Kind, rkMultiple);
-    EXPECT_EQ(w.EdTrait.Text(), " 4");
-  });
+// Edits not saved are never given up silently: Escape and the close box ask, Non keeps the
+// window and its edits, Oui closes without them, and no later showing offers ENREG.MODIF.
+TEST_F(ManageTest, ClosingWithEditsNotSavedAsksAndGivesThemUpOnlyOnOui) {
+  ChooseFile(menu->AjoutLigneMUL, "m.mua");
   Add(" 4 1,50 2 7", kAjouteM);
   Then([&] {
     EXPECT_TRUE(W().BtEnregModif.Showing());
     user.PressKey(W().EdTrait, ui::kEscapeKey);
   });
-  Choose(menu->ModificationligneMUL);
-  Then([&] { EXPECT_TRUE(W().BtEnregModif.Showing()); });
-  Save("m");
+  backend.ExpectConfirm(ui::kAbandonnerModifications, false);
   Then([&] {
-    EXPECT_EQ(FileBytes("m.mua"), Cp1252Crlf(Join({kMua, {kAjouteM}})));
-    EXPECT_EQ(FileBytes("m.mud"), Cp1252Crlf({"1", "2", "3", "4", "5", "6", "7", "8", "10", "1,5",
-                                              "2", "7", "4", "3", "TEST"}));
+    EXPECT_TRUE(W().Visible());
+    EXPECT_TRUE(W().BtEnregModif.Showing());
+    user.Close(W());
   });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, false);
+  Then([&] {
+    EXPECT_TRUE(W().Visible());
+    user.PressKey(W().EdTrait, ui::kEscapeKey);
+  });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, true);
+  Choose(menu->ModificationligneMUL);
+  Then([&] {
+    EXPECT_FALSE(W().BtEnregModif.Showing()) << "no ENREG.MODIF over an empty list";
+    user.Close(W());
+  });
+  Choose(menu->Affichage);
+  Then([&] { EXPECT_FALSE(W().BtEnregModif.Showing()); });
   CloseAndQuit();
+  EXPECT_EQ(FileBytes("m.mua"), Cp1252Crlf(kMua));
+}
+
+// An edit saved leaves nothing to ask about.
+TEST_F(ManageTest, EscapeClosesAtOnceWhenNothingIsLeftToSave) {
+  AddToMAndSave();
+  Then([&] { user.PressKey(W().EdTrait, ui::kEscapeKey); });
+  Then([&] {
+    EXPECT_FALSE(W().Visible());
+    user.Choose(menu->Quitter);
+  });
+  app.Run(*menu);
 }
 
 TEST_F(ManageTest, AMultipleModificationPatchesTheDataLines) {
@@ -504,13 +550,14 @@ TEST_F(ManageTest, AMultipleModificationPatchesTheDataLines) {
     EXPECT_EQ(W().LiBAff.Items()[7], Line("2", {"-2", "5", "6"}, 18));
     EXPECT_EQ(W().DataLines[3], "-2");
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, AMultipleDeletionAfterAnUnsavedModificationPatchesTheDataFile) {
   AddToMAndSave();
   ModifySecondOfM();
   Then([&] { user.Close(W()); });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, true);
   Choose(menu->SuppressionLigneMUL);
   Then([&] {
     TFRegAff& w = W();
@@ -920,6 +967,7 @@ TEST_F(ManageTest, ASaveThatFailsHalfWayLeavesTheFamilyAsItWas) {
     user.Click(W().BtEnregModif);
   });
   backend.ExpectConfirm("Modifier le NOM du FICHIER ?\r\n : grand", false);
+  ExpectResultsDeleted("grand", true);
   backend.ExpectError("Impossible de créer le fichier \"" + Path("grand.pyd") +
                       "\". Le fichier est trop volumineux.");
   Then([&] {
@@ -928,7 +976,7 @@ TEST_F(ManageTest, ASaveThatFailsHalfWayLeavesTheFamilyAsItWas) {
               " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
     grand.ExpectUnchanged();
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, ATitleChangeThatFailsHalfWayLeavesTheFamilyAsItWas) {

@@ -170,6 +170,15 @@ TEST(ListingDocument, WrappedLinesStillFlowOverPages) {
   EXPECT_EQ(document.pages.size(), 4u);
 }
 
+TEST(ShortDate, IsDayMonthYearWhereTheLocaleGivesNoOrderOfItsOwn) {
+  std::tm day{};
+  day.tm_year = 2027 - 1900;
+  day.tm_mon = 0;
+  day.tm_mday = 3;
+  for (const char* locale : {"C", "POSIX", "C.UTF-8", "fr_FR.UTF-8"})
+    EXPECT_EQ(ShortDate(day, locale), "03/01/2027") << locale;
+}
+
 TEST(TodayShortDate, GivesADateAndLeavesTheProcessLocaleAlone) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   EXPECT_FALSE(TodayShortDate().empty());
