@@ -95,9 +95,17 @@ const std::vector<Command>& Commands() {
            "FICHIER -o", {{"-o", "SORTIE.pdf", "le fichier PDF écrit"}}, PrintCommand),
       Make("graph",
            "Dessine le graphe d'une famille polynomiale comme « Graphe de la Fonction Poly ».",
-           "FICHIER -o [--size]",
-           {{"-o", "SORTIE.svg|SORTIE.png", "l'image écrite, en SVG ou en PNG"},
-            {"--size", "LxH", "la boîte du graphe en pixels (par défaut 508x326)"}},
+           "FICHIER -o [--size] [--dpi] [--bands [--level]] [--fit-data] [--report]",
+           {{"-o", "SORTIE.svg|SORTIE.png|SORTIE.pdf", "l'image écrite, en SVG, en PNG ou en PDF"},
+            {"--size", "LxH", "la boîte du graphe en pixels (par défaut 508x326)"},
+            {"--dpi", "N", "la résolution de l'image PNG en points par pouce (par défaut 96)"},
+            {"--bands", "",
+             "les bandes de confiance de la moyenne (tirets) et de prévision (pointillés)"},
+            {"--level", "90|95|99", "le niveau des bandes en pour cent (par défaut 95)"},
+            {"--fit-data", "", "les axes suivent l'étendue des données au lieu de partir de zéro"},
+            {"--report", "",
+             "pour un rapport : les coefficients arrondis sans zéros ajoutés, les axes titrés par "
+             "les noms des colonnes"}},
            GraphCommand),
   };
   return commands;
