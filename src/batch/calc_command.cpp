@@ -60,8 +60,10 @@ CalcSettings ReadCalcSettings(const CommandLine& line, const std::string& comman
                         line.Option("--f2").value_or(TexteNiveauFParDefaut())};
   TEtatCalcul& state = settings.Workspace.Etat();
   state.ModeBrut = brute;
-  // Where the window shows a box and keeps its settings, a script is refused.
-  if (brute && line.Option("--degree") && !LimiteDegre(state, *line.Option("--degree")))
+  // Where the window shows a box and keeps its settings, a script is refused; the highest
+  // degree is the unlimited analysis, every power of the data file.
+  const std::optional<std::string> degree = line.Option("--degree");
+  if (brute && degree && ReadInteger(*degree) < kDegreMaxOption && !LimiteDegre(state, *degree))
     throw RegressionsError(kMessageDegreTropGrand);
   if (!brute && !LitNiveauxF(state, settings.F1, settings.F2))
     throw RegressionsError(kMessageNiveauxF);

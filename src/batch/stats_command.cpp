@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "batch/commands.h"
+#include "batch/file_names.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -47,8 +48,9 @@ void AddFit(json& document, const TAjustementStat& fit) {
   document["r_squared"] = Number(fit.R2);
   document["adjusted_r_squared"] = Number(fit.R2Ajuste);
   document["f"] = f;
-  document["constant"] = Coefficient(fit.Constante);
+  document["constant"] = fit.SansConstante ? json(nullptr) : Coefficient(fit.Constante);
   document["in_equation"] = in;
+  document["estimated_digits"] = fit.ChiffresEstimes;
 }
 
 void AddNote(json& document, const TAjustementStat& fit) {
@@ -60,6 +62,7 @@ json Requested(const TStatistiques& stats) {
   AddFit(requested, stats.Demande);
   requested["condition_number"] = Optional(stats.Demande.Conditionnement);
   requested["differs_from_report"] = stats.DemandeDiffere;
+  requested["through_origin"] = stats.Demande.SansConstante;
   requested["dependent"] = stats.Demande.Dependantes;
   AddNote(requested, stats.Demande);
   return requested;
@@ -149,6 +152,9 @@ json Document(const TStatistiques& stats, const std::vector<TPrevision>& predict
   document["report_agreement_digits"] = stats.ChiffresAccord;
   document["least_accurate_variable"] = stats.VariableMoinsJuste;
   document["report_max_relative_difference"] = Number(stats.EcartRelatifMax);
+  document["report_deviation_digits"] = stats.ChiffresEcarts;
+  document["report_error"] =
+      stats.RapportImpossible ? json(*stats.RapportImpossible) : json(nullptr);
   document["condition_number"] = Optional(stats.Conditionnement);
   document["skipped_powers"] = stats.PuissancesEcartees;
   AddNote(document, stats);
@@ -187,27 +193,45 @@ std::vector<std::vector<double>> Points(const CommandLine& line, const TStatisti
 
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "stats");
+  const std::optional<std::string> residuals = line.Option("--residuals");
+  if (residuals) CheckOutputName("--residuals", *residuals, {".csv"}, line.Arguments().front());
   TWorkspace& workspace = settings.Workspace;
   // The selection the calculation would make, on a report thrown away: no file is written.
   {
     const FamilyReadLock committed(workspace.Family().BaseName);
     workspace.ReadDataFile();
   }
-  workspace.SelectOnly(BatchRequest(settings, err));
-  workspace.CalculateStatistics();
+  const bool sansConstante = line.Flag("--through-origin");
+  // The report's sums can fail where an accurate solve needs none of them.
+  const auto seul = [&](const RegressionsError& error) {
+    workspace.CalculateRequestedStatistics(error.what(), sansConstante);
+  };
+  try {
+    workspace.SelectOnly(BatchRequest(settings, err));
+    workspace.CalculateStatistics(sansConstante);
+  } catch (const InvalidOperationError& error) {
+    seul(error);
+  } catch (const ZeroDivideError& error) {
+    seul(error);
+  } catch (const OverflowError& error) {
+    seul(error);
+  }
   const TStatistiques& stats = *workspace.Statistiques();
   const TSeriesData& data = workspace.Donnees();
   std::vector<TPrevision> predictions;
   for (const std::vector<double>& point : Points(line, stats))
     predictions.push_back(Prevoit(stats, point));
   const bool asJson = line.Flag("--json");
-  const std::optional<std::string> residuals = line.Option("--residuals");
   std::optional<TDiagnostics> diagnostics;
   if (asJson || residuals) diagnostics = CalculDiagnostics(data, stats);
   std::optional<TComparaison> comparison;
   if (line.Flag("--compare"))
-    comparison = CalculComparaison(data, DegreComparaison(workspace.Etat()));
-  if (residuals) WriteLines(*residuals, LignesResidus(*diagnostics));
+    comparison =
+        CalculComparaison(data, DegreComparaison(workspace.Etat()), stats.Demande.SansConstante);
+  if (residuals) {
+    WriteLines(*residuals, LignesResidus(*diagnostics));
+    MarkFilesWritten();
+  }
   if (asJson) {
     json document = Document(stats, predictions);
     document["diagnostics"] = Diagnostics(*diagnostics);

@@ -16,6 +16,8 @@ struct TEtatCalcul {
   double ValX[kSize] = {};
   double Coef[kSize] = {};
   double ErrCoef[kSize] = {};
+  // The standard deviation of Y the last pass reported with Coef and ErrCoef.
+  double EcartY = 0;
   std::int32_t DDL = 0;
   std::int32_t Pas = 0;
   std::int32_t VarPivot = 0;

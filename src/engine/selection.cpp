@@ -29,6 +29,7 @@ bool Passe(TEtatCalcul& state, std::int32_t n, TReportLines& report, double arro
   for (int j = 1; j <= n; ++j) state.Coef[j] = state.ErrCoef[j] = 0;
   const bool exact = state.Mat[n][n] <= arrondi;
   const double ecartY = exact ? 0 : EcartTypeY(state, n);
+  state.EcartY = ecartY;
   for (int i = 1; i <= n - 1; ++i) {
     if (state.Mat[i][i] <= kTolerance) continue;
     const double v =

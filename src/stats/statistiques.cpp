@@ -37,6 +37,13 @@ Extended EcartRelatif(double rapport, Extended juste) {
   return std::fabs(static_cast<Extended>(rapport) - juste) / std::fabs(juste);
 }
 
+std::int32_t Chiffres(Extended ecartRelatif) {
+  return ecartRelatif == 0
+             ? kChiffresMax
+             : static_cast<std::int32_t>(std::clamp(std::floor(-std::log10(ecartRelatif)), 0.0L,
+                                                    static_cast<Extended>(kChiffresMax)));
+}
+
 void Accord(TStatistiques& stats) {
   stats.EcartRelatifMax = EcartRelatif(stats.Constante.Rapport, stats.Constante.Valeur);
   stats.VariableMoinsJuste = 0;
@@ -47,11 +54,15 @@ void Accord(TStatistiques& stats) {
       stats.VariableMoinsJuste = c.Variable;
     }
   }
-  stats.ChiffresAccord =
-      stats.EcartRelatifMax == 0
-          ? kChiffresMax
-          : static_cast<std::int32_t>(std::clamp(std::floor(-std::log10(stats.EcartRelatifMax)),
-                                                 0.0L, static_cast<Extended>(kChiffresMax)));
+  stats.ChiffresAccord = Chiffres(stats.EcartRelatifMax);
+}
+
+// The report's standard deviation of Y and standard errors against the accurate ones.
+void AccordEcarts(TStatistiques& stats, const TEtatCalcul& state) {
+  Extended pire = EcartRelatif(state.EcartY, stats.EcartTypeResiduel);
+  for (const TCoefficientStat& c : stats.DansEquation)
+    pire = std::max(pire, EcartRelatif(state.ErrCoef[c.Variable], c.EcartType));
+  stats.ChiffresEcarts = Chiffres(pire);
 }
 
 std::vector<std::int32_t> Manquantes(const std::vector<std::int32_t>& demandees,
@@ -106,11 +117,30 @@ TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& sta
         "sont pas déterminés");
   static_cast<TAjustementStat&>(stats) = Statistiques(ajustement, donnees, state);
   Accord(stats);
+  AccordEcarts(stats, state);
   for (std::int32_t k : Membres(state, n, false))
     stats.HorsEquation.push_back(Candidat(stats, ajustement, donnees, k));
 
   stats.PuissancesEcartees = Manquantes(stats.VariablesDemandees, membres);
   stats.DemandeDiffere = stats.VariablesDemandees != membres || sansConstante;
   AjusteDemande(stats, donnees, state, data, sansConstante);
+  return stats;
+}
+
+TStatistiques StatistiquesDemandees(const TSeriesData& data, const TEtatCalcul& state,
+                                    const std::string& raison, bool sansConstante) {
+  const std::int32_t n = data.VariableCount;
+  TStatistiques stats;
+  stats.Kind = data.Kind;
+  stats.Variables = n;
+  stats.ModeBrut = state.ModeBrut;
+  stats.RapportImpossible = raison;
+  TEtatCalcul brute = state;
+  brute.ModeBrut = true;
+  if (!state.ModeBrut) brute.DegreLimite = false;
+  stats.VariablesDemandees = Demandees(brute, n, data.SeriesCount, {});
+  const Donnees donnees(data);
+  AjusteDemande(stats, donnees, TEtatCalcul{}, data, sansConstante);
+  static_cast<TAjustementStat&>(stats) = stats.Demande;
   return stats;
 }

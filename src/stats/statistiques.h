@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/checked.h"
@@ -76,6 +77,12 @@ struct TStatistiques : TAjustementStat {
   std::int32_t ChiffresAccord = 0;
   std::int32_t VariableMoinsJuste = 0;
   Extended EcartRelatifMax = 0;
+  // Significant digits on which the report's standard deviation of Y and its standard errors
+  // agree with the accurate fit's (0 to 15).
+  std::int32_t ChiffresEcarts = 15;
+  // Why the report could not be made, when it could not: the requested fit is then the only
+  // one, and the fields of the report's equation repeat it.
+  std::optional<std::string> RapportImpossible;
   // The requested powers (polynomial) or variables (multiple) missing from the report's
   // equation.
   std::vector<std::int32_t> PuissancesEcartees;
@@ -99,7 +106,12 @@ constexpr std::int32_t kChiffresSuffisants = 6;
 TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state,
                                  bool sansConstante = false);
 
-// The requested fit at one point, with its 95 % intervals.
+// The requested fit alone, when the calculation could not make its report for raison: a brute
+// analysis asks for every variable up to its degree limit, an optimised one for them all.
+TStatistiques StatistiquesDemandees(const TSeriesData& data, const TEtatCalcul& state,
+                                    const std::string& raison, bool sansConstante = false);
+
+// The requested fit at one point, with its intervals (95 % unless another level is asked).
 struct TPrevision {
   std::vector<double> X;  // as given: X (polynomial), or X1 ... Xn (multiple)
   Extended Y = 0;
@@ -115,5 +127,7 @@ struct TPrevision {
 std::int32_t ValeursDePrevision(const TStatistiques& stats);
 
 // Throws RegressionsError when x does not hold ValeursDePrevision values, and the system's
-// overflow error when the prediction does not fit a double.
-TPrevision Prevoit(const TStatistiques& stats, const std::vector<double>& x);
+// overflow error when the prediction does not fit a double. niveau: the intervals' level, in
+// percent.
+TPrevision Prevoit(const TStatistiques& stats, const std::vector<double>& x,
+                   std::int32_t niveau = 95);

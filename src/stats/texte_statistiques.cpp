@@ -67,11 +67,13 @@ void Ensemble(const TAjustementStat& stats, std::vector<std::string>& lignes) {
   } else if (stats.DansEquation.empty()) {
     lignes.push_back(Libelle("F global", "sans objet, aucune variable dans l'équation"));
   }
+  lignes.push_back(Libelle("Chiffres significatifs estimés", IntegerText(stats.ChiffresEstimes)));
   if (stats.Exact) lignes.push_back(" " + kNoteAjustementExact);
 }
 
 void Coefficients(const TAjustementStat& stats, std::vector<std::string>& lignes) {
-  std::vector<const TCoefficientStat*> tous{&stats.Constante};
+  std::vector<const TCoefficientStat*> tous;
+  if (!stats.SansConstante) tous.push_back(&stats.Constante);
   for (const TCoefficientStat& c : stats.DansEquation) tous.push_back(&c);
   lignes.push_back("   ");
   lignes.push_back(Rangee("Var.", {"Coefficient", "Ecart type", "t"}));
@@ -92,19 +94,29 @@ std::string Conditionnement(const TAjustementStat& stats) {
                  stats.Conditionnement ? NumberText(*stats.Conditionnement) : "sans objet");
 }
 
-std::string DescriptionDemande(const TStatistiques& stats) {
+std::string DescriptionModele(const TStatistiques& stats) {
   const std::vector<std::int32_t>& demandees = stats.VariablesDemandees;
   if (demandees.empty()) return "la constante seule";
+  if (!stats.ModeBrut && !stats.RapportImpossible)
+    return "les variables retenues, " + Liste(stats.Kind, demandees);
   if (stats.Kind == rkPolynomial)
     return "degré " + IntegerText(demandees.back()) + ", toutes les puissances";
   return "toutes les variables, X(1) à " + NomVariable(demandees.back());
 }
 
+std::string DescriptionDemande(const TStatistiques& stats) {
+  return DescriptionModele(stats) + (stats.Demande.SansConstante ? ", sans constante" : "");
+}
+
 void Demande(const TStatistiques& stats, std::vector<std::string>& lignes) {
   const TAjustementStat& demande = stats.Demande;
+  if (stats.RapportImpossible)
+    lignes.push_back(" Rapport impossible : " + *stats.RapportImpossible +
+                     " Seul l'ajustement demandé est calculé.");
   lignes.push_back(" Ajustement demandé : " + DescriptionDemande(stats));
   lignes.push_back(
-      " Coefficients : QR à pivotage de colonnes, X centrés réduits, précision quadruple");
+      " Coefficients : valeurs telles qu'écrites, sommes en double-double sur une base");
+  lignes.push_back(" centrée réduite, QR à pivotage de colonnes en précision quadruple");
   lignes.push_back("   ");
   Ensemble(demande, lignes);
   for (std::int32_t k : demande.Dependantes) {
@@ -150,6 +162,7 @@ void Precision(const TStatistiques& stats, std::vector<std::string>& lignes) {
   lignes.push_back(Libelle("Chiffres significatifs justes", IntegerText(stats.ChiffresAccord)));
   lignes.push_back(Libelle("Coefficient le moins juste", NomVariable(stats.VariableMoinsJuste)));
   lignes.push_back(Libelle("Son écart relatif", NumberText(stats.EcartRelatifMax)));
+  lignes.push_back(Libelle("Chiffres justes des écarts types", IntegerText(stats.ChiffresEcarts)));
   lignes.push_back(Conditionnement(stats));
   if (!stats.PuissancesEcartees.empty())
     lignes.push_back(Libelle(stats.Kind == rkPolynomial ? "Puissances demandées absentes"
@@ -161,7 +174,8 @@ void Precision(const TStatistiques& stats, std::vector<std::string>& lignes) {
 
 std::vector<std::string> TexteStatistiques(const TStatistiques& stats) {
   std::vector<std::string> lignes;
-  if (stats.DemandeDiffere) Demande(stats, lignes);
+  if (stats.DemandeDiffere || stats.RapportImpossible) Demande(stats, lignes);
+  if (stats.RapportImpossible) return lignes;
   Entete(stats, lignes);
   Coefficients(stats, lignes);
   HorsEquation(stats, lignes);
@@ -201,17 +215,30 @@ std::optional<std::string> AvertissementPrecision(const TStatistiques& stats) {
     const bool liee = std::find(dependantes.begin(), dependantes.end(), k) != dependantes.end();
     (liee ? liees : ecartees).push_back(k);
   }
-  const bool imprecis = stats.ChiffresAccord < kChiffresSuffisants;
-  if (!imprecis && ecartees.empty() && liees.empty()) return std::nullopt;
+  const bool rapport = !stats.RapportImpossible;
+  const bool imprecis = stats.ChiffresAccord < kChiffresSuffisants && rapport;
+  const bool ecarts = stats.ChiffresEcarts < kChiffresSuffisants && rapport;
+  const bool estime = stats.Demande.ChiffresEstimes < kChiffresSuffisants;
+  if (!imprecis && !ecarts && !estime && ecartees.empty() && liees.empty()) return std::nullopt;
   // Variables left out of an exact fit change nothing; the tolerance's are a loss of precision.
   const bool parTolerance = !ecartees.empty() && !stats.Exact;
-  std::vector<std::string> lignes{imprecis || parTolerance ? " Attention : précision limitée."
-                                  : ecartees.empty()       ? " Attention : variables liées."
-                                                           : " Attention : ajustement exact."};
+  std::vector<std::string> lignes{imprecis || ecarts || estime || parTolerance
+                                      ? " Attention : précision limitée."
+                                  : ecartees.empty() ? " Attention : variables liées."
+                                                     : " Attention : ajustement exact."};
   if (imprecis)
     lignes.push_back("Les coefficients ne sont justes qu'à environ " +
                      IntegerText(stats.ChiffresAccord) +
                      " chiffres significatifs (données mal conditionnées).");
+  if (ecarts)
+    lignes.push_back(
+        "L'écart type sur Y et les écarts types des coefficients du rapport ne "
+        "sont justes qu'à environ " +
+        IntegerText(stats.ChiffresEcarts) + " chiffres significatifs.");
+  if (estime)
+    lignes.push_back("L'ajustement demandé lui-même ne garde qu'environ " +
+                     IntegerText(stats.Demande.ChiffresEstimes) +
+                     " chiffres significatifs (estimation).");
   if (!ecartees.empty()) {
     lignes.push_back((parTolerance ? "La tolérance a écarté "
                                    : "L'ajustement exact a arrêté la sélection avant ") +

@@ -96,9 +96,14 @@ void TWorkspace::SelectOnly(const CalculRequest& request) {
   Selectionne(donnees_, etat_, request, block);
 }
 
-void TWorkspace::CalculateStatistics() {
+void TWorkspace::CalculateStatistics(bool sansConstante) {
   statistiques_.reset();
-  statistiques_ = CalculStatistiques(donnees_, etat_);
+  statistiques_ = CalculStatistiques(donnees_, etat_, sansConstante);
+}
+
+void TWorkspace::CalculateRequestedStatistics(const std::string& raison, bool sansConstante) {
+  statistiques_.reset();
+  statistiques_ = StatistiquesDemandees(donnees_, etat_, raison, sansConstante);
 }
 
 void TWorkspace::ForgetStatistics() { statistiques_.reset(); }

@@ -89,9 +89,12 @@ class TWorkspace {
   void RetientAbandon();
   // The sums and the selection alone, on a report of their own thrown away; nothing written.
   void SelectOnly(const CalculRequest& request);
-  // The statistics of the selection just made. Throws RegressionsError when they cannot
-  // be calculated, and then there are none.
-  void CalculateStatistics();
+  // The statistics of the selection just made, the requested fit through the origin when
+  // sansConstante. Throws RegressionsError when they cannot be calculated, and then there are
+  // none.
+  void CalculateStatistics(bool sansConstante = false);
+  // The requested fit alone, when the selection failed for raison.
+  void CalculateRequestedStatistics(const std::string& raison, bool sansConstante = false);
 
   // Reads the coefficient file of the family back into Coefficients and Etat; false when
   // there is none.

@@ -269,7 +269,10 @@ TEST_F(BatchTest, CalcReportsErrorsAsTheErrorBoxAndUsageWithCodeTwo) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"c.mua", "c.mud"}));
 
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
-  EXPECT_EQ(Batch("calc v.pyd --brute --degree 10").err, "Degré doit être <= 9.\n");
+  // The highest degree is the unlimited analysis; the window's limit stays its own.
+  const Result dix = Batch("calc v.pyd --brute --degree 10");
+  EXPECT_EQ(dix.code, 0);
+  EXPECT_EQ(dix.out, Batch("calc v.pyd --brute").out);
   EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2 --f2 3").err, " F1 doit être > ou = à F2.\n");
   EXPECT_EQ(Batch("calc v.pyd --optimise --f1 2,5 --decimal-separator .").err,
             "'2,5' n'est pas une valeur en virgule flottante correcte.\n");
@@ -566,7 +569,7 @@ TEST_F(BatchTest, OutputsAreWrittenOnlyUnderTheirOwnExtensionAndNeverOverTheInpu
   for (const std::string arguments :
        {"print v.pyr -o v.pyd", "print v.pyr -o v.pyr", "print v.pyr -o notes.txt",
         "print v.pyr -o lien.pdf", "print liste.pdf -o liste.pdf", "print liste.pdf -o autre.pdf",
-        "graph v.pyd -o v.coef", "graph v.pyd -o v.pdf", "graph v.pyd -o lien.pdf"}) {
+        "graph v.pyd -o v.coef", "graph v.pyd -o v.jpg", "graph v.pyd -o lien.pdf"}) {
     const Result r = Batch(arguments);
     EXPECT_EQ(r.code, 2) << arguments;
     EXPECT_NE(r.err.find("usage :"), std::string::npos) << arguments << ": " << r.err;

@@ -60,8 +60,9 @@ const std::vector<Row> kMulti = {{" Nombre de séries N", "12"},
 
 const std::string kAvertissementMillion =
     " Attention : précision limitée.\r\nLes coefficients ne sont justes qu'à environ 3 chiffres "
-    "significatifs (données mal conditionnées).\r\nCentrer les X (X - moyenne) améliore la "
-    "précision.";
+    "significatifs (données mal conditionnées).\r\nL'écart type sur Y et les écarts types des "
+    "coefficients du rapport ne sont justes qu'à environ 1 chiffres significatifs.\r\nCentrer "
+    "les X (X - moyenne) améliore la précision.";
 
 class StatsWindowTest : public WindowTest {
  protected:
@@ -159,7 +160,7 @@ TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
     user.Click(w->BtChargeDon);
     user.ClickItem(w->FlbListDon, "multi.mud");
     EXPECT_FALSE(w->BtStats.Showing());
-    EXPECT_TRUE(w->BtImprim.Showing());
+    EXPECT_FALSE(w->BtImprim.Showing());
     user.Click(w->BtCalcul);
     user.Click(w->BtTest);
   });
