@@ -1,5 +1,6 @@
 #include "batch/commands.h"
 #include "engine/calcul.h"
+#include "stats/verification.h"
 
 namespace {
 
@@ -89,6 +90,12 @@ const std::vector<Command>& Commands() {
            {{"-o", "SORTIE.svg|SORTIE.png", "l'image écrite, en SVG ou en PNG"},
             {"--size", "LxH", "la boîte du graphe en pixels (par défaut 508x326)"}},
            GraphCommand),
+      Make("verifie",
+           "Calcule les problèmes certifiés livrés avec le programme (régression linéaire du "
+           "NIST StRD) comme tout jeu de données et affiche les chiffres justes de chaque valeur ; "
+           "échoue si une valeur de l'ajustement demandé en garde moins de " +
+               IntegerText(kChiffresExiges) + ".",
+           "[DOSSIER]", {}, VerifieCommand),
   };
   return commands;
 }
