@@ -1,5 +1,7 @@
 #include "app/guide.h"
 
+#include <algorithm>
+
 namespace {
 
 const std::vector<std::string> kGuide = {
@@ -108,6 +110,11 @@ TFGuide::TFGuide() {
   BtFermer.OnClick = [this] { Close(); };
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
   SetFocus(MemGuide);
+}
+
+void TFGuide::MontrePartie(const std::string& titre) {
+  const auto partie = std::find(kGuide.begin(), kGuide.end(), titre);
+  MemGuide.ScrollToLine(partie == kGuide.end() ? 0 : partie - kGuide.begin());
 }
 
 const std::vector<std::string>& TexteGuide() { return kGuide; }

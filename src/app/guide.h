@@ -11,6 +11,10 @@ class TFGuide : public ui::Form {
  public:
   TFGuide();
 
+  // Shows the part under this heading at the top of the guide; the guide's top when there is
+  // no such part.
+  void MontrePartie(const std::string& titre);
+
   ui::Memo MemGuide{*this, "MemGuide"};
   ui::Button BtFermer{*this, "BtFermer"};
 };

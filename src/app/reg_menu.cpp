@@ -1,6 +1,7 @@
 #include "app/reg_menu.h"
 
 #include "app/exemples.h"
+#include "calc/stats_window.h"
 
 namespace {
 
@@ -21,6 +22,18 @@ const std::string kFamilleMultiple = FileMask({{rkMultiple, FileRole::Display},
                                                {rkMultiple, FileRole::Results}});
 const std::string kAffichagePoly = FileMask({{rkPolynomial, FileRole::Display}});
 const std::string kAffichageMultiple = FileMask({{rkMultiple, FileRole::Display}});
+
+// The heading of the guide's part on the window the user is in; none for the main window.
+std::string PartieDuGuide(const ui::Form* fenetre) {
+  if (dynamic_cast<const TFGraphPoly*>(fenetre) || dynamic_cast<const TFAffGraph*>(fenetre))
+    return "LE GRAPHE";
+  if (dynamic_cast<const TFStatistiques*>(fenetre)) return "LES STATISTIQUES";
+  if (dynamic_cast<const TFCalculPoly*>(fenetre)) return "CALCULER";
+  if (dynamic_cast<const TFRegCreatPol*>(fenetre)) return "CRÉER UN JEU DE DONNÉES";
+  if (dynamic_cast<const TFRegImport*>(fenetre)) return "IMPORTER UN TABLEAU";
+  if (dynamic_cast<const TFRegAff*>(fenetre)) return "GÉRER LES DONNÉES";
+  return {};
+}
 
 }  // namespace
 
@@ -138,7 +151,9 @@ void TFRegMenu::QuitterClick() { App().Terminate(); }
 
 void TFRegMenu::GuideClick() {
   if (FGuide) return;
+  const std::string partie = PartieDuGuide(App().ActiveForm());
   FGuide = ui::MakeForm<TFGuide>();
+  FGuide->MontrePartie(partie);
   ShowAndFree(FGuide);
 }
 

@@ -62,11 +62,12 @@ const std::vector<Command>& Commands() {
                  true}}),
            StatsCommand),
       Make("import",
-           "Lit un tableau exporté, une série par ligne (séparateurs, ligne d'en-tête et "
+           "Lit un tableau exporté ou une feuille de classeur .xlsx ou .ods, une série par ligne "
+           "(séparateurs, ligne d'en-tête et "
            "colonnes reconnus ou choisis), et écrit les fichiers de données et d'affichage du "
            "jeu NOM comme la fenêtre de saisie.",
-           "--kind [--title] [--base] [--force] [--separator] [--y] [--x] [--skip-incomplete] "
-           "[FICHIER|-]",
+           "--kind [--title] [--base] [--force] [--separator] [--sheet] [--y] [--x] "
+           "[--skip-incomplete] [FICHIER|-]",
            {{"--kind", "polynomial|multiple", "le genre de régression"},
             {"--title", "T", "le titre du jeu de données"},
             {"--base", "NOM", "le nom du jeu de données (par défaut " + kDefaultBaseName + ")"},
@@ -76,19 +77,36 @@ const std::vector<Command>& Commands() {
             {"--separator", "C",
              "le séparateur des valeurs : « ; », « , », « \\t » ou « » (par défaut : reconnu "
              "sur les premières lignes)"},
+            {"--sheet", "NOM|N",
+             "la feuille d'un classeur .xlsx ou .ods, par son nom ou son numéro (par défaut la "
+             "première)"},
             {"--y", "COL", "la colonne de Y, par son numéro ou son nom (par défaut la dernière)"},
             {"--x", "COL[,COL...]",
              "les colonnes des X, dans leur ordre (par défaut toutes les autres)"},
             {"--skip-incomplete", "",
              "passe les lignes auxquelles il manque une valeur (vide, NA, NaN, . ou -)"}},
            ImportCommand),
+      Make("export",
+           "Écrit le jeu de données d'une famille en tableau CSV : une ligne d'en-tête de ses noms "
+           "(X1 … Xn et Y sans noms gardés), une série par ligne, avec les séparateurs des "
+           "réglages régionaux (« ; » et la virgule décimale, ou « , » et le point) ; import le "
+           "relit en le même jeu.",
+           "FICHIER.pyd|FICHIER.mud -o", {{"-o", "SORTIE.csv", "le tableau écrit"}}, ExportCommand),
       Make("print", "Écrit la liste imprimée d'un fichier d'une famille dans un fichier PDF.",
            "FICHIER -o", {{"-o", "SORTIE.pdf", "le fichier PDF écrit"}}, PrintCommand),
       Make("graph",
            "Dessine le graphe d'une famille polynomiale comme « Graphe de la Fonction Poly ».",
-           "FICHIER -o [--size]",
-           {{"-o", "SORTIE.svg|SORTIE.png", "l'image écrite, en SVG ou en PNG"},
-            {"--size", "LxH", "la boîte du graphe en pixels (par défaut 508x326)"}},
+           "FICHIER -o [--size] [--dpi] [--bands [--level]] [--fit-data] [--report]",
+           {{"-o", "SORTIE.svg|SORTIE.png|SORTIE.pdf", "l'image écrite, en SVG, en PNG ou en PDF"},
+            {"--size", "LxH", "la boîte du graphe en pixels (par défaut 508x326)"},
+            {"--dpi", "N", "la résolution de l'image PNG en points par pouce (par défaut 96)"},
+            {"--bands", "",
+             "les bandes de confiance de la moyenne (tirets) et de prévision (pointillés)"},
+            {"--level", "90|95|99", "le niveau des bandes en pour cent (par défaut 95)"},
+            {"--fit-data", "", "les axes suivent l'étendue des données au lieu de partir de zéro"},
+            {"--report", "",
+             "pour un rapport : les coefficients arrondis sans zéros ajoutés, les axes titrés par "
+             "les noms des colonnes"}},
            GraphCommand),
       Make("verifie",
            "Calcule les problèmes certifiés livrés avec le programme (régression linéaire du "

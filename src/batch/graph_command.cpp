@@ -7,9 +7,12 @@
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/result_files.h"
+#include "data/variable_names.h"
+#include "graph/bandes.h"
 #include "graph/fonction.h"
 #include "graph/graphe.h"
 #include "ui/qt/canvas_picture.h"
+#include "workspace/workspace.h"
 
 namespace {
 
@@ -20,11 +23,12 @@ struct Taille {
   int Hauteur = 326;
 };
 
-bool LitCote(std::string_view text, int& value) {
+bool LitEntier(std::string_view text, int& value, int plus) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= 1 &&
-         value <= kTailleMax;
+  return error == std::errc() && end == text.data() + text.size() && value >= 1 && value <= plus;
 }
+
+bool LitCote(std::string_view text, int& value) { return LitEntier(text, value, kTailleMax); }
 
 Taille LitTaille(const std::optional<std::string>& option) {
   if (!option) return {};
@@ -36,6 +40,26 @@ Taille LitTaille(const std::optional<std::string>& option) {
     throw UsageError{"--size attend LARGEURxHAUTEUR, de 1 à " + std::to_string(kTailleMax) +
                      " pixels"};
   return taille;
+}
+
+constexpr int kDpiMax = 2400;
+
+int LitDpi(const CommandLine& line) {
+  const std::optional<std::string> option = line.Option("--dpi");
+  int dpi = ui::qt::kScreenDpi;
+  if (option && !LitEntier(*option, dpi, kDpiMax))
+    throw UsageError{"--dpi attend une résolution de 1 à " + std::to_string(kDpiMax) +
+                     " points par pouce"};
+  return dpi;
+}
+
+std::int32_t LitNiveau(const CommandLine& line) {
+  const std::optional<std::string> option = line.Option("--level");
+  if (!option) return kNiveauxBandes.front();
+  if (!line.Flag("--bands")) throw UsageError{"--level va avec --bands"};
+  for (std::int32_t niveau : kNiveauxBandes)
+    if (*option == std::to_string(niveau)) return niveau;
+  throw UsageError{"--level attend 90, 95 ou 99"};
 }
 
 // A polynomial family, from its data, display or results file.
@@ -64,9 +88,30 @@ void ChargePoints(Graphe& g, const TFamily& famille, Taille taille) {
   g.graphe.PrepareGraphe(taille.Largeur, taille.Hauteur);
 }
 
-ui::Picture Image(Graphe& g, const TFamily& famille, const TCoefVector& coefficients) {
+// The requested fit of the coefficient file's equation on the family's data, for its bands.
+std::shared_ptr<const TStatistiques> Statistiques(const TFamily& famille) {
+  TWorkspace workspace(famille);
+  workspace.ReadDataFile();
+  workspace.LoadCoefficients();
+  workspace.Etat().ModeBrut = false;
+  workspace.CalculateStatistics();
+  return std::make_shared<const TStatistiques>(*workspace.Statistiques());
+}
+
+// What a graph for a report adds, as the options ask.
+void Presentation(Graphe& g, const TFamily& famille, const CommandLine& line) {
+  if (line.Flag("--bands"))
+    g.graphe.BandesTracees = BandesAjustement(Statistiques(famille), LitNiveau(line));
+  if (line.Flag("--report")) {
+    const TVariableNames noms = LoadVariableNames(famille, 1);
+    g.graphe.TitreX = noms.XName(0);
+    g.graphe.TitreY = noms.Y;
+  }
+}
+
+ui::Picture Image(Graphe& g, const TFamily& famille, const TCoefVector& coefficients, bool exacts) {
   using namespace disposition;
-  const std::string texte = TexteFonction(coefficients);
+  const std::string texte = TexteFonction(coefficients, exacts);
   const ui::Font etiquettes{ui::Font{}.name, kHauteurEtiquettes};
   const int largeur = LargeurLaffGr(kBoiteX + g.graphe.Largeur + kBoiteDroite);
   std::string laffGr;
@@ -89,9 +134,11 @@ ui::Picture Image(Graphe& g, const TFamily& famille, const TCoefVector& coeffici
 int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const std::optional<std::string> output = line.Option("-o");
   if (line.Arguments().size() != 1 || !output)
-    throw UsageError{"graph attend FICHIER -o SORTIE.svg ou SORTIE.png"};
-  CheckOutputName("-o", *output, {".svg", ".png"}, line.Arguments().front());
+    throw UsageError{"graph attend FICHIER -o SORTIE.svg, SORTIE.png ou SORTIE.pdf"};
+  CheckOutputName("-o", *output, {".svg", ".png", ".pdf"}, line.Arguments().front());
   const Taille taille = LitTaille(line.Option("--size"));
+  const int dpi = LitDpi(line);
+  LitNiveau(line);
   const TFamily famille = FamillePolynomiale(line.Arguments().front());
   const FamilyReadLock committed(famille.BaseName);
   if (!FileExists(famille.FileName(FileRole::Coefficients))) {
@@ -100,10 +147,12 @@ int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   }
   try {
     Graphe g;
+    g.graphe.AjusteDonnees = line.Flag("--fit-data");
     ChargePoints(g, famille, taille);
-    const ui::Picture image =
-        Image(g, famille, LoadCoefficientFile(famille, kPolynomialVariableCount));
-    ui::qt::SavePicture(image, *output);
+    Presentation(g, famille, line);
+    const ui::Picture image = Image(
+        g, famille, LoadCoefficientFile(famille, kPolynomialVariableCount), line.Flag("--report"));
+    ui::qt::SavePicture(image, *output, dpi);
     MarkFilesWritten();
   } catch (const EGrapheImpossible& impossible) {
     PrintBoxText(impossible.what(), err);

@@ -9,6 +9,7 @@
 #include "data/number_text.h"
 #include "data/transaction.h"
 #include "importing/exported_table.h"
+#include "importing/spreadsheet.h"
 
 namespace {
 
@@ -53,8 +54,14 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
   if (auto x = line.Option("--x")) choice.X = ColumnList(*x);
   const TableOptions options = ReadTableOptions(line);
 
+  const std::string source = line.Arguments().empty() ? "-" : line.Arguments().front();
+  const std::optional<std::string> sheet = line.Option("--sheet");
+  if (sheet && !IsSpreadsheetFile(source))
+    throw UsageError{"--sheet ne sert qu'à un classeur .xlsx ou .ods"};
+  const bool spreadsheet = IsSpreadsheetFile(source);
   const ExportedTable table(
-      ReadImportInput(line.Arguments().empty() ? "-" : line.Arguments().front()), options);
+      spreadsheet ? SheetTable(source, sheet.value_or("")) : ReadImportInput(source),
+      spreadsheet ? TableOptions{kSheetFields, kSheetDecimal, {}} : options);
   PrintBoxText(FormatDescription(table.Format()), err);
   const ChosenColumns columns = table.Choose(regressionKind, choice);
   PrintBoxText(table.ColumnsDescription(columns) +

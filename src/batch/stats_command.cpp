@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "batch/commands.h"
+#include "batch/file_names.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -192,6 +193,8 @@ std::vector<std::vector<double>> Points(const CommandLine& line, const TStatisti
 
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   CalcSettings settings = ReadCalcSettings(line, "stats");
+  const std::optional<std::string> residuals = line.Option("--residuals");
+  if (residuals) CheckOutputName("--residuals", *residuals, {".csv"}, line.Arguments().front());
   TWorkspace& workspace = settings.Workspace;
   // The selection the calculation would make, on a report thrown away: no file is written.
   {
@@ -219,13 +222,16 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   for (const std::vector<double>& point : Points(line, stats))
     predictions.push_back(Prevoit(stats, point));
   const bool asJson = line.Flag("--json");
-  const std::optional<std::string> residuals = line.Option("--residuals");
   std::optional<TDiagnostics> diagnostics;
   if (asJson || residuals) diagnostics = CalculDiagnostics(data, stats);
   std::optional<TComparaison> comparison;
   if (line.Flag("--compare"))
-    comparison = CalculComparaison(data, DegreComparaison(workspace.Etat()));
-  if (residuals) WriteLines(*residuals, LignesResidus(*diagnostics));
+    comparison =
+        CalculComparaison(data, DegreComparaison(workspace.Etat()), stats.Demande.SansConstante);
+  if (residuals) {
+    WriteLines(*residuals, LignesResidus(*diagnostics));
+    MarkFilesWritten();
+  }
   if (asJson) {
     json document = Document(stats, predictions);
     document["diagnostics"] = Diagnostics(*diagnostics);

@@ -12,6 +12,8 @@ TFCalculMultiple::TFCalculMultiple() : TFCalculPoly(rkMultiple) {
       {Label2, "Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1", {170, 31}},
       {LaDegre, "Nbre de var. indépendantes  X :"},
       {EdDegre, "", {405, EdDegre.Top()}},
+      // Right of the degree box, which it would cover where it was designed.
+      {BtModDeg, "", {460, BtModDeg.Top()}},
       {MemDon, "", {8, 272, 535, 325}},
       {Label1, "On préconise pour F des valeurs aux environs de 4."},
       {BtChargeDon, "", {386, BtChargeDon.Top()}},
@@ -33,7 +35,6 @@ void TFCalculMultiple::FlbListDonClick() {
 
 void TFCalculMultiple::ChargeDonnees() {
   TFCalculPoly::ChargeDonnees();
-  EdDegre.SetText(IntegerText(Donnees().VariableCount - 1));
   BtGraphe.Hide();
 }
 
@@ -45,7 +46,6 @@ void TFCalculMultiple::CalculRegression() {
 void TFCalculMultiple::OuvreAvecDonnees(ui::Form& saisie, const TFamily& famille,
                                         const std::string& titre) {
   MontreDonneesSaisies(saisie, famille, titre);
-  EdDegre.SetText(IntegerText(Donnees().VariableCount - 1));
   SetPrompt("   ");
   ShowModal();
 }

@@ -15,4 +15,7 @@ class TFCalculMultiple : public TFCalculPoly {
   void ChargeDonnees() override;
   void OuvreAvecDonnees(ui::Form& saisie, const TFamily& famille,
                         const std::string& titre) override;
+
+ protected:
+  std::int32_t DegreSansLimite() const override { return Donnees().VariableCount - 1; }
 };

@@ -116,7 +116,7 @@ void TFCalculPoly::ChargeDonnees() {
   EdTitre.Clear();
   EdNbS.Clear();
   EdNomFic.Clear();
-  BtStats.Hide();
+  CacheBoutonsRapport();
   const std::string chosen = FlbListDon.FileName();
   App().Work(StBFDon, [&](ui::WorkProgress& progress) {
     Espace.ChooseDataFile(chosen, [&](const std::string& etape) { progress.Set(etape); });
@@ -124,7 +124,7 @@ void TFCalculPoly::ChargeDonnees() {
 
   EdTitre.SetText(Donnees().Title);
   EdNbS.SetText(IntegerText(Donnees().SeriesCount));
-  EdDegre.SetText(IntegerText(Donnees().VariableCount - 2));
+  MontreDegre();
   AfficheRapport();
   if (BtCalcul.Visible()) BtCalcul.SetFocus();
   FlbListDon.Hide();
@@ -143,16 +143,40 @@ void TFCalculPoly::BtModDegClick() {
 }
 
 void TFCalculPoly::BtCalBrutClick() {
-  if (!DonneesChargees()) return;
+  if (!DonneesChargees() || !PrendDegre()) return;
   PanTest.Hide();
   Etat().ModeBrut = true;
   SetPrompt("   ");
   CalculRegression();
   if (Etat().DegreLimite) {
     BtModDeg.Hide();
-    EdDegre.SetText("9");
+    MontreDegre();
     Etat().DegreLimite = false;
   }
+}
+
+void TFCalculPoly::MontreDegre() {
+  EdDegre.SetText(IntegerText(std::min(DegreSansLimite(), Donnees().SeriesCount - 2)));
+}
+
+bool TFCalculPoly::PrendDegre() {
+  TEtatCalcul& etat = Etat();
+  const std::int32_t degre = ReadInteger(EdDegre.Text());
+  if (etat.DegreLimite && etat.DegreMax == degre) return true;
+  if (degre == DegreSansLimite()) {
+    etat.DegreLimite = false;
+    return true;
+  }
+  if (LimiteDegre(etat, EdDegre.Text())) return true;
+  EdDegre.SetFocus();
+  ui::ShowMessage(kMessageDegreTropGrand);
+  return false;
+}
+
+void TFCalculPoly::CacheBoutonsRapport() {
+  BtImprim.Hide();
+  BtStats.Hide();
+  BtGraphe.Hide();
 }
 
 void TFCalculPoly::BtCalculClick() {
@@ -259,7 +283,6 @@ void TFCalculPoly::BtImprimClick() {
 void TFCalculPoly::OuvreAvecDonnees(ui::Form& saisie, const TFamily& famille,
                                     const std::string& titre) {
   MontreDonneesSaisies(saisie, famille, titre);
-  EdDegre.SetText(IntegerText(Donnees().VariableCount - 2));
   RemetNiveauxF(Etat());
   ShowModal();
 }
@@ -273,8 +296,9 @@ void TFCalculPoly::MontreDonneesSaisies(ui::Form& saisie, const TFamily& famille
   EdTitre.SetText(titre);
   EdNbS.SetText(IntegerText(Donnees().SeriesCount));
   EdNomFic.SetText(BaseName());
+  MontreDegre();
   AfficheRapport();
-  BtStats.Hide();
+  CacheBoutonsRapport();
   DepuisFichier = false;
 }
 
@@ -294,7 +318,6 @@ void TFCalculPoly::FormClose() {
   EdNbS.Clear();
   EdDegre.Clear();
   BtChargeDon.Show();
-  BtGraphe.Hide();
-  BtStats.Hide();
+  CacheBoutonsRapport();
   FenetreSaisie = nullptr;
 }

@@ -96,6 +96,9 @@ class TFCalculPoly : public ui::Form {
  protected:
   explicit TFCalculPoly(RegressionKind kind);
   RegressionKind Kind() const { return Espace.Family().Kind; }
+  // The degree that sets no limit: every design variable may enter the brute analysis. The
+  // polynomial box shows 9 for it, the multiple one the number of independent variables.
+  virtual std::int32_t DegreSansLimite() const { return Donnees().VariableCount - 2; }
   // The part of activation both kinds share.
   void ActiveSelonOrigine();
   // What both kinds do with a data set just entered before showing it.
@@ -104,6 +107,15 @@ class TFCalculPoly : public ui::Form {
  private:
   // A calculation needs a data set; says so when there is none.
   bool DonneesChargees();
+  // The degree box shows the highest degree the data set allows: the one without limit, or
+  // fewer when the series cannot fit it (two more series than the degree).
+  void MontreDegre();
+  // The degree shown becomes the limit of the next brute analysis: the one Modifier Degré
+  // set, none for the degree without limit, else the one typed, as Modifier Degré takes it.
+  // False, with Modifier Degré's message, when it is refused.
+  bool PrendDegre();
+  // The buttons that belong to a report start hidden with each data set.
+  void CacheBoutonsRapport();
   // The statistics of the calculation just ended, and the warning they may call for; the
   // reason they could not be calculated when there are none.
   void MontreStatistiques(const std::string& nonCalculables);

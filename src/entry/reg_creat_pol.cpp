@@ -56,6 +56,10 @@ TFRegCreatPol::TFRegCreatPol(TFCalculPoly& calcul) : Calcul(calcul) {
   // Opening initialises the window; a box closing over it must not do so again.
   OnShow = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
+  OnCloseQuery = [this] {
+    return !SeriesNonSauvees() || ui::Confirm(ui::kAbandonnerModifications);
+  };
+  SetShortcut(ui::kEscapeKey, [this] { CloseByUser(); });
   EdTitReg.OnExit = [this] { EdTitRegExit(); };
   EdNbSeries.OnExit = [this] { EdNbSeriesExit(); };
   EdX.OnKeyDown = [this](int key) { EdXKeyDown(key); };
@@ -97,6 +101,7 @@ void TFRegCreatPol::RemiseAZero(const std::string& invite) {
 
 void TFRegCreatPol::OublieSeries() {
   Saisie.Donnees.Values.clear();
+  Sauvee = false;
   Saisie.Rapport.clear();
   if (!LignesSeriesMemo.empty()) {
     std::vector<std::string> lines = MemCreat.Lines().ToVector();
@@ -212,6 +217,7 @@ void TFRegCreatPol::EnregistrerFichiers() {
   for (std::size_t line : LignesSeriesMemo) Saisie.Rapport.push_back(MemCreat.Lines()[line]);
   Saisie.Donnees.Title = TitreSaisi;
   SaveNewDataSet(Saisie.Donnees, Saisie.Rapport, Saisie.Famille.BaseName, Calcul.EdTitre.Text());
+  Sauvee = true;
 }
 
 void TFRegCreatPol::BtExecCalculClick() {

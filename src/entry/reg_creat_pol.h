@@ -95,6 +95,10 @@ class TFRegCreatPol : public ui::Form {
  private:
   // Empties the values and the series lines; the save panel waits for the new ones.
   void OublieSeries();
+  // Values were typed and not saved: closing asks before they are given up.
+  bool SeriesNonSauvees() const { return !Saisie.Donnees.Values.empty() && !Sauvee; }
+  // The values held are those of the files last saved; none are typed after a save.
+  bool Sauvee = false;
 
   std::string LegendeFenetre;
   // Where the series lines stand in MemCreat, among the title lines.

@@ -6,6 +6,7 @@
 
 #include "data/checked.h"
 #include "data/number_text.h"
+#include "stats/texte_diagnostics.h"
 
 namespace {
 
@@ -59,11 +60,12 @@ Chiffres Arrondi(Chiffres chiffres, int kept) {
   return chiffres;
 }
 
-std::string TexteExposant(const Chiffres& chiffres, int decimals) {
+std::string TexteExposant(const Chiffres& chiffres, int decimals,
+                          char separateur = DecimalSeparator()) {
   std::string digits = chiffres.digits;
   digits.erase(digits.find_last_not_of('0') + 1);
   std::string text(1, digits[0]);
-  if (digits.size() > 1) text += DecimalSeparator() + digits.substr(1);
+  if (digits.size() > 1) text += separateur + digits.substr(1);
   std::string exponent = std::to_string(std::abs(chiffres.exponent));
   if (static_cast<int>(exponent.size()) < decimals)
     exponent.insert(0, decimals - exponent.size(), '0');
@@ -71,7 +73,7 @@ std::string TexteExposant(const Chiffres& chiffres, int decimals) {
 }
 
 // The digits placed around the separator: those of 10^exponent and below.
-std::string TexteDecimal(const Chiffres& chiffres, int decimals) {
+std::string TexteDecimal(const Chiffres& chiffres, int decimals, char separateur) {
   const int integers = chiffres.exponent + 1;
   std::string all = chiffres.digits;
   // Digit i stands for 10^(exponent - i); pad so that every place from 10^max(exponent,0)
@@ -80,22 +82,23 @@ std::string TexteDecimal(const Chiffres& chiffres, int decimals) {
   all.insert(0, front, '0');
   const int integerDigits = std::max(integers, 1);
   all.resize(integerDigits + decimals, '0');
-  return all.substr(0, integerDigits) + DecimalSeparator() + all.substr(integerDigits);
+  return all.substr(0, integerDigits) + separateur + all.substr(integerDigits);
 }
 
 }  // namespace
 
-std::string TexteFixe(double value, int precision, int decimals) {
+std::string TexteFixe(double value, int precision, int decimals, char separateur) {
   Checked(value);
   Chiffres chiffres = value == 0 ? Chiffres{} : ChiffresExacts(std::fabs(value));
   if (value != 0) {
     const int kept = std::min(precision, chiffres.exponent + 1 + decimals);
     chiffres = Arrondi(chiffres, kept);
   }
-  if (chiffres.digits.empty()) return TexteDecimal({"", 0}, decimals);
+  if (chiffres.digits.empty()) return TexteDecimal({"", 0}, decimals, separateur);
   const std::string sign = value < 0 ? "-" : "";
-  if (chiffres.exponent + 1 > precision) return sign + TexteExposant(chiffres, decimals);
-  return sign + TexteDecimal(chiffres, decimals);
+  if (chiffres.exponent + 1 > precision)
+    return sign + TexteExposant(chiffres, decimals, separateur);
+  return sign + TexteDecimal(chiffres, decimals, separateur);
 }
 
 std::string TexteCoefficient(double value) {
@@ -107,13 +110,22 @@ std::string TexteCoefficient(double value) {
   return sign + TexteExposant(Arrondi(ChiffresExacts(std::fabs(value)), kChiffres), kDecimales);
 }
 
-std::string TexteFonction(const std::vector<std::string>& lignes) {
+std::string TexteCoefficientExact(double value) {
+  constexpr int kDecimales = 4, kChiffresMin = 6, kChiffresMax = 15;
+  Checked(value);
+  if (value == 0) return NumberText(0);
+  const int exposant = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  return TexteChiffres(value, std::clamp(exposant + 1 + kDecimales, kChiffresMin, kChiffresMax));
+}
+
+std::string TexteFonction(const std::vector<std::string>& lignes, bool exacts) {
   if (lignes.empty()) throw ListIndexError(0);
-  std::string text = TexteCoefficient(ReadNumber(lignes[0]));
+  const auto texte = exacts ? TexteCoefficientExact : TexteCoefficient;
+  std::string text = texte(ReadNumber(lignes[0]));
   for (std::size_t i = 1; i < lignes.size(); ++i) {
     const double coefficient = ReadNumber(lignes[i]);
     if (coefficient == 0) continue;
-    text += " + (" + TexteCoefficient(coefficient);
+    text += " + (" + texte(coefficient);
     text += i == 1 ? ") * X" : ")* X^" + IntegerText(static_cast<long long>(i));
   }
   return text;

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <optional>
 
 #include "data/checked.h"
 #include "data/number_text.h"
@@ -35,6 +35,12 @@ long long Arrondi(Extended value) {
 }
 
 std::int32_t Pixel(Extended value) { return static_cast<std::int32_t>(Arrondi(value)); }
+
+// The multiple of the tick step at or below a, where the ticks of axes fitted to the data
+// start; a itself for a step of 0.
+double MultipleSous(double a, float pas) {
+  return pas == 0 ? a : Store(std::floor(a / pas) * static_cast<Extended>(pas));
+}
 
 float Simple(Extended value) {
   Checked(value);
@@ -80,10 +86,12 @@ ui::Picture ImageGraphe(const std::string& laTitre, const std::string& laffGr, i
 
 std::string TexteEtiquetteX(double x) {
   if (x == std::nearbyint(x)) return NumberText(x);
-  // Only |x| < 2^52 has a fractional part.
-  char buffer[32];
-  const int written = std::snprintf(buffer, sizeof buffer, "%*.2f", x < 10 ? 5 : 7, x);
-  return std::string(buffer, static_cast<std::size_t>(written));
+  // Only |x| < 2^52 has a fractional part: its integer digits are all written.
+  constexpr int kChiffres = 17, kDecimales = 2;
+  std::string texte = TexteFixe(x, kChiffres, kDecimales, '.');
+  const std::size_t largeur = x < 10 ? 5 : 7;
+  if (texte.size() < largeur) texte.insert(0, largeur - texte.size(), ' ');
+  return texte;
 }
 
 float PasGraduation(double a, double b) {
@@ -122,6 +130,16 @@ void TGraphe::PrepareGraphe(std::int32_t largeur, std::int32_t hauteur) {
   const auto [yMin, yMax] = std::minmax_element(DonY.begin(), DonY.end());
   YMin = *yMin;
   YMax = *yMax;
+  if (AjusteDonnees) {
+    // The data's ranges, and a twentieth of each beyond its ends.
+    constexpr Extended kBord = 0.05L;
+    const Extended bordX = kBord * (static_cast<Extended>(*xMax) - *xMin);
+    const Extended bordY = kBord * (static_cast<Extended>(YMax) - YMin);
+    XMin = Store(*xMin - bordX);
+    XMax = Store(*xMax + bordX);
+    YMin = Store(YMin - bordY);
+    YMax = Store(YMax + bordY);
+  }
   XDebut = XMin;
   XFin = XMax;
   Largeur = largeur;
@@ -135,10 +153,14 @@ void TGraphe::CalculEchelles(double a, double b) {
   XMax = b;
   XAxe = XMin < 0 && XMax > 0 ? 0 : XMin;
   MargeHaut = 0;
-  if (YMin > 0) YMin = 0;
-  if (YMax < 0) {
-    YMax = 0;
-    MargeHaut = kMargeHautNegatifs;
+  if (AjusteDonnees) {
+    YAxe = YMin <= 0 && YMax >= 0 ? 0 : YMin;
+  } else {
+    if (YMin > 0) YMin = 0;
+    if (YMax < 0) {
+      YMax = 0;
+      MargeHaut = kMargeHautNegatifs;
+    }
   }
   if (XMax == XMin) throw EGrapheImpossible(kMessageIntervalleNul);
   if (YMax == YMin) throw EGrapheImpossible(kMessageYNuls);
@@ -193,26 +215,73 @@ void TGraphe::TraceCourbe(ui::Canvas& canvas, const std::string& texte, std::int
   }
   const bool nuage = n > kSeuilNuage;
   if (nuage) TraceNuage(canvas, n);
+  if (BandesTracees) TraceBandes(canvas);
   bool plumeBaissee = false;
   const double dx = Store((static_cast<Extended>(XFin) - XDebut) / 2 / Largeur);
   XCourant = XDebut;
   while (XCourant <= XFin) {
     YCourant = ValeurGardee(f, XCourant);
     PointEcran(XCourant, YCourant);
-    if (PixY < 0 || PixY > Hauteur) {
-      plumeBaissee = false;
-    } else if (plumeBaissee) {
-      canvas.LineTo(PixX, PixY);
-    } else {
-      canvas.MoveTo(PixX, PixY);
-      plumeBaissee = true;
-    }
+    Plume(canvas, plumeBaissee, true);
     XCourant = Store(static_cast<Extended>(XCourant) + dx);
   }
   etiquettes(laffGr);
   if (n > 0 && !nuage) TracePoints(canvas, n);
-  TraceAxes(canvas, OrigX, OrigY);
+  PointEcran(XAxe, YAxe);
+  TraceAxes(canvas, PixX, PixY);
   TraceGraduations(canvas, f);
+  TraceTitres(canvas);
+}
+
+void TGraphe::TraceBandes(ui::Canvas& canvas) {
+  constexpr int kTiret = 5, kPasTiret = 8, kPoint = 2, kPasPoint = 4;
+  TraceBorne(canvas, &TBornesBandes::IcInferieur, kTiret, kPasTiret);
+  TraceBorne(canvas, &TBornesBandes::IcSuperieur, kTiret, kPasTiret);
+  TraceBorne(canvas, &TBornesBandes::IpInferieur, kPoint, kPasPoint);
+  TraceBorne(canvas, &TBornesBandes::IpSuperieur, kPoint, kPasPoint);
+}
+
+void TGraphe::TraceBorne(ui::Canvas& canvas, double TBornesBandes::*borne, int plein, int periode) {
+  bool plumeBaissee = false;
+  for (int colonne = 0; colonne < Largeur; ++colonne) {
+    const double x = Store(XAxe + (static_cast<Extended>(colonne) - OrigX) / EchelleX);
+    std::optional<double> y;
+    if (x >= XDebut && x <= XFin) {
+      try {
+        y = BandesTracees(x).*borne;
+      } catch (const RegressionsError&) {
+      }
+    }
+    if (!y) {
+      plumeBaissee = false;
+      continue;
+    }
+    PointEcran(x, *y);
+    Plume(canvas, plumeBaissee, colonne % periode < plein);
+  }
+}
+
+void TGraphe::Plume(ui::Canvas& canvas, bool& plumeBaissee, bool encre) {
+  if (!encre || PixY < 0 || PixY > Hauteur) {
+    plumeBaissee = false;
+  } else if (plumeBaissee) {
+    canvas.LineTo(PixX, PixY);
+  } else {
+    canvas.MoveTo(PixX, PixY);
+    plumeBaissee = true;
+  }
+}
+
+// The X title at the right end of the X axis, above it; the Y title at the top, right of the
+// Y axis beyond its labels.
+void TGraphe::TraceTitres(ui::Canvas& canvas) {
+  constexpr int kHauteurTexte = 14, kRetrait = 2, kApresEtiquettes = 90, kAuDessus = 36;
+  if (!TitreX.empty())
+    canvas.TextOut(Largeur - canvas.TextWidth(TitreX) - kRetrait,
+                   std::clamp(OrigY - kAuDessus, 0, Hauteur - kHauteurTexte), TitreX);
+  if (!TitreY.empty())
+    canvas.TextOut(std::min(OrigX + kApresEtiquettes, Largeur - canvas.TextWidth(TitreY)), 0,
+                   TitreY);
 }
 
 void TGraphe::TracePoints(ui::Canvas& canvas, std::int32_t n) {
@@ -285,21 +354,22 @@ void TGraphe::TraceGraduations(ui::Canvas& canvas, const Fonction& f) {
   float pasX = PasGraduation(XDebut, XFin);
   while (static_cast<Extended>(pasX) * EchelleX < kEcartGraduations) pasX = Simple(2.0L * pasX);
   GraduationsX(canvas, XDebut, XFin, pasX, f);
-  if (XAxe != 0 && std::fabs(XAxe) > 4) EtiquetteX(canvas, 0, 0, f);
+  if (XAxe != 0 && std::fabs(XAxe) > 4 && !AjusteDonnees) EtiquetteX(canvas, 0, 0, f);
   GraduationsY(canvas, YMin, YMax, PasGraduation(YMin, YMax));
 }
 
 void TGraphe::GraduationsX(ui::Canvas& canvas, double a, double b, float pas, const Fonction& f) {
   NumGrad = 1;
-  if (a < XAxe) {
-    double x = XAxe;
+  const double depart = AjusteDonnees && XAxe != 0 ? MultipleSous(a, pas) : XAxe;
+  if (a < depart) {
+    double x = depart;
     do {
       x = Store(static_cast<Extended>(x) - pas);
       if (x <= b) GraduationX(canvas, Simple(x), pas, f);
     } while (!(x < a));
   }
-  if (b > XAxe) {
-    double x = XAxe;
+  if (b > depart) {
+    double x = depart;
     do {
       x = Store(static_cast<Extended>(x) + pas);
       if (x >= a) GraduationX(canvas, Simple(x), pas, f);
@@ -317,10 +387,10 @@ void TGraphe::GraduationX(ui::Canvas& canvas, float x, float pas, const Fonction
       d = 4;
     }
   }
-  PointEcran(x, 0);
+  PointEcran(x, YAxe);
   canvas.MoveTo(PixX, PixY - d);
   canvas.LineTo(PixX, PixY + d);
-  if (NumGrad % 2 == 0) EtiquetteX(canvas, x, 0, f);
+  if (NumGrad % 2 == 0) EtiquetteX(canvas, x, YAxe, f);
   ++NumGrad;
 }
 
@@ -345,25 +415,28 @@ void TGraphe::EtiquetteX(ui::Canvas& canvas, double x, double y, const Fonction&
 void TGraphe::GraduationsY(ui::Canvas& canvas, double a, double b, float pas) {
   int dessous = 0;
   int dessus = 0;
-  if (a < 0 && pas > 0) {
-    double y = 0;
+  // Axes fitted to a range beside zero count their ticks from below its bottom.
+  const double depart =
+      YAxe == 0 || pas == 0 ? 0 : Store(std::floor(a / pas) * static_cast<Extended>(pas));
+  if (a < depart && pas > 0) {
+    double y = depart;
     do {
       y = Store(static_cast<Extended>(y) - pas);
       if (y <= b) GraduationY(canvas, y, pas);
       if (y >= a) ++dessous;
     } while (!(y < a));
   }
-  if (b > 0 && pas > 0) {
-    double y = 0;
+  if (b > depart && pas > 0) {
+    double y = depart;
     do {
       y = Store(static_cast<Extended>(y) + pas);
       if (y >= a) GraduationY(canvas, y, pas);
       if (y <= b) ++dessus;
     } while (!(y > b));
   }
-  if (a < 0) EtiquetteBout(canvas, a, dessous);
-  if (b > 0) EtiquetteBout(canvas, b, dessus);
-  EtiquetteY(canvas, XAxe, 0);
+  if (a < depart) EtiquetteBout(canvas, a, dessous);
+  if (b > depart) EtiquetteBout(canvas, b, dessus);
+  EtiquetteY(canvas, XAxe, YAxe);
 }
 
 // Not over the origin's label: the end's label starts where EtiquetteY puts it.

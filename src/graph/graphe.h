@@ -54,6 +54,13 @@ int HautBoite(std::size_t lignesLaffGr);
 ui::Picture ImageGraphe(const std::string& laTitre, const std::string& laffGr, int largeur,
                         int hauteur, std::function<void(ui::Canvas&)> paint);
 
+// The bounds of the bands around the curve at one X: the confidence interval of the mean and
+// the prediction interval of a new observation.
+struct TBornesBandes {
+  double IcInferieur = 0, IcSuperieur = 0;
+  double IpInferieur = 0, IpSuperieur = 0;
+};
+
 // The graph of a polynomial over its data points: the interval and the ranges taken from the
 // points, their scales on a paint box, and the drawing of one whole picture on its canvas.
 // Pixel positions are those of the paint box, rows growing downwards.
@@ -62,6 +69,8 @@ class TGraphe {
   using Fonction = std::function<double(double)>;
   // Called with the text of the function label once the curve is drawn.
   using Etiquettes = std::function<void(const std::string& laffGr)>;
+  // The bands at X; throws where they have no value.
+  using Bandes = std::function<TBornesBandes(double)>;
 
   std::vector<double> DonX;
   std::vector<double> DonY;
@@ -72,6 +81,8 @@ class TGraphe {
   double YMin = 0;
   double YMax = 0;
   double XAxe = 0;
+  // The Y of the X axis: 0, or the bottom of the range when the axes fit the data above zero.
+  double YAxe = 0;
   std::int32_t MargeHaut = 0;
   std::int32_t Largeur = 0;
   std::int32_t Hauteur = 0;
@@ -84,6 +95,12 @@ class TGraphe {
   double XCourant = 0;
   double YCourant = 0;
   std::int32_t NumGrad = 0;
+  // What a graph for a report adds, none by default: the bands under the points and the curve
+  // (the confidence band dashed, the prediction band dotted), the axes' titles, and the axes
+  // fitted to the data's ranges instead of starting at zero.
+  Bandes BandesTracees;
+  std::string TitreX, TitreY;
+  bool AjusteDonnees = false;
 
   // X and Y of each series of a polynomial data set: its first and its last value.
   void PointsGraphe(const TSeriesData& donnees);
@@ -109,6 +126,8 @@ class TGraphe {
   void TraceNuage(ui::Canvas& canvas, std::int32_t n);
   void TraceAxes(ui::Canvas& canvas, std::int32_t colonne, std::int32_t ligne);
   void TraceGraduations(ui::Canvas& canvas, const Fonction& f);
+  void TraceBandes(ui::Canvas& canvas);
+  void TraceTitres(ui::Canvas& canvas);
 
  private:
   void AppliqueEchelles();
@@ -121,6 +140,11 @@ class TGraphe {
   void GraduationY(ui::Canvas& canvas, double y, float pas);
   void EtiquetteBout(ui::Canvas& canvas, double y, int graduations);
   void EtiquetteY(ui::Canvas& canvas, double x, double y);
+  // The pen to (PixX, PixY) inside the box: a line from the last point while it is down and
+  // encre holds; lifted outside the box or without encre.
+  void Plume(ui::Canvas& canvas, bool& plumeBaissee, bool encre);
+  // One bound of the bands, drawn a pixel column at a time, inked plein of every periode.
+  void TraceBorne(ui::Canvas& canvas, double TBornesBandes::*borne, int plein, int periode);
 };
 
 // The function label cut into lines of at most `largeur` pixels as `mesure` measures them:

@@ -28,6 +28,8 @@ void TFGraphPoly::FlbListDonClick() {
   TFCalculPoly::FlbListDonClick();
   BtModDeg.Hide();
   SetPrompt("   ");
+  // Here GRAPHE draws the data file's saved calculation, not a report of this window.
+  BtGraphe.Show();
   BtGraphe.SetFocus();
 }
 

@@ -69,6 +69,8 @@ TFRegImport::TFRegImport(TFCalculPoly& calcul, RegressionKind kind) : Calcul(cal
                 EdTitre, EdNom, BtImporter});
 
   OnShow = [this] { FormActivate(); };
+  OnCloseQuery = [this] { return !Table || ui::Confirm(ui::kAbandonnerModifications); };
+  SetShortcut(ui::kEscapeKey, [this] { CloseByUser(); });
   BtChoisir.OnClick = [this] { BtChoisirClick(); };
   EdFichier.OnKeyDown = [this](int key) { EdFichierKeyDown(key); };
   CbSeparateur.OnChange = [this] { CbSeparateurChange(); };
@@ -103,6 +105,8 @@ void TFRegImport::Charge() {
   Texte.clear();
   Imposes = {};
   MontreLecture();
+  // What the status line told of the earlier choice no longer holds.
+  StbImport.SetSimpleText(kInviteOuverture);
   const std::string path(Trimmed(EdFichier.Text()));
   if (path.empty()) return;
   ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
@@ -193,6 +197,7 @@ void TFRegImport::Recompte() {
     columns = Colonnes();
   } catch (const RegressionsError& error) {
     LaColonnesX.SetCaption(std::string(" ").append(error.what()));
+    StbImport.SetSimpleText(LaColonnesX.Caption());
     return;
   }
   std::string noms = " X : ";

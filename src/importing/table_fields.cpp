@@ -176,6 +176,19 @@ bool IsGrouped(std::string_view text, char decimal) {
   return std::all_of(text.begin() + at, text.end(), IsDigit);
 }
 
+// A date as spreadsheets and statistics programs write it: 2024-01-05, perhaps with a time.
+bool IsIsoDate(std::string_view text) {
+  const auto digits = [&](std::size_t from, std::size_t count) {
+    return from + count <= text.size() &&
+           std::all_of(text.begin() + from, text.begin() + from + count, IsDigit);
+  };
+  if (!digits(0, 4) || text.size() < 10 || text[4] != '-' || !digits(5, 2) || text[7] != '-' ||
+      !digits(8, 2))
+    return false;
+  return text.size() == 10 || ((text[10] == ' ' || text[10] == 'T') && digits(11, 2) &&
+                               text.size() > 13 && text[13] == ':');
+}
+
 }  // namespace
 
 Cell CellOf(std::string_view text, char decimal) {
@@ -194,7 +207,7 @@ std::string NotANumberReason(std::string_view text, char decimal) {
              "' : séparateur de milliers, à retirer du fichier (séparateur décimal « " + decimal +
              " »)";
     default:
-      return {};
+      return IsIsoDate(text) ? "'" + std::string(text) + "' : une date n'est pas une valeur" : "";
   }
 }
 

@@ -42,8 +42,8 @@ bool IsMissing(std::string_view text);
 // system does not read; or a text.
 enum class Cell { Number, Missing, NonFinite, Grouped, Text };
 Cell CellOf(std::string_view text, char decimal);
-// Why a value that is not a number of the system cannot be read, in a row's refusal; empty for
-// a value that is no number at all, whose refusal is ReadNumber's.
+// Why a value that is not a number of the system cannot be read, in a row's refusal (an
+// infinity, thousands separators, a date); empty for any other, whose refusal is ReadNumber's.
 std::string NotANumberReason(std::string_view text, char decimal);
 
 // A field's text as the user reads it: a doubled quote as one, a Windows-1252 text in its

@@ -145,6 +145,7 @@ void TFRegAff::AjouteSerie() {
   if (Kind == rkPolynomial) {
     ++SeriesCount;
     DisplayLines.push_back(line);
+    EditionsNonEnregistrees = true;
     AfficheLignes();
     if (ui::Confirm("Ajouter d'autres données  ?")) {
       SetStatus("  Pour AJOUTER une nouvelle série donner les 3 valeurs et OK");
@@ -195,6 +196,7 @@ void TFRegAff::SupprimeSerie() {
   for (std::size_t i = SelectedLine; i < DisplayLines.size(); ++i) RenumberLine(i);
   SelectedLine = -1;
   --SeriesCount;
+  EditionsNonEnregistrees = true;
   if (Kind == rkPolynomial) {
     AfficheLignes();
     if (ui::Confirm("Supprimer d'autres données ?")) {
@@ -214,6 +216,7 @@ void TFRegAff::SupprimeSerie() {
 }
 
 void TFRegAff::FinEdition() {
+  EditionsNonEnregistrees = true;
   AfficheLignes();
   BtEnregModif.Show();
   BtEnregModif.SetFocus();

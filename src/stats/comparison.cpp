@@ -29,14 +29,15 @@ std::vector<std::int32_t> Variables(const plan::PlanCentre& plan,
 TLigneComparaison Ligne(const plan::PlanCentre& plan, const plan::Sousajustement& fit) {
   TLigneComparaison ligne;
   ligne.Variables = Variables(plan, fit.Positions());
-  const std::int32_t p = static_cast<std::int32_t>(fit.Variables()) + 1;
+  const std::int32_t p = plan.Coefficients(fit.Variables());
   const Quad n = static_cast<double>(plan.Series());
   ligne.DDL = static_cast<std::int32_t>(plan.Series() - p);
+  const Quad ddlTotal = n - (plan.SansConstante() ? 0 : 1);
   const Quad sce = fit.SommeResiduelle(), sct = plan.SommeTotale();
   const bool exact = !(sce > sct * 1e-28);
   ligne.EcartTypeResiduel = static_cast<double>(sqrt(sce / ligne.DDL));
   ligne.R2 = static_cast<double>(1 - sce / sct);
-  ligne.R2Ajuste = static_cast<double>(1 - sce / ligne.DDL / (sct / (n - 1)));
+  ligne.R2Ajuste = static_cast<double>(1 - sce / ligne.DDL / (sct / ddlTotal));
   const TCriteres criteres = Criteres(fit, p, exact);
   ligne.AIC = criteres.AIC;
   ligne.BIC = criteres.BIC;
@@ -77,12 +78,12 @@ void Marque(TComparaison& comparaison) {
       l, [](const TLigneComparaison& x) { return x.PRESS; }, false);
 }
 
-TComparaison Polynomiale(const TSeriesData& data, std::int32_t degreMax) {
+TComparaison Polynomiale(const TSeriesData& data, std::int32_t degreMax, bool sansConstante) {
   const std::int32_t haut = std::min<std::int64_t>(
       {std::min(degreMax, kDegreMax), data.VariableCount - 1, data.SeriesCount - 2});
   std::vector<std::int32_t> puissances;
   for (std::int32_t k = 1; k <= haut; ++k) puissances.push_back(k);
-  const plan::PlanCentre plan(data, puissances);
+  const plan::PlanCentre plan(data, puissances, sansConstante);
   TComparaison comparaison;
   comparaison.Kind = rkPolynomial;
   Quad sceAvant = plan.SommeTotale();
@@ -124,10 +125,10 @@ std::map<std::size_t, Candidat> MeilleursSousEnsembles(const plan::PlanCentre& p
   return meilleurs;
 }
 
-TComparaison Multiple(const TSeriesData& data) {
+TComparaison Multiple(const TSeriesData& data, bool sansConstante) {
   std::vector<std::int32_t> toutes;
   for (std::int32_t k = 1; k < data.VariableCount; ++k) toutes.push_back(k);
-  const plan::PlanCentre plan(data, toutes);
+  const plan::PlanCentre plan(data, toutes, sansConstante);
   const std::size_t tailleMax =
       static_cast<std::size_t>(std::max<std::int64_t>(0, data.SeriesCount - 2));
   const std::map<std::size_t, Candidat> meilleurs = MeilleursSousEnsembles(plan, tailleMax);
@@ -135,8 +136,7 @@ TComparaison Multiple(const TSeriesData& data) {
   std::optional<Quad> variance;
   const auto complet = meilleurs.find(toutes.size());
   if (complet != meilleurs.end()) {
-    const Quad ddl =
-        static_cast<double>(data.SeriesCount - static_cast<std::int64_t>(toutes.size()) - 1);
+    const Quad ddl = static_cast<double>(data.SeriesCount - plan.Coefficients(toutes.size()));
     if (complet->second.SCE > 0) variance = complet->second.SCE / ddl;
   }
   TComparaison comparaison;
@@ -154,7 +154,7 @@ TComparaison Multiple(const TSeriesData& data) {
     if (variance)
       ligne.Cp = static_cast<double>(candidat.SCE / *variance -
                                      Quad(static_cast<double>(data.SeriesCount)) +
-                                     2 * Quad(static_cast<double>(taille + 1)));
+                                     2 * Quad(plan.Coefficients(taille)));
     comparaison.Lignes.push_back(std::move(ligne));
     avant = &candidat;
   }
@@ -163,9 +163,9 @@ TComparaison Multiple(const TSeriesData& data) {
 
 }  // namespace
 
-TComparaison CalculComparaison(const TSeriesData& data, std::int32_t degreMax) {
-  TComparaison comparaison =
-      data.Kind == rkPolynomial ? Polynomiale(data, degreMax) : Multiple(data);
+TComparaison CalculComparaison(const TSeriesData& data, std::int32_t degreMax, bool sansConstante) {
+  TComparaison comparaison = data.Kind == rkPolynomial ? Polynomiale(data, degreMax, sansConstante)
+                                                       : Multiple(data, sansConstante);
   Marque(comparaison);
   return comparaison;
 }

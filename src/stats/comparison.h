@@ -38,8 +38,10 @@ struct TComparaison {
 };
 
 // Polynomial: degrees 1 to degreMax (at most 10), as many as leave a degree of freedom;
-// multiple: the best subset of each size among all of them. Throws the system's errors.
-TComparaison CalculComparaison(const TSeriesData& data, std::int32_t degreMax);
+// multiple: the best subset of each size among all of them; every fit through the origin with
+// sansConstante. Throws the system's errors.
+TComparaison CalculComparaison(const TSeriesData& data, std::int32_t degreMax,
+                               bool sansConstante = false);
 
 // The degree the comparison goes up to: the limit of the brute analysis, else 10.
 std::int32_t DegreComparaison(const TEtatCalcul& state);

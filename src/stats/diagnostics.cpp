@@ -184,8 +184,8 @@ TDiagnostics CalculDiagnostics(const TSeriesData& data, const TStatistiques& sta
       rapport ? static_cast<const TAjustementStat&>(stats) : stats.Demande;
   TDiagnostics d;
   for (const TCoefficientStat& c : ajustement.DansEquation) d.Variables.push_back(c.Variable);
-  d.Coefficients = static_cast<std::int32_t>(d.Variables.size()) + 1;
-  const plan::PlanCentre plan(data, d.Variables);
+  const plan::PlanCentre plan(data, d.Variables, ajustement.SansConstante);
+  d.Coefficients = plan.Coefficients(d.Variables.size());
   std::vector<std::size_t> positions(d.Variables.size());
   for (std::size_t c = 0; c < positions.size(); ++c) positions[c] = c;
   const plan::Sousajustement fit(plan, positions);

@@ -17,8 +17,12 @@ const Quad kLiee = 1e-13;
 
 }  // namespace
 
-PlanCentre::PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variables)
-    : data_(data), variables_(std::move(variables)), series_(data.SeriesCount) {
+PlanCentre::PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variables,
+                       bool sansConstante)
+    : data_(data),
+      variables_(std::move(variables)),
+      series_(data.SeriesCount),
+      sansConstante_(sansConstante) {
   if (!data.Values.BadValues().empty())
     std::rethrow_exception(data.Values.BadValues().front().Error);
   for (std::int32_t k : variables_) colonnes_.push_back(k - 1);
@@ -26,7 +30,7 @@ PlanCentre::PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variab
   const Eigen::Index q = static_cast<Eigen::Index>(colonnes_.size());
   // The mean, then the mean of the deviations from it, which the first one's rounding leaves.
   moyennes_ = Vecteur::Zero(q);
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < (sansConstante ? 0 : 2); ++pass) {
     Vecteur somme = Vecteur::Zero(q);
     for (std::int64_t s = 0; s < series_; ++s)
       for (Eigen::Index c = 0; c < q; ++c) somme(c) += Ecart(s, static_cast<std::size_t>(c));
@@ -80,7 +84,7 @@ Quad Sousajustement::Residu(std::int64_t s) const {
 
 Quad Sousajustement::Levier(std::int64_t s) const {
   const Eigen::Index k = static_cast<Eigen::Index>(positions_.size());
-  Quad levier = 1 / Quad(static_cast<double>(plan_.Series()));
+  Quad levier = plan_.SansConstante() ? Quad(0) : 1 / Quad(static_cast<double>(plan_.Series()));
   if (k == 0) return levier;
   Vecteur x(k);
   for (Eigen::Index c = 0; c < k; ++c) x(c) = plan_.Ecart(s, positions_[c]);

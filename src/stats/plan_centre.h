@@ -16,18 +16,25 @@ using ::Quad;
 using ::Vecteur;
 
 // The design variables (k of X(k) is column k - 1 of the data set) and Y, centred on their
-// means, summed up by R of the stacked columns [X | Y]: every least-squares question on the
-// centred data has the same answer on R.
+// means (or as they are, for fits through the origin), summed up by R of the stacked columns
+// [X | Y]: every least-squares question on the centred data has the same answer on R.
 class PlanCentre {
  public:
   // Throws the error of the first value that did not read.
-  PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variables);
+  PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variables,
+             bool sansConstante = false);
 
   std::int64_t Series() const { return series_; }
+  bool SansConstante() const { return sansConstante_; }
+  // The coefficients of a fit on k variables, B0 counted.
+  std::int32_t Coefficients(std::size_t k) const {
+    return static_cast<std::int32_t>(k) + (sansConstante_ ? 0 : 1);
+  }
   const std::vector<std::int32_t>& Variables() const { return variables_; }
   // Value of variable at position c of series s, less its mean; c = Variables().size() is Y.
   Quad Ecart(std::int64_t s, std::size_t c) const;
   const Matrice& R() const { return r_; }
+  // Of Y about its mean, or about zero through the origin.
   Quad SommeTotale() const { return r_.col(r_.cols() - 1).squaredNorm(); }
 
  private:
@@ -35,6 +42,7 @@ class PlanCentre {
   std::vector<std::int32_t> variables_;
   std::vector<std::int32_t> colonnes_;  // in the data set, Y last
   std::int64_t series_;
+  bool sansConstante_;
   Vecteur moyennes_;
   Matrice r_;
 };
@@ -53,7 +61,7 @@ class Sousajustement {
   const Vecteur& Coefficients() const { return b_; }
   // Y less the fitted value for series s.
   Quad Residu(std::int64_t s) const;
-  // Diagonal of the hat matrix: 1/N plus the centred part.
+  // Diagonal of the hat matrix: 1/N (none through the origin) plus the centred part.
   Quad Levier(std::int64_t s) const;
   // 1 / (1 - R²) of each variable on the others.
   std::vector<Quad> FacteursInflation() const;

@@ -101,7 +101,7 @@ std::int32_t ValeursDePrevision(const TStatistiques& stats) {
   return stats.Kind == rkPolynomial ? 1 : stats.Variables - 1;
 }
 
-TPrevision Prevoit(const TStatistiques& stats, const std::vector<double>& x) {
+TPrevision Prevoit(const TStatistiques& stats, const std::vector<double>& x, std::int32_t niveau) {
   const std::int32_t attendues = ValeursDePrevision(stats);
   if (static_cast<std::int32_t>(x.size()) != attendues)
     throw RegressionsError("La prévision demande " + IntegerText(attendues) +
@@ -123,8 +123,8 @@ TPrevision Prevoit(const TStatistiques& stats, const std::vector<double>& x) {
 
   const Quad ecartType = m.Ecart * sqrt(levier);
   const Quad ecartNouvelle = sqrt(m.Ecart * m.Ecart + ecartType * ecartType);
-  const Quad quantile =
-      boost::math::quantile(boost::math::students_t_distribution<Extended>(m.DDL), 0.975L);
+  const Quad quantile = boost::math::quantile(boost::math::students_t_distribution<Extended>(m.DDL),
+                                              (100 + niveau) / 200.0L);
   auto garde = [](const Quad& q) { return static_cast<Extended>(Store(Ext(q))); };
   prevision.Y = garde(y);
   prevision.EcartType = garde(ecartType);

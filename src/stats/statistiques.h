@@ -118,7 +118,7 @@ std::function<bool(const std::vector<std::int32_t>& membres)> JugeAjustementExac
 TStatistiques StatistiquesDemandees(const TSeriesData& data, const TEtatCalcul& state,
                                     const std::string& raison, bool sansConstante = false);
 
-// The requested fit at one point, with its 95 % intervals.
+// The requested fit at one point, with its intervals (95 % unless another level is asked).
 struct TPrevision {
   std::vector<double> X;  // as given: X (polynomial), or X1 ... Xn (multiple)
   Extended Y = 0;
@@ -134,5 +134,7 @@ struct TPrevision {
 std::int32_t ValeursDePrevision(const TStatistiques& stats);
 
 // Throws RegressionsError when x does not hold ValeursDePrevision values, and the system's
-// overflow error when the prediction does not fit a double.
-TPrevision Prevoit(const TStatistiques& stats, const std::vector<double>& x);
+// overflow error when the prediction does not fit a double. niveau: the intervals' level, in
+// percent.
+TPrevision Prevoit(const TStatistiques& stats, const std::vector<double>& x,
+                   std::int32_t niveau = 95);

@@ -202,7 +202,7 @@ void Application::SetShortcut(int key, std::function<void()> action) {
 }
 
 void Application::UserClose(Form& form) {
-  Dispatch([&] { form.Close(); });
+  Dispatch([&] { form.CloseByUser(); });
 }
 
 void Application::UserOpenMenu(MenuItem& item) {

@@ -195,6 +195,8 @@ void Warning(const std::string& text);
 void ErrorBox(const std::string& text);
 // "Oui" and "Non": true for Oui.
 bool Confirm(const std::string& text, BoxIcon icon = BoxIcon::Question);
+// What a window that holds work not saved asks before the user closes it.
+inline const std::string kAbandonnerModifications = "Abandonner les modifications ?";
 // "OK" and "Annuler": the text typed, or nothing on Annuler.
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& initial);

@@ -41,6 +41,9 @@ void Form::ShowModal() { app_.ShowModal(*this); }
 void Form::Show() { app_.Show(*this); }
 void Form::Close() { app_.Close(*this); }
 void Form::Hide() { app_.Hide(*this); }
+void Form::CloseByUser() {
+  if (!OnCloseQuery || OnCloseQuery()) Close();
+}
 void Form::SetFocus(WinControl& control) { app_.MoveFocus(*this, &control); }
 
 void Form::SetShortcut(int key, std::function<void()> action) {

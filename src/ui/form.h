@@ -76,6 +76,9 @@ class Form : public Container {
   void Close();
   // Hides the form; a modal form stays modal until it is closed.
   void Hide();
+  // What the user's Escape and the close box of the frame do: closes the form unless
+  // OnCloseQuery keeps it open.
+  void CloseByUser();
 
   // The control that has the focus, or last had it while the form was shown; may be null.
   // When it is hidden or disabled on a shown form the focus goes on to the next tab stop,
@@ -95,6 +98,8 @@ class Form : public Container {
   std::function<void()> OnShow;      // each time the form is shown, before OnActivate
   std::function<void()> OnActivate;  // when shown, and when a box or window over it closes
   std::function<void()> OnClose;
+  // Asked before the user closes the form (CloseByUser); false keeps it open.
+  std::function<bool()> OnCloseQuery;
   std::function<void()> OnDestroy;  // see MakeForm
   std::function<void()> OnResize;   // when first shown and whenever its client size changes
 

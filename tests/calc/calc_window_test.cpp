@@ -79,7 +79,7 @@ TEST_F(CalcWindowTest, ChoosingAFileShowsItsDisplay) {
   backend.Then([&] {
     EXPECT_EQ(w->EdTitre.Text(), "ESSAI");
     EXPECT_EQ(w->EdNbS.Text(), "7");
-    EXPECT_EQ(w->EdDegre.Text(), "9");
+    EXPECT_EQ(w->EdDegre.Text(), "5") << "seven series fit a degree of five at most";
     EXPECT_EQ(w->EdNomFic.Text(), "essai");
     EXPECT_EQ(w->MemDon.Lines().front(), "       ESSAI");
     EXPECT_FALSE(w->FlbListDon.Showing());
@@ -104,7 +104,7 @@ TEST_F(CalcWindowTest, ABruteAnalysisAppendsItsBlockAndShowsIt) {
   });
   backend.ExpectInformation(kPuissancesEcarteesEssai);
   backend.Then([&] {
-    EXPECT_TRUE(Contains(w->MemDon.Lines(), "                ANALYSE BRUTE "));
+    EXPECT_TRUE(Contains(w->MemDon.Lines(), "               ANALYSE BRUTE (Degré max. 5)"));
     EXPECT_EQ(w->MemDon.TopLine(), shown) << "the memo shows the block the calculation added";
     EXPECT_TRUE(w->BtImprim.Showing());
     EXPECT_TRUE(w->BtGraphe.Showing());
@@ -155,7 +155,8 @@ TEST_F(CalcWindowTest, ClosingByEscapeEmptiesTheWindowAndChoosingAgainShowsTheRe
   EXPECT_EQ(w->EdTitre.Text(), "");
   EXPECT_TRUE(w->BtChargeDon.Visible());
   EXPECT_FALSE(w->BtGraphe.Visible());
-  EXPECT_TRUE(w->BtImprim.Visible()) << "IMPRIMER stays for the next opening";
+  EXPECT_FALSE(w->BtImprim.Visible()) << "the next opening starts without a report";
+  EXPECT_FALSE(w->BtStats.Visible());
 
   // The next calculation appends a second block to the results shown.
   ChooseFile(*w, "essai.pyd");
@@ -184,12 +185,20 @@ TEST_F(CalcWindowTest, ModifierDegreLimitsOneBruteAnalysisAndRefusesTenOrMore) {
   backend.Then([&] {
     // Closing the box activates the window again, which gives the focus back to the loading button.
     EXPECT_EQ(w->ActiveControl(), &w->BtChargeDon);
+    // The box shows 12: the analysis refuses it as Modifier Degré does, rather than run
+    // with the limit of 3 it no longer shows.
+    user.Click(w->BtCalBrut);
+  });
+  backend.ExpectMessage("Degré doit être <= 9");
+  backend.Then([&] {
+    EXPECT_FALSE(FileExists("essai.pyr"));
+    user.Type(w->EdDegre, "3");
     user.Click(w->BtCalBrut);
   });
   backend.Then([&] {
     EXPECT_TRUE(Contains(w->MemDon.Lines(), "               ANALYSE BRUTE (Degré max. 3)"));
     EXPECT_FALSE(w->BtModDeg.Showing());
-    EXPECT_EQ(w->EdDegre.Text(), "9");
+    EXPECT_EQ(w->EdDegre.Text(), "5");
     EXPECT_FALSE(w->Etat().DegreLimite);
     EXPECT_EQ(ReadLines("essai.coef")[4], "0");
   });
@@ -359,7 +368,7 @@ TEST_F(CalcWindowTest, ImprimerPrintsTheReportThenClearsTheMemo) {
     for (const ui::PageText& text : backend.Printed()[0].pages[0].texts) texts.push_back(text.text);
     EXPECT_TRUE(Contains(texts, "    Regression Polynomiale"));
     EXPECT_TRUE(Contains(texts, "ESSAI"));
-    EXPECT_TRUE(Contains(texts, "                ANALYSE BRUTE "));
+    EXPECT_TRUE(Contains(texts, "               ANALYSE BRUTE (Degré max. 5)"));
     EXPECT_TRUE(w->MemDon.Lines().empty());
     EXPECT_FALSE(w->BtImprim.Showing());
     EXPECT_FALSE(w->Rapport().empty());

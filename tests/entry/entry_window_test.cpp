@@ -136,7 +136,7 @@ TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
                                         "  2" + Blanks(17) + "2" + Blanks(17) + "3",
                                         "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
   });
-  Close(*w);
+  CloseGivingUp(*w);
   w->ShowModal();
 }
 
@@ -205,7 +205,7 @@ TEST_F(EntryWindowTest, APolynomialDataSetSavedGoesToTheCalculationWindow) {
     EXPECT_EQ(w->StbCreat.SimpleText(), "   ");
     EXPECT_EQ(calcul->EdTitre.Text(), "ESSAI ÉTÉ");
     EXPECT_EQ(calcul->EdNbS.Text(), "3");
-    EXPECT_EQ(calcul->EdDegre.Text(), "9");
+    EXPECT_EQ(calcul->EdDegre.Text(), "1") << "three series fit a line at most";
     EXPECT_EQ(calcul->EdNomFic.Text(), "essai");
     EXPECT_EQ(calcul->StBFDon.SimpleText(), "  Traiter les données crées");
     EXPECT_FALSE(calcul->BtChargeDon.Showing());
@@ -213,7 +213,7 @@ TEST_F(EntryWindowTest, APolynomialDataSetSavedGoesToTheCalculationWindow) {
     user.Click(calcul->BtCalBrut);
   });
   backend.Then([&] {
-    EXPECT_TRUE(Contains(calcul->MemDon.Lines(), "                ANALYSE BRUTE "));
+    EXPECT_TRUE(Contains(calcul->MemDon.Lines(), "               ANALYSE BRUTE (Degré max. 1)"));
     EXPECT_TRUE(FileExists("essai.pyr"));
     EXPECT_TRUE(FileExists("essai.coef"));
   });
@@ -251,7 +251,7 @@ TEST_P(BadSeriesTest, NothingOfTheSeriesIsRecordedAndACorrectionRecordsItOnce) {
     EXPECT_EQ(w->Saisie.Rapport.size(), 2u);
     EXPECT_EQ(w->EdN.Text(), "3");
   });
-  Close(*w);
+  CloseGivingUp(*w);
   w->ShowModal();
 }
 
@@ -310,7 +310,7 @@ TEST_F(EntryWindowTest, EnregistrerAfterTheLastSeriesOnlyShowsTheSavePanelAgain)
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
     EXPECT_TRUE(w->PanSauvecr.Showing());
   });
-  Close(*w);
+  CloseGivingUp(*w);
   w->ShowModal();
 }
 
@@ -404,7 +404,7 @@ TEST_F(EntryWindowTest, AFileThatCannotBeWrittenLeavesExecuterHidden) {
       EXPECT_FALSE(w->BtExecCalcul.Showing());
       EXPECT_FALSE(FileExists(name + ".pya"));
     });
-    Close(*w);
+    CloseGivingUp(*w);
     w->ShowModal();
   }
 }
@@ -438,8 +438,43 @@ TEST_F(EntryWindowTest, CreerNouvSerieStartsAgainWithTheSavePanelHidden) {
     Serie(*w, "6", "8");
     EXPECT_TRUE(w->PanSauvecr.Showing());
   });
-  Close(*w);
+  CloseGivingUp(*w);
   w->ShowModal();
+}
+
+// Escape closes an entry window at once while it holds nothing typed or only what it saved;
+// typed series are given up only on Oui, and the multiple window asks as soon as one value is
+// recorded.
+TEST_F(EntryWindowTest, EscapeAsksBeforeTypedSeriesAreGivenUp) {
+  auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
+  backend.Then([&] {
+    Compte(*w, "essai", "3");
+    user.PressKey(*w, ui::kEscapeKey);
+  });
+  w->ShowModal();
+  EXPECT_FALSE(w->Visible()) << "a title and a count are no series";
+
+  backend.Then([&] {
+    TroisSeries(*w);
+    user.PressKey(w->EdNomFcr, ui::kEscapeKey);
+  });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, false);
+  backend.Then([&] {
+    EXPECT_TRUE(w->Visible());
+    Sauve(*w, "essai");
+    user.PressKey(*w, ui::kEscapeKey);
+  });
+  w->ShowModal();
+  EXPECT_FALSE(w->Visible()) << "what was saved is not lost";
+
+  auto m = ui::MakeForm<TFRegCreatMul>(*calculMul);
+  backend.Then([&] {
+    Compte(*m, "multi", "5", "2");
+    Valeur(*m, "1,5");
+    user.PressKey(*m, ui::kEscapeKey);
+  });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, true);
+  m->ShowModal();
 }
 
 TEST_F(EntryWindowTest, CorrigerSendsTheUserBackToX) {
@@ -529,7 +564,7 @@ TEST_F(EntryWindowTest, EachValueOfAMultipleDataSetIsEnteredAndShown) {
     EXPECT_EQ(w->Saisie.Donnees.Values.size(), 15u) << "nothing more is recorded";
     EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
   });
-  Close(*w);
+  CloseGivingUp(*w);
   w->ShowModal();
 }
 
@@ -645,7 +680,7 @@ TEST_F(EntryWindowTest, MultipleAcceptsTenVariablesAndRestartsOnOkAgain) {
     EXPECT_EQ(w->MemCreat.Lines().back().size(), 3u + 11 * 10);
     EXPECT_EQ(w->EdN.Text(), "2");
   });
-  Close(*w);
+  CloseGivingUp(*w);
   w->ShowModal();
 }
 

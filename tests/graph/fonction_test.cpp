@@ -85,6 +85,17 @@ TEST_F(FonctionTest, FunctionTextLeavesOutZeroTermsAndNumbersThePowersByLine) {
   EXPECT_EQ(TexteFonction({"2,5", "1"}), "2,5000 + (1,0000) * X");
 }
 
+// For a report: rounded to 4 decimals and 6 significant digits at least, nothing padded.
+TEST_F(FonctionTest, ExactFunctionTextShowsOnlyTrueDigits) {
+  EXPECT_EQ(TexteFonction({"10.78627", "29.52444", "-18228.74"}, true),
+            "10.7863 + (29.5244) * X + (-18228.74)* X^2");
+  EXPECT_EQ(TexteFonction({"0", "3.14981234E-10", "150000", "2.5"}, true),
+            "0 + (3.14981E-10) * X + (150000)* X^2 + (2.5)* X^3");
+  EXPECT_EQ(TexteFonction({"10.78627"}), "10.7860") << "the described text unchanged";
+  SetDecimalSeparator(',');
+  EXPECT_EQ(TexteFonction({"-0,999996"}, true), "-0,999996");
+}
+
 TEST_F(FonctionTest, FunctionTextRefusesALineThatIsNoNumberAndAnEmptyList) {
   try {
     TexteFonction({"1", "abc"});

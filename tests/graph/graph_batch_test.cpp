@@ -180,7 +180,10 @@ TEST_F(GraphBatchTest, RefusesWhatTheWindowRefusesAndWritesNothing) {
       {"mauvais.pyd -o g.png", 1,
        "Le fichier \"mauvais.pyd\", ligne 22 : '2O' n'est pas une valeur en virgule flottante "
        "correcte.\n"},
-      {"essai.pyd -o g.pdf", 2, ""},
+      {"essai.pyd -o g.jpg", 2, ""},
+      {"essai.pyd -o g.png --dpi 0", 2, "--dpi attend"},
+      {"essai.pyd -o g.png --bands --level 80", 2, "--level attend 90, 95 ou 99"},
+      {"essai.pyd -o g.png --level 99", 2, "--level va avec --bands"},
       {"essai.pyd -o g.svg --size 0x100", 2, ""},
       {"essai.pyd -o g.svg --size 100", 2, ""},
   };
@@ -191,7 +194,7 @@ TEST_F(GraphBatchTest, RefusesWhatTheWindowRefusesAndWritesNothing) {
       EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists("g.svg") || std::filesystem::exists("g.png") ||
-                 std::filesystem::exists("g.pdf"))
+                 std::filesystem::exists("g.jpg"))
         << c.arguments;
   }
 }

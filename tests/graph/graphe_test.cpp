@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 #include "data/number_text.h"
@@ -188,6 +189,17 @@ TEST_F(GrapheTest, XLabelTexts) {
   EXPECT_EQ(TexteEtiquetteX(3), "3");
   EXPECT_EQ(TexteEtiquetteX(-12), "-12");
   EXPECT_EQ(TexteEtiquetteX(0.1f), " 0.10");
+}
+
+// A point whatever the decimal separator and the C library's locale.
+TEST_F(GrapheTest, XLabelTextsIgnoreTheLocale) {
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) GTEST_SKIP() << "no French locale";
+  SetDecimalSeparator(',');
+  const std::string label = TexteEtiquetteX(12.5);
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  SetDecimalSeparator('.');
+  EXPECT_EQ(label, "  12.50");
 }
 
 TEST_F(GrapheTest, OnePictureFromOneToTen) {

@@ -99,8 +99,39 @@ TEST_F(ImportWindowTest, TheSeparatorsAndTheHeaderTheUserImposesReadTheFileAgain
               (std::vector<std::string>{"1", "rendement", "dose", "pluie", "parcelle"}));
     user.Choose(w.CbSeparateur, "Virgule");
     EXPECT_EQ(w.TbApercu.Rows()[1], (std::vector<std::string>{"2", "29", "35;2", "87;10;A"}));
-    user.Close(w);
   });
+  CloseGivingUp(w);
+  w.ShowModal();
+}
+
+// Escape closes the window at once before a table is chosen, and asks once one is; a new
+// choice leaves nothing of what the status line said of the earlier one.
+TEST_F(ImportWindowTest, EscapeAsksOnceATableIsChosenAndANewChoiceClearsTheStatusLine) {
+  backend.Then([this] { user.PressKey(w, ui::kEscapeKey); });
+  w.ShowModal();
+  EXPECT_FALSE(w.Visible());
+
+  backend.Then([this] { user.Click(w.BtChoisir); });
+  backend.ExpectOpenFile("table.csv");
+  backend.Then([this] {
+    EXPECT_EQ(w.StbImport.SimpleText().rfind(" 6 séries à importer", 0), 0u);
+    user.Click(w.BtChoisir);
+  });
+  backend.ExpectOpenFile("absent.csv");
+  backend.ExpectError(ErrorBoxText(FileOpenError("absent.csv", ENOENT).what()));
+  backend.Then([this] {
+    EXPECT_EQ(w.StbImport.SimpleText(), " Choisir le fichier à importer");
+    user.PressKey(w, ui::kEscapeKey);
+  });
+  w.ShowModal();
+  EXPECT_FALSE(w.Visible()) << "a choice that failed leaves nothing to give up";
+
+  backend.Then([this] { user.Click(w.BtChoisir); });
+  backend.ExpectOpenFile("table.csv");
+  backend.Then([this] { user.PressKey(w, ui::kEscapeKey); });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, false);
+  backend.Then([this] { EXPECT_TRUE(w.Visible()); });
+  CloseGivingUp(w);
   w.ShowModal();
 }
 
@@ -121,10 +152,8 @@ TEST_F(ImportWindowTest, AnExistingFamilyIsReplacedOnlyWhenTheUserSaysSo) {
                         true);
   // The row missing its Y is refused while incomplete rows are not skipped.
   backend.ExpectError("Ligne 4, colonne 1 (rendement) : valeur manquante.");
-  backend.Then([this] {
-    EXPECT_EQ(FileBytes("recolte.mud"), "avant");
-    user.Close(w);
-  });
+  backend.Then([this] { EXPECT_EQ(FileBytes("recolte.mud"), "avant"); });
+  CloseGivingUp(w);
   w.ShowModal();
 }
 

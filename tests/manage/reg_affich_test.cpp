@@ -107,6 +107,13 @@ class ManageTest : public WindowTest {
     Then([this] { user.Choose(menu->Quitter); });
     app.Run(*menu);
   }
+  // The same when the window holds edits not saved: the user gives them up.
+  void GiveUpAndQuit() {
+    Then([this] { user.Close(W()); });
+    backend.ExpectConfirm(ui::kAbandonnerModifications, true);
+    Then([this] { user.Choose(menu->Quitter); });
+    app.Run(*menu);
+  }
   // Chooses the command, then the file in the window's list.
   void ChooseFile(ui::MenuItem& item, std::string file) {
     Choose(item);
@@ -205,13 +212,13 @@ class ManageTest : public WindowTest {
     More(false);
     SaveUnderANewName("essai", std::nullopt);
   }
-  // A series added to "m", the window closed, and the addition saved at the next showing.
+  // A series added to "m" and saved, then the window opened again to modify.
   void AddToMAndSave() {
     ChooseFile(menu->AjoutLigneMUL, "m.mua");
     Add(" 4 1,50 2 7", kAjouteM);
+    Save("m");
     Then([this] { user.Close(W()); });
     Choose(menu->ModificationligneMUL);
-    Save("m");
   }
   // Series 2 of "m" modified to (-2, 5, 6), not saved.
   void ModifySecondOfM() {
@@ -290,7 +297,7 @@ TEST_F(ManageTest, AnAddedSeriesIsShownAndTheNextOneOffered) {
     EXPECT_FALSE(w.BtEnregModif.Showing());
     EXPECT_EQ(w.Caption(), "FRegAff  -  GESTION des DONNEES - AJOUTER") << "one suffix";
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, EndingTheAdditionsOffersTheSaveAndWritesNothing) {
@@ -303,7 +310,7 @@ TEST_F(ManageTest, EndingTheAdditionsOffersTheSaveAndWritesNothing) {
     EXPECT_EQ(FileBytes("essai.pyd"), Cp1252Crlf(kEssaiPyd))
         << "nothing is written before the save";
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, SavingTheAdditionsUnderTheSameNameRewritesTheFamilyWithoutItsResults) {
@@ -449,7 +456,7 @@ TEST_F(ManageTest, ADeletedSeriesRenumbersTheFollowingLines) {
     EXPECT_EQ(w.LiBAff.Items()[8], Line("3", {"-2", "1"}, 18));
     EXPECT_FALSE(w.BtEnregModif.Showing());
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, ASecondDeletionWithoutANewClickChangesNothing) {
@@ -459,7 +466,7 @@ TEST_F(ManageTest, ASecondDeletionWithoutANewClickChangesNothing) {
   Then([&] {
     EXPECT_EQ(W().DisplayLines.size(), 9u) << "a second OK without a new click changes nothing";
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, EndingTheDeletionsOffersTheSave) {
@@ -471,7 +478,7 @@ TEST_F(ManageTest, EndingTheDeletionsOffersTheSave) {
     EXPECT_EQ(w.EdTrait.Text(), "");
     EXPECT_TRUE(w.BtEnregModif.Showing());
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, TheLastSeriesCannotBeDeletedAndWhatIsLeftIsSaved) {
@@ -493,30 +500,70 @@ TEST_F(ManageTest, TheLastSeriesCannotBeDeletedAndWhatIsLeftIsSaved) {
   CloseAndQuit();
 }
 
-// ENREG.MODIF outlives the closing: the next showing saves what the lists still hold.
-TEST_F(ManageTest, AMultipleAdditionClosedByEscapeUnsavedIsSavedAtTheNextShowing) {
-  Choose(menu->AjoutLigneMUL);
-  Then([&] {
-    TFRegAff& w = W();
-    EXPECT_EQ(w.FlbAff.Items(), Lines{"m.mua"});
-    user.ClickItem(w.FlbAff, "m.mua");
-    EXPECT_EQ(w.Kind, rkMultiple);
-    EXPECT_EQ(w.EdTrait.Text(), " 4");
-  });
+// Edits not saved are never given up silently: Escape and the close box ask, Non keeps the
+// window and its edits, Oui closes without them, and no later showing offers ENREG.MODIF.
+TEST_F(ManageTest, ClosingWithEditsNotSavedAsksAndGivesThemUpOnlyOnOui) {
+  ChooseFile(menu->AjoutLigneMUL, "m.mua");
   Add(" 4 1,50 2 7", kAjouteM);
   Then([&] {
     EXPECT_TRUE(W().BtEnregModif.Showing());
     user.PressKey(W().EdTrait, ui::kEscapeKey);
   });
-  Choose(menu->ModificationligneMUL);
-  Then([&] { EXPECT_TRUE(W().BtEnregModif.Showing()); });
-  Save("m");
+  backend.ExpectConfirm(ui::kAbandonnerModifications, false);
   Then([&] {
-    EXPECT_EQ(FileBytes("m.mua"), Cp1252Crlf(Join({kMua, {kAjouteM}})));
-    EXPECT_EQ(FileBytes("m.mud"), Cp1252Crlf({"1", "2", "3", "4", "5", "6", "7", "8", "10", "1,5",
-                                              "2", "7", "4", "3", "TEST"}));
+    EXPECT_TRUE(W().Visible());
+    EXPECT_TRUE(W().BtEnregModif.Showing());
+    user.Close(W());
   });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, false);
+  Then([&] {
+    EXPECT_TRUE(W().Visible());
+    user.PressKey(W().EdTrait, ui::kEscapeKey);
+  });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, true);
+  Choose(menu->ModificationligneMUL);
+  Then([&] {
+    EXPECT_FALSE(W().BtEnregModif.Showing()) << "no ENREG.MODIF over an empty list";
+    user.Close(W());
+  });
+  Choose(menu->Affichage);
+  Then([&] { EXPECT_FALSE(W().BtEnregModif.Showing()); });
   CloseAndQuit();
+  EXPECT_EQ(FileBytes("m.mua"), Cp1252Crlf(kMua));
+}
+
+// The data shown are written as a table with a header, in the regional separators.
+TEST_F(ManageTest, TheDisplayedFamilyIsExportedAsACsvTable) {
+  WriteBytes("m.mun",
+             "pluie\r\n\r\nr\xE9"
+             "colte\r\n");
+  Choose(menu->Affichage);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_TRUE(w.BtExport.Showing());
+    user.ClickItem(w.FlbAff, "m.mua");
+    user.Click(w.BtExport);
+  });
+  backend.ExpectSaveFile(Path("m.csv"));
+  Then([&] { EXPECT_EQ(W().StbAff.SimpleText(), " Données exportées dans " + Path("m.csv")); });
+  CloseAndQuit();
+  std::vector<std::string> lines = {
+      "\"pluie\";\"X2\";\"r\xE9"
+      "colte\""};
+  for (std::size_t s = 0; s + 3 < kMud.size(); s += 3)
+    lines.push_back(kMud[s] + ";" + kMud[s + 1] + ";" + kMud[s + 2]);
+  EXPECT_EQ(FileBytes("m.csv"), Crlf(lines));
+}
+
+// An edit saved leaves nothing to ask about.
+TEST_F(ManageTest, EscapeClosesAtOnceWhenNothingIsLeftToSave) {
+  AddToMAndSave();
+  Then([&] { user.PressKey(W().EdTrait, ui::kEscapeKey); });
+  Then([&] {
+    EXPECT_FALSE(W().Visible());
+    user.Choose(menu->Quitter);
+  });
+  app.Run(*menu);
 }
 
 TEST_F(ManageTest, AMultipleModificationPatchesTheDataLines) {
@@ -526,13 +573,14 @@ TEST_F(ManageTest, AMultipleModificationPatchesTheDataLines) {
     EXPECT_EQ(W().LiBAff.Items()[7], Line("2", {"-2", "5", "6"}, 18));
     EXPECT_EQ(W().DataLines[3], "-2");
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, AMultipleDeletionAfterAnUnsavedModificationPatchesTheDataFile) {
   AddToMAndSave();
   ModifySecondOfM();
   Then([&] { user.Close(W()); });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, true);
   Choose(menu->SuppressionLigneMUL);
   Then([&] {
     TFRegAff& w = W();
@@ -951,7 +999,7 @@ TEST_F(ManageTest, ASaveThatFailsHalfWayLeavesTheFamilyAsItWas) {
               " Si le NOM est CONSERVE le F.RESULTATS actuel sera SUPPRIME");
     grand.ExpectUnchanged();
   });
-  CloseAndQuit();
+  GiveUpAndQuit();
 }
 
 TEST_F(ManageTest, ATitleChangeThatFailsHalfWayLeavesTheFamilyAsItWas) {

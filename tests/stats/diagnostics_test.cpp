@@ -91,6 +91,7 @@ struct Case {
   const char* Name;
   bool Polynomial;
   const char* Method;
+  const char* Set = nullptr;  // when it is not Name
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
@@ -103,7 +104,8 @@ class DiagnosticsAgainstR : public testing::TestWithParam<Case> {
 TEST_P(DiagnosticsAgainstR, EveryFigureAgrees) {
   const Case& c = GetParam();
   WriteQuintic();
-  const json d = Stats(Import(c.Name, c.Polynomial) + " " + c.Method)["diagnostics"];
+  const json d =
+      Stats(Import(c.Set ? c.Set : c.Name, c.Polynomial) + " " + c.Method)["diagnostics"];
   const DiagnosticReference* r = nullptr;
   for (const DiagnosticReference& each : kDiagnostics)
     if (std::string(each.Name) == c.Name) r = &each;
@@ -130,8 +132,10 @@ TEST_P(DiagnosticsAgainstR, EveryFigureAgrees) {
       ExpectClose(d["vif"][j]["vif"], r->Vif[j], 0, "VIF of X(" + std::to_string(j + 1) + ")");
   }
   // The flags follow the figures, and each series names its line in the data file.
-  const double n = static_cast<double>(series.size()), p = d["variables"].size() + 1.0;
+  const double n = static_cast<double>(series.size());
+  double p = d["variables"].size() + 1.0;
   const int width = c.Polynomial ? 11 : static_cast<int>(p);
+  if (std::string(c.Method).find("--through-origin") != std::string::npos) p -= 1;
   for (std::size_t i = 0; i < series.size(); ++i) {
     const json& s = series[i];
     EXPECT_EQ(s["data_file_line"], static_cast<int>(i) * width + 1);
@@ -143,6 +147,8 @@ TEST_P(DiagnosticsAgainstR, EveryFigureAgrees) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, DiagnosticsAgainstR,
                          testing::Values(Case{"cars", true, "--brute --degree 2"},
+                                         Case{"cars_through_origin", true,
+                                              "--brute --degree 2 --through-origin", "cars"},
                                          Case{"quintic", true, "--brute --degree 5"},
                                          Case{"stackloss", false, "--brute"},
                                          Case{"mtcars", false, "--brute"},

@@ -160,7 +160,7 @@ TEST_F(StatsWindowTest, MultipleWindowShowsTheStatisticsOfItsCalculations) {
     user.Click(w->BtChargeDon);
     user.ClickItem(w->FlbListDon, "multi.mud");
     EXPECT_FALSE(w->BtStats.Showing());
-    EXPECT_TRUE(w->BtImprim.Showing());
+    EXPECT_FALSE(w->BtImprim.Showing());
     user.Click(w->BtCalcul);
     user.Click(w->BtTest);
   });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
+#include "ui/application.h"
 #include "ui/test_backend.h"
 #include "ui/user.h"
 
@@ -13,6 +14,12 @@ class WindowTest : public ::testing::Test {
   // The user closes the window by its frame, as the next step of the script.
   void Close(ui::Form& window) {
     backend.Then([&window, this] { user.Close(window); });
+  }
+
+  // The same, for a window that holds work not saved: the user gives it up when asked.
+  void CloseGivingUp(ui::Form& window) {
+    Close(window);
+    backend.ExpectConfirm(ui::kAbandonnerModifications, true);
   }
 
   TempFolder folder;

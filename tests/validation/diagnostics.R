@@ -1,5 +1,6 @@
 # Prints the reference figures of the residual diagnostics and of the comparison of degrees as
-# C++ initialisers, for tests/stats/diagnostics_reference.h. Run once from this folder:
+# C++ initialisers, for tests/stats/diagnostics_reference.h (cars of degree 2 also through the
+# origin). Run once from this folder:
 #   Rscript diagnostics.R > ../stats/diagnostics_reference.h
 # Every fit is made twice, on two bases of the same columns; the script stops when they
 # disagree beyond 1e-10 of their largest value, so that the figures printed are exact to well beyond the tests' 1e-9.
@@ -12,12 +13,12 @@ quintic <- data.frame(x = k, y = sapply(k, function(t) sum(t^(0:5))) + 100 * (((
 num <- function(v) paste(sprintf("%.17g", v), collapse = ", ")
 same <- function(a, b) stopifnot(max(abs(a - b)) < 1e-10 * max(abs(b)))
 
-figures <- function(name, fit, other, x) {
+figures <- function(name, fit, other, x, centred = TRUE) {
   e <- residuals(fit)
   h <- hatvalues(fit)
   same(h, hatvalues(other)); same(rstudent(fit), rstudent(other)); same(e, residuals(other))
   sw <- shapiro.test(e)
-  scaled <- scale(x)
+  scaled <- if (centred) scale(x) else sweep(x, 2, sqrt(colSums(x^2)), "/")
   kappa <- if (ncol(x) > 0) { s <- svd(scaled)$d; max(s) / min(s) } else NA
   vif <- if (ncol(x) > 1) diag(solve(cor(x))) else numeric(0)
   cat(sprintf("{\"%s\",\n", name))
@@ -56,6 +57,9 @@ cat("// clang-format off\n")
 cat("inline const DiagnosticReference kDiagnostics[] = {\n")
 polynomial("cars", read("cars"), 2)
 polynomial("quintic", quintic, 5)
+through <- sapply(1:2, function(j) read("cars")$speed^j)
+figures("cars_through_origin", lm(read("cars")$dist ~ 0 + through),
+        lm(read("cars")$dist ~ 0 + scale(through, center = FALSE)), through, centred = FALSE)
 multiple("stackloss", read("stackloss"))
 multiple("mtcars", read("mtcars"))
 multiple("longley", read("longley"))

@@ -5,7 +5,10 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageSize>
 #include <QPalette>
+#include <QPdfWriter>
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -250,12 +253,10 @@ int TextWidth(const ui::Font& font, const std::string& text) {
   return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(text));
 }
 
-QImage RenderPicture(const ui::Picture& picture) {
-  EnsureGuiApplication();
-  const QColor background = WindowColour();
-  QImage image(picture.width, picture.height, QImage::Format_RGB32);
-  image.fill(background);
-  QPainter painter(&image);
+namespace {
+
+// The labels and the paint box of the picture on a painter whose units are its pixels.
+void PaintPicture(QPainter& painter, const ui::Picture& picture, const QColor& background) {
   painter.setPen(Qt::black);
   for (const ui::Picture::Label& label : picture.labels) {
     painter.setFont(ToQFont(label.font));
@@ -271,13 +272,58 @@ QImage RenderPicture(const ui::Picture& picture) {
   painter.setFont(ToQFont(picture.boxFont));
   PainterCanvas canvas(painter, background, picture.boxWidth, picture.boxHeight);
   if (picture.paint) picture.paint(canvas);
+}
+
+constexpr int kPointsParPouce = 72;
+
+}  // namespace
+
+QImage RenderPicture(const ui::Picture& picture, int dpi) {
+  EnsureGuiApplication();
+  const QColor background = WindowColour();
+  const double echelle = static_cast<double>(dpi) / kScreenDpi;
+  QImage image(static_cast<int>(std::lround(picture.width * echelle)),
+               static_cast<int>(std::lround(picture.height * echelle)), QImage::Format_RGB32);
+  image.fill(background);
+  if (dpi != kScreenDpi) {
+    constexpr double kPoucesParMetre = 1 / 0.0254;
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpi * kPoucesParMetre)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpi * kPoucesParMetre)));
+  }
+  QPainter painter(&image);
+  painter.scale(echelle, echelle);
+  PaintPicture(painter, picture, background);
   return image;
 }
 
 namespace {
 
-void WritePng(const ui::Picture& picture, const std::string& path) {
-  const QImage image = RenderPicture(picture);
+// A page of the picture's size, a pixel to a point at the screen's resolution: its lines and
+// texts stay vectors.
+void WritePdf(const ui::Picture& picture, const std::string& path) {
+  EnsureGuiApplication();
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setCreator("Regressions");
+    writer.setResolution(kScreenDpi);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setPageSize(QPageSize(QSizeF(picture.width * kPointsParPouce / double(kScreenDpi),
+                                        picture.height * kPointsParPouce / double(kScreenDpi)),
+                                 QPageSize::Point));
+    QPainter painter;
+    if (!painter.begin(&writer))
+      throw FileCreateError(path, "Le document PDF ne peut pas être préparé");
+    const QColor background = WindowColour();
+    painter.fillRect(QRect(0, 0, picture.width, picture.height), background);
+    PaintPicture(painter, picture, background);
+  }
+  WriteBytes(path, buffer.data());
+}
+
+void WritePng(const ui::Picture& picture, const std::string& path, int dpi) {
+  const QImage image = RenderPicture(picture, dpi);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -296,20 +342,21 @@ void WriteSvg(const ui::Picture& picture, const std::string& path) {
   WriteBytes(path, QByteArray::fromStdString(svg.Document(picture)));
 }
 
-bool IsSvgName(const std::string& name) {
+bool HasExtension(const std::string& name, const char* extension) {
   return QString::fromStdString(std::filesystem::path(name).extension().string())
-             .compare(".svg", Qt::CaseInsensitive) == 0;
+             .compare(extension, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
 
-void SavePicture(const ui::Picture& picture, const std::string& path) {
-  const bool svg = IsSvgName(path);
+void SavePicture(const ui::Picture& picture, const std::string& path, int dpi) {
   ReplaceFileWith(path, [&](const std::string& temporary) {
-    if (svg) {
+    if (HasExtension(path, ".svg")) {
       WriteSvg(picture, temporary);
+    } else if (HasExtension(path, ".pdf")) {
+      WritePdf(picture, temporary);
     } else {
-      WritePng(picture, temporary);
+      WritePng(picture, temporary, dpi);
     }
   });
 }

@@ -53,11 +53,15 @@ class PictureCanvas : public ui::RecordingCanvas {
 // The width of a text in a font, as the Qt backend writes it.
 int TextWidth(const ui::Font& font, const std::string& text);
 
-// The picture as the Qt backend paints it.
-QImage RenderPicture(const ui::Picture& picture);
+// The resolution at which a picture's pixel is one pixel of the screen.
+constexpr int kScreenDpi = 96;
+
+// The picture as the Qt backend paints it, scaled to dpi (its pixels at kScreenDpi).
+QImage RenderPicture(const ui::Picture& picture, int dpi = kScreenDpi);
 // The picture replaces the file path whole: plain SVG in pixels for a name ending in .svg
 // (whatever its letter case), each text at its baseline and what the paint box draws cut by a
-// clip path of the box; else the PNG of RenderPicture. Throws FileCreateError.
-void SavePicture(const ui::Picture& picture, const std::string& path);
+// clip path of the box; a one-page PDF of the picture's size for .pdf; else the PNG of
+// RenderPicture at dpi. Throws FileCreateError.
+void SavePicture(const ui::Picture& picture, const std::string& path, int dpi = kScreenDpi);
 
 }  // namespace ui::qt

@@ -1,0 +1,9 @@
+#include "graph/bandes.h"
+
+TGraphe::Bandes BandesAjustement(std::shared_ptr<const TStatistiques> stats, std::int32_t niveau) {
+  return [stats = std::move(stats), niveau](double x) {
+    const TPrevision p = Prevoit(*stats, {x}, niveau);
+    return TBornesBandes{static_cast<double>(p.IcInferieur), static_cast<double>(p.IcSuperieur),
+                         static_cast<double>(p.IpInferieur), static_cast<double>(p.IpSuperieur)};
+  };
+}
