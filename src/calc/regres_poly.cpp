@@ -269,7 +269,9 @@ void TFCalculPoly::OublieStatistiques() {
 void TFCalculPoly::BtStatsClick() {
   if (!Statistiques()) return;
   const auto fenetre = ui::MakeForm<TFStatistiques>();
-  fenetre->Montre(EdTitre.Text(), *Statistiques());
+  fenetre->Montre(EdTitre.Text(), *Statistiques(), [this](bool sansConstante) {
+    return RefaitDemande(Donnees(), *Statistiques(), sansConstante);
+  });
 }
 
 void TFCalculPoly::BtImprimClick() {

@@ -5,6 +5,7 @@
 #include "data/number_text.h"
 #include "print/print_listing.h"
 #include "stats/texte_statistiques.h"
+#include "ui/scope_exit.h"
 
 namespace {
 
@@ -59,6 +60,10 @@ TFStatistiques::TFStatistiques() {
        "Y prévu de l'ajustement demandé et ses intervalles"},
       {BtImprim, "IMPRIMER", {8, 619, 75, 25}},
       {BtCopier, "COPIER", {91, 619, 75, 25}},
+      {CbSansConstante,
+       "Sans constante",
+       {872, 621, 120, 21},
+       "L'ajustement demandé sans B0, passant par l'origine"},
   });
   for (int j = 0; j < kValeursMax; ++j) {
     LbX.push_back(std::make_unique<ui::Label>(*this, "LbX" + IntegerText(j + 1)));
@@ -75,7 +80,8 @@ TFStatistiques::TFStatistiques() {
   }
   // Read as the window is: the values, PRÉVOIR after them, then the buttons below.
   int ordre = EdX.back()->TabOrder();
-  for (ui::Control* bouton : std::initializer_list<ui::Control*>{&BtPrevoir, &BtImprim, &BtCopier})
+  for (ui::Control* bouton :
+       std::initializer_list<ui::Control*>{&BtPrevoir, &BtImprim, &BtCopier, &CbSansConstante})
     bouton->SetTabOrder(++ordre);
   MemStats.SetDescription("Tableau des statistiques");
   MemStats.SetFont(ui::Font::Points("Courier New", 9));
@@ -88,15 +94,20 @@ TFStatistiques::TFStatistiques() {
   BtCopier.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtCopier.SetHint("Copier le tableau, colonnes séparées par des tabulations");
   BtCopier.OnClick = [this] { BtCopierClick(); };
+  CbSansConstante.SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
+  CbSansConstante.OnClick = [this] { CbSansConstanteClick(); };
   StbStats.SetBounds(0, 652, 1000, 19);
   StbStats.SetAnchors({.left = true, .top = false, .right = true, .bottom = true});
   SetShortcut(ui::Ctrl('C'), [this] { BtCopierClick(); });
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
 }
 
-void TFStatistiques::Montre(const std::string& titre, const TStatistiques& statistiques) {
+void TFStatistiques::Montre(const std::string& titre, const TStatistiques& statistiques,
+                            Recalcul recalcul) {
   titre_ = titre;
   statistiques_ = statistiques;
+  recalcul_ = std::move(recalcul);
+  CbSansConstante.SetVisible(static_cast<bool>(recalcul_));
   MemStats.SetLines(TextList(TexteStatistiques(statistiques)));
   const int valeurs = ValeursDePrevision(statistiques);
   for (int j = 0; j < kValeursMax; ++j) {
@@ -108,6 +119,16 @@ void TFStatistiques::Montre(const std::string& titre, const TStatistiques& stati
   if (valeurs == 1) EdX[0]->SetBounds(8 + kLargeurLibelleX, 589, 160, 21);
   SetFocus(BtImprim);
   ShowModal();
+}
+
+void TFStatistiques::CbSansConstanteClick() {
+  const bool sansConstante = CbSansConstante.Checked();
+  const ui::ScopeExit retablit([&] {
+    if (statistiques_.Demande.SansConstante != sansConstante)
+      CbSansConstante.SetChecked(!sansConstante);
+  });
+  statistiques_ = recalcul_(sansConstante);
+  MemStats.SetLines(TextList(TexteStatistiques(statistiques_)));
 }
 
 void TFStatistiques::BtPrevoirClick() {
