@@ -36,16 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = FamilyFileName(InScratch("calcul"), kind, FileRole::Data);
     WriteFile(path, text);
     const TSeriesData loaded = LoadDataFile(path, kind);
-    TReportLines report;
-    TCoefVector coefficients;
-    CalculRequest request{.Data = loaded,
-                          .State = state,
-                          .Report = report,
-                          .Coefficients = coefficients,
-                          .Family = {InScratch("calcul"), kind},
-                          .F1Text = f1,
-                          .F2Text = f2};
-    CalculeEtSauve(request);
+    const CalculRequest request{.F1Text = f1, .F2Text = f2};
+    TReportLines block;
+    Selectionne(loaded, state, request, block);
+    const TCoefVector coefficients = CoefficientTexts(state, loaded.VariableCount);
+    SauveCalcul(loaded, state, {InScratch("calcul"), kind}, block, coefficients, request);
     FUZZ_CHECK(coefficients.size() == static_cast<std::size_t>(loaded.VariableCount));
     for (int i = 0; i < loaded.VariableCount; ++i) FUZZ_CHECK(std::isfinite(state.Coef[i]));
   } catch (const RegressionsError&) {

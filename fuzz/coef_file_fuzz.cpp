@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile(TFamily{InScratch("entree")}.FileName(FileRole::Coefficients), bytes);
   TEtatCalcul state;
   try {
-    LitCoefficients(state, n, LoadCoefficientFile({InScratch("entree")}));
+    LitCoefficients(state, n,
+                    LoadCoefficientFile({InScratch("entree")}, static_cast<std::size_t>(n)));
   } catch (const RegressionsError&) {
     return 0;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +26,24 @@ inline std::string InScratch(const std::string& name) {
   }();
   return folder + name;
 }
+
+// The scratch folder made the current one while it lives: a command that takes names of the
+// current folder only runs there. The folder libFuzzer started in is given back after.
+class InScratchFolder {
+ public:
+  InScratchFolder() : previous_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (previous_ < 0 || chdir(InScratch("").c_str()) != 0) std::abort();
+  }
+  InScratchFolder(const InScratchFolder&) = delete;
+  InScratchFolder& operator=(const InScratchFolder&) = delete;
+  ~InScratchFolder() {
+    if (fchdir(previous_) != 0) std::abort();
+    close(previous_);
+  }
+
+ private:
+  int previous_;
+};
 
 inline void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)

@@ -13,9 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto [choice, bytes] = Split(data, size);
   const RegressionKind kind = choice & 1 ? rkMultiple : rkPolynomial;
   SetDecimalSeparator(choice & 2 ? ',' : '.');
-  WriteFile(InScratch("lignes.txt"), bytes);
+  const InScratchFolder scratch;
+  WriteFile("lignes.txt", bytes);
   const CommandLine line({"--kind", kind == rkMultiple ? "multiple" : "polynomial", "--base",
-                          InScratch("import"), "--force", InScratch("lignes.txt")},
+                          "import", "--force", "lignes.txt"},
                          FindCommand("import")->Syntax.Options);
   std::ostringstream out, err;
   try {
@@ -23,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const RegressionsError&) {
     return 0;
   }
-  const TSeriesData loaded =
-      LoadDataFile(FamilyFileName(InScratch("import"), kind, FileRole::Data), kind);
+  const TSeriesData loaded = LoadDataFile(FamilyFileName("import", kind, FileRole::Data), kind);
   FUZZ_CHECK(loaded.IsComplete());
   FUZZ_CHECK(loaded.Values.BadValues().empty());
   return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "data/errors.h"
+#include "data/line_file.h"
 #include "data/result_files.h"
 #include "fuzz_support.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const RegressionsError&) {
     return 0;
   }
-  SaveResultsFile({InScratch("copie"), kind}, report);
+  WriteLines(FamilyFileName(InScratch("copie"), kind, FileRole::Results), report);
   FUZZ_CHECK(LoadReport({InScratch("copie"), kind}) == report);
   return 0;
 }

@@ -1,11 +1,16 @@
 #include "app/exemples.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <vector>
 
 #include "data/errors.h"
+#include "data/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -24,18 +29,50 @@ bool EstUn(const fs::path& path, std::initializer_list<const char*> extensions) 
                      [&](const char* wanted) { return extension == wanted; });
 }
 
-// A hard link to a complete copy: refused, and nothing written, when the name is taken.
+// Copies the bytes of source into the open file, synced. Returns the error, 0 when done.
+int CopieOctets(const fs::path& source, int descripteur) {
+  const RegularFile lu(source.string());
+  std::vector<char> tampon(1 << 16);
+  for (off_t at = 0;;) {
+    const std::size_t count = lu.ReadAt(tampon.data(), tampon.size(), at);
+    if (count == 0) break;
+    for (std::size_t done = 0; done < count;) {
+      const ssize_t written = write(descripteur, tampon.data() + done, count - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return written < 0 ? errno : ENOSPC;
+      done += static_cast<std::size_t>(written);
+    }
+    at += static_cast<off_t>(count);
+  }
+  return fsync(descripteur) == 0 ? 0 : errno;
+}
+
+mode_t MasqueCourant() {
+  const mode_t masque = umask(0);
+  umask(masque);
+  return masque;
+}
+
+// A hard link to a complete copy made under a fresh name (mkostemp): refused, and nothing
+// written, when the name is taken; no link planted in the folder is followed.
 bool CopieSansRemplacer(const fs::path& source, const fs::path& cible) {
-  std::string nom = ".";
-  nom.append(cible.filename().string()).append(".").append(std::to_string(getpid()));
-  const fs::path temporaire = cible.parent_path() / nom;
-  std::error_code erreur;
-  fs::copy_file(source, temporaire, fs::copy_options::overwrite_existing, erreur);
-  if (!erreur) fs::create_hard_link(temporaire, cible, erreur);
-  std::error_code ignoree;
-  fs::remove(temporaire, ignoree);
-  if (erreur == std::errc::file_exists) return false;
-  if (erreur) throw FileCreateError(cible.string(), erreur.value());
+  std::string temporaire =
+      (cible.parent_path() / ("." + cible.filename().string() + ".nouveau-XXXXXX")).string();
+  const int descripteur = mkostemp(temporaire.data(), O_CLOEXEC);
+  if (descripteur < 0) throw FileCreateError(cible.string(), errno);
+  int erreur = fchmod(descripteur, 0666 & ~MasqueCourant()) == 0 ? 0 : errno;
+  try {
+    if (erreur == 0) erreur = CopieOctets(source, descripteur);
+  } catch (...) {
+    close(descripteur);
+    unlink(temporaire.c_str());
+    throw;
+  }
+  close(descripteur);
+  if (erreur == 0 && link(temporaire.c_str(), cible.c_str()) != 0) erreur = errno;
+  unlink(temporaire.c_str());
+  if (erreur == EEXIST) return false;
+  if (erreur != 0) throw FileCreateError(cible.string(), erreur);
   return true;
 }
 

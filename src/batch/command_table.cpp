@@ -85,6 +85,12 @@ const std::vector<Command>& Commands() {
             {"--skip-incomplete", "",
              "passe les lignes auxquelles il manque une valeur (vide, NA, NaN, . ou -)"}},
            ImportCommand),
+      Make("export",
+           "Écrit le jeu de données d'une famille en tableau CSV : une ligne d'en-tête de ses noms "
+           "(X1 … Xn et Y sans noms gardés), une série par ligne, avec les séparateurs des "
+           "réglages régionaux (« ; » et la virgule décimale, ou « , » et le point) ; import le "
+           "relit en le même jeu.",
+           "FICHIER.pyd|FICHIER.mud -o", {{"-o", "SORTIE.csv", "le tableau écrit"}}, ExportCommand),
       Make("print", "Écrit la liste imprimée d'un fichier d'une famille dans un fichier PDF.",
            "FICHIER -o", {{"-o", "SORTIE.pdf", "le fichier PDF écrit"}}, PrintCommand),
       Make("graph",

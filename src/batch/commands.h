@@ -34,6 +34,7 @@ bool FilesWritten();
 int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
+int ExportCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 

@@ -6,6 +6,7 @@
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "print/listing_layout.h"
+#include "print/listing_pdf.h"
 #include "ui/qt/page_painting.h"
 
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
@@ -24,7 +25,7 @@ int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
       file.filename().string(), ListingHeading(FamilyByLastLetter(file.string()).Family.Kind),
       subheading, lines, TodayShortDate());
   ReplaceFileWith(*pdf,
-                  [&](const std::string& temporary) { ui::qt::WritePdf(document, temporary); });
+                  [&](const std::string& temporary) { WriteListingPdf(document, temporary); });
   MarkFilesWritten();
   out << *pdf << '\n';
   return 0;

@@ -1,5 +1,7 @@
 #include "data/series_lines.h"
 
+#include <algorithm>
+
 #include "data/number_text.h"
 #include "data/series_data.h"
 
@@ -19,7 +21,7 @@ std::string RenumberedLine(std::string_view line) {
   if (!number) return std::string(line);
   std::string renumbered;
   AppendRightAligned(renumbered, IntegerText(*number - 1), 3);
-  renumbered.append(line.substr(3));
+  renumbered.append(line.substr(std::min<std::size_t>(3, line.size())));
   return renumbered;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "data/csv_export.h"
 #include "data/family_lock.h"
 #include "data/letter_case.h"
 #include "data/line_file.h"
@@ -75,6 +76,11 @@ TFRegAff::TFRegAff() {
       {FlbAff, "", {180, 24, 145, 98}},
       {BtEnregModif, "ENREG.MODIF", {340, 30, 89, 25}, "", false},
       {BtImp, "IMPRIMER", {340, 70, 89, 25}, "", false},
+      {BtExport,
+       "Exporter en CSV…",
+       {340, 99, 110, 25},
+       "Écrire les données en tableau CSV",
+       false},
       {LiBAff, "", {9, 128, 470, 265}},
       {EdTrait, "", {9, 402, 425, 21}},
       {BtTrait, " OK", {436, 401, 45, 23}, "Enregistrer la modif"},
@@ -99,6 +105,7 @@ TFRegAff::TFRegAff() {
   BtTrait.OnClick = [this] { BtTraitClick(); };
   BtEnregModif.OnClick = [this] { BtEnregModifClick(); };
   BtImp.OnClick = [this] { BtImpClick(); };
+  BtExport.OnClick = [this] { BtExportClick(); };
 }
 
 void TFRegAff::FormActivate() {
@@ -106,6 +113,10 @@ void TFRegAff::FormActivate() {
   FlbAff.Refresh();
   SetCaption(BaseCaption + Suffix(Mode));
   if (Mode == amDisplay) BtEnregModif.Hide();
+  if (Mode == amDisplay)
+    BtExport.Show();
+  else
+    BtExport.Hide();
   if (Mode == amDeleteFiles) {
     BtImp.Hide();
     BtEnregModif.Hide();
@@ -234,6 +245,18 @@ void TFRegAff::LiBAffClick() {
 void TFRegAff::BtImpClick() {
   PrintListing(App(), FileNameOnly(DisplayFileName), ListingHeading(Kind), DisplayFileName,
                TextList(DisplayLines));
+}
+
+void TFRegAff::BtExportClick() {
+  if (DataFileName.empty() || !FileExists(DataFileName)) {
+    ui::ErrorBox("Choisir d'abord un fichier d'une famille qui a son fichier de données");
+    return;
+  }
+  const std::optional<std::string> chemin =
+      ui::AskSaveFileName({"Exporter en CSV", NomFamille() + ".csv", {"Tableaux CSV (*.csv)"}});
+  if (!chemin) return;
+  ExportCsv({BaseName, Kind}, *chemin);
+  SetStatus(" Données exportées dans " + *chemin);
 }
 
 void TFRegAff::BtEnregModifClick() {

@@ -47,6 +47,7 @@ class TFRegAff : public ui::Form {
   ui::FileListBox FlbAff{*this, "FlbAff"};
   ui::Button BtEnregModif{*this, "BtEnregModif"};
   ui::Button BtImp{*this, "BtImp"};
+  ui::Button BtExport{*this, "BtExport"};
   ui::ListBox LiBAff{*this, "LiBAff"};
   ui::Edit EdTrait{*this, "EdTrait"};
   ui::Button BtTrait{*this, "BtTrait"};
@@ -59,6 +60,8 @@ class TFRegAff : public ui::Form {
   void BtTraitClick();
   void BtEnregModifClick();
   void BtImpClick();
+  // Writes the chosen family's data set as a CSV table (data/csv_export.h).
+  void BtExportClick();
 
   // Splits a line into LineValues (sized beforehand); tells the user why it fails.
   bool ParseDataLine(const std::string& text);

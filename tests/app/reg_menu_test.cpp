@@ -1,6 +1,7 @@
 #include "app/reg_menu.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -295,6 +296,23 @@ TEST_F(FirstStartTest, OuiCopiesTheExamplesAndLeavesAFileOfTheSameNameAsItWas) {
   for (const auto& entry : std::filesystem::directory_iterator("."))
     files += entry.is_regular_file();
   EXPECT_EQ(files, 5u) << "no temporary copy is left";
+}
+
+// Links planted in the folder, at a copy's name (dangling) or at a name a copy could be made
+// under: none is followed, the file elsewhere stays as it was.
+TEST_F(FirstStartTest, NoCopyIsWrittenThroughALinkPlantedInTheFolder) {
+  std::filesystem::create_directory("ailleurs");
+  WriteBytes("ailleurs/profil", "à garder");
+  std::filesystem::create_symlink("ailleurs/absent", "stackloss.mua");
+  std::filesystem::create_symlink("ailleurs/profil", ".cars.pyd." + std::to_string(getpid()));
+  backend.ExpectConfirm(kQuestion, true);
+  backend.ExpectInformation(
+      "Exemples copiés : cars.pya, cars.pyd, stackloss.mud\r\n"
+      "Déjà présents, laissés tels quels : stackloss.mua");
+  Quit();
+  EXPECT_EQ(FileBytes("ailleurs/profil"), "à garder");
+  EXPECT_FALSE(std::filesystem::exists("ailleurs/absent"));
+  EXPECT_EQ(FileBytes("cars.pyd"), "exemple cars.pyd");
 }
 
 TEST_F(FirstStartTest, NonCopiesNothing) {

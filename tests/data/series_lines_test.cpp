@@ -33,6 +33,7 @@ TEST(SeriesLinesTest, RenumberingLowersTheNumberAndKeepsTheRest) {
   EXPECT_EQ(RenumberedLine(" 10        58        18"), "  9        58        18");
   EXPECT_EQ(RenumberedLine("100  1 2"), " 99  1 2");
   EXPECT_EQ(RenumberedLine("       TITRE"), "       TITRE") << "no number, no change";
+  EXPECT_EQ(RenumberedLine("5"), "  4") << "a line shorter than its number's field";
   EXPECT_EQ(FirstSeriesLine({"  1 titre", "    ", "  2 5", "  1 5", "  2 6"}), 3u);
   EXPECT_EQ(FirstSeriesLine({"  1 titre", "  2 5"}), std::nullopt);
 }

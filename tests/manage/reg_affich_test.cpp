@@ -532,6 +532,29 @@ TEST_F(ManageTest, ClosingWithEditsNotSavedAsksAndGivesThemUpOnlyOnOui) {
   EXPECT_EQ(FileBytes("m.mua"), Cp1252Crlf(kMua));
 }
 
+// The data shown are written as a table with a header, in the regional separators.
+TEST_F(ManageTest, TheDisplayedFamilyIsExportedAsACsvTable) {
+  WriteBytes("m.mun",
+             "pluie\r\n\r\nr\xE9"
+             "colte\r\n");
+  Choose(menu->Affichage);
+  Then([&] {
+    TFRegAff& w = W();
+    EXPECT_TRUE(w.BtExport.Showing());
+    user.ClickItem(w.FlbAff, "m.mua");
+    user.Click(w.BtExport);
+  });
+  backend.ExpectSaveFile(Path("m.csv"));
+  Then([&] { EXPECT_EQ(W().StbAff.SimpleText(), " Données exportées dans " + Path("m.csv")); });
+  CloseAndQuit();
+  std::vector<std::string> lines = {
+      "\"pluie\";\"X2\";\"r\xE9"
+      "colte\""};
+  for (std::size_t s = 0; s + 3 < kMud.size(); s += 3)
+    lines.push_back(kMud[s] + ";" + kMud[s + 1] + ";" + kMud[s + 2]);
+  EXPECT_EQ(FileBytes("m.csv"), Crlf(lines));
+}
+
 // An edit saved leaves nothing to ask about.
 TEST_F(ManageTest, EscapeClosesAtOnceWhenNothingIsLeftToSave) {
   AddToMAndSave();

@@ -3,12 +3,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "data/errors.h"
+#include "data/parallel.h"
 #include "print/listing_layout.h"
+#include "print/listing_pdf.h"
 #include "ui/qt/page_painting.h"
 
 namespace {
@@ -44,6 +48,49 @@ TEST(WritePdf, WritesOneA4PageForEachPageOfTheListing) {
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(PdfPageCount(pdf), 3);
   EXPECT_NE(pdf.find("/MediaBox [0 0 595"), std::string::npos);
+}
+
+// The text blocks each page of a PDF draws, in page order.
+std::vector<int> TextsOfEachPage(const std::string& path) {
+  QPDF pdf;
+  pdf.processFile(path.c_str());
+  std::vector<int> texts;
+  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+    std::string content;
+    for (QPDFObjectHandle& stream : page.getPageContents()) {
+      const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+      content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    int blocks = 0;
+    for (std::size_t at = 0; (at = content.find("BT\n", at)) != std::string::npos; at += 3)
+      ++blocks;
+    texts.push_back(blocks);
+  }
+  return texts;
+}
+
+// Slices painted on several cores are joined in page order, whatever the number of slices.
+TEST(WriteListingPdf, JoinsThePagesOfEverySliceInTheirOrder) {
+  const auto path = std::filesystem::temp_directory_path() / "regressions_slices_test.pdf";
+  ui::PageDocument document;
+  std::vector<int> expected;
+  for (int i = 0; i < 150; ++i) {
+    ui::Page& page = document.pages.emplace_back();
+    for (int t = 0; t <= i % 5; ++t)
+      page.texts.push_back(
+          {20, 20.0 + 10 * t, 100, 5, "page " + std::to_string(i + 1), ui::PageFont::Courier});
+    expected.push_back(i % 5 + 1);
+  }
+  for (std::size_t slices : {1, 3, 8}) {
+    SetSliceCountForTesting(slices);
+    WriteListingPdf(document, path.string());
+    EXPECT_EQ(TextsOfEachPage(path.string()), expected) << slices << " slices";
+    const std::string pdf = ReadAll(path);
+    EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
+    EXPECT_TRUE(std::regex_search(pdf, std::regex(R"(/MediaBox \[ ?0 0 595)")));
+  }
+  SetSliceCountForTesting(0);
+  std::filesystem::remove(path);
 }
 
 TEST(WritePdf, RefusesAPathThatCannotBeCreated) {
