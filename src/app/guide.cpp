@@ -38,8 +38,10 @@ const std::vector<std::string> kGuide = {
     "CALCULER",
     "« Exécution Calcul Regression » (polynomiale) ou « Exécution Calcul » (multiple) : "
     "« Chargement des Données », puis choisir le fichier de données dans la liste. ANALYSE "
-    "BRUTE fait entrer les variables dans leur ordre ; « Modifier Degré » limite auparavant le "
-    "degré du polynôme. CALCUL OPTIMISE choisit les variables pas à pas : donner F1 (niveau "
+    "BRUTE fait entrer les variables dans leur ordre jusqu'au degré affiché, au plus le nombre "
+    "de séries moins 2 : il suffit d'en taper un autre (9 ou le nombre de variables : aucune "
+    "limite) ; « Modifier Degré » le fixe auparavant. CALCUL OPTIMISE choisit les variables pas à "
+    "pas : donner F1 (niveau "
     "pour introduire une variable) et F2 (niveau pour en rejeter une, F2 <= F1), puis OK. Le "
     "rapport s'ajoute au fichier des résultats ; IMPRIMER l'imprime, GRAPHE trace la fonction "
     "avec les points (polynomiale seulement).",
@@ -109,12 +111,15 @@ TFGuide::TFGuide() {
   BtFermer.SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
   BtFermer.OnClick = [this] { Close(); };
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
+  // The window's own view starts at its top; the part asked for is scrolled to once shown.
+  OnShow = [this] { MemGuide.ScrollToLine(premiereLigne_); };
   SetFocus(MemGuide);
 }
 
 void TFGuide::MontrePartie(const std::string& titre) {
   const auto partie = std::find(kGuide.begin(), kGuide.end(), titre);
-  MemGuide.ScrollToLine(partie == kGuide.end() ? 0 : partie - kGuide.begin());
+  premiereLigne_ = partie == kGuide.end() ? 0 : partie - kGuide.begin();
+  MemGuide.ScrollToLine(premiereLigne_);
 }
 
 const std::vector<std::string>& TexteGuide() { return kGuide; }

@@ -11,12 +11,15 @@ class TFGuide : public ui::Form {
  public:
   TFGuide();
 
-  // Shows the part under this heading at the top of the guide; the guide's top when there is
-  // no such part.
+  // Shows the part under this heading at the top of the guide once it is shown; the guide's
+  // top when there is no such part.
   void MontrePartie(const std::string& titre);
 
   ui::Memo MemGuide{*this, "MemGuide"};
   ui::Button BtFermer{*this, "BtFermer"};
+
+ private:
+  std::size_t premiereLigne_ = 0;
 };
 
 // The paragraphs of the guide, a heading in capitals before each part.

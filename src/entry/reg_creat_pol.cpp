@@ -1,5 +1,7 @@
 #include "entry/reg_creat_pol.h"
 
+#include <algorithm>
+
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -132,7 +134,8 @@ void TFRegCreatPol::EdNbSeriesExit() {
     Refuse(TooFewSeriesMessage(rkPolynomial));
   Saisie.Donnees.SeriesCount = nombre;
   Saisie.Donnees.VariableCount = kPolynomialVariableCount;
-  EdDeg.SetText(IntegerText(kPolynomialVariableCount - 2));
+  // The degree the calculation window will offer: two fewer than the series, 9 at most.
+  EdDeg.SetText(IntegerText(std::min(kPolynomialVariableCount - 2, nombre - 2)));
   EdX.SetFocus();
   RecommenceSeries();
   StbCreat.SetSimpleText(" Rentrer X puis Y et \"Enregistrer ou Corriger\",  n fois");

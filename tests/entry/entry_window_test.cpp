@@ -111,7 +111,7 @@ TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
 
     Compte(*w, "essai été", "3");
     EXPECT_EQ(w->EdTitReg.Text(), "ESSAI ÉTÉ");
-    EXPECT_EQ(w->EdDeg.Text(), "9");
+    EXPECT_EQ(w->EdDeg.Text(), "1") << "three series fit a line at most";
     EXPECT_EQ(w->EdN.Text(), "1");
     EXPECT_EQ(w->ActiveControl(), &w->EdX);
     EXPECT_EQ(w->StbCreat.SimpleText(),
