@@ -74,7 +74,7 @@ int Print(const std::string& text) {
   });
 }
 
-int Run(const std::vector<std::string>& words) {
+int Run(const std::vector<std::string>& words, char** argv) {
   if (words.empty()) throw UsageError{"commande manquante"};
   if (words.front() == "--help" || words.front() == "-h") return Print(Usage());
   if (words.front() == "--version") return Print("regressions-batch " REGRESSIONS_VERSION "\n");
@@ -85,7 +85,8 @@ int Run(const std::vector<std::string>& words) {
   const CommandLine line({words.begin() + 1, words.end()}, accepted);
   if (line.Flag("--help") || line.Flag("-h")) return Print(CommandHelp(command->Syntax));
   SetSeparator(line);
-  if (const std::optional<int> code = SuperviseCommand(FilesWrittenBy(command->Syntax.Name, line)))
+  if (const std::optional<int> code =
+          SuperviseCommand(FilesWrittenBy(command->Syntax.Name, line), argv))
     return *code;
   return RunPrinting([&](std::ostream& out) { return command->Run(line, out, std::cerr); });
 }
@@ -106,7 +107,7 @@ int Failed(const std::string& message) {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   try {
-    return Run({argv + 1, argv + argc});
+    return Run({argv + 1, argv + argc}, argv);
   } catch (const UsageError& error) {
     std::cerr << "regressions-batch : " << error.Message << "\n" << Usage();
     return 2;

@@ -92,18 +92,33 @@ void PutBack(const WrittenFiles& files) {
   }
 }
 
-// The child leaves SIGINT and SIGTERM to its parent, and dies with it.
-void BecomeChild(const sigset_t& previous) {
+// Set in the environment of the child, which runs the command itself.
+constexpr const char* kChildMark = "REGRESSIONS_BATCH_ENFANT";
+
+// The child leaves SIGINT and SIGTERM to its parent, dies with it, and starts afresh as the
+// same program, so that it makes the very calls a command run alone makes.
+[[noreturn]] void BecomeChild(const sigset_t& previous, pid_t parent, char** argv) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The parent may have gone before the request to follow it was made.
+  if (getppid() != parent) _exit(128 + SIGKILL);
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGTERM, SIG_IGN);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  qtHandler = qInstallMessageHandler(FatalInFrench);
+  setenv(kChildMark, "1", 1);
+  execv("/proc/self/exe", argv);
+  const std::string text = "Impossible de lancer la commande. " + SystemReason(errno) + ".\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+  _exit(1);
 }
 
 }  // namespace
 
-std::optional<int> SuperviseCommand(const WrittenFiles& files) {
+std::optional<int> SuperviseCommand(const WrittenFiles& files, char** argv) {
+  if (std::getenv(kChildMark) != nullptr) {
+    unsetenv(kChildMark);
+    qtHandler = qInstallMessageHandler(FatalInFrench);
+    return std::nullopt;
+  }
   std::signal(SIGXFSZ, SIG_IGN);
   sigset_t watched, previous;
   sigemptyset(&watched);
@@ -118,12 +133,7 @@ std::optional<int> SuperviseCommand(const WrittenFiles& files) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return std::nullopt;
   }
-  if (child == 0) {
-    BecomeChild(previous);
-    // The parent may have gone before the request to follow it was made.
-    if (getppid() != parent) _exit(128 + SIGKILL);
-    return std::nullopt;
-  }
+  if (child == 0) BecomeChild(previous, parent, argv);
   int status = 0, stop = 0;
   for (;;) {
     int signal = 0;
