@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "data/file_calls.h"
+#include "data/letter_case.h"
 #include "data/series_data.h"
 
 namespace {
@@ -19,12 +20,6 @@ constexpr std::size_t kSuffixLength = 6;  // the XXXXXX of a temporary name
 const std::string kInPlaceMark = "+";
 // A journal names a few files: anything longer is none.
 constexpr off_t kLongestJournal = 64 * 1024;
-
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 const std::vector<std::string>& FamilyExtensions() {
   static const std::vector<std::string> extensions = [] {
@@ -43,7 +38,7 @@ const std::vector<std::string>& FamilyExtensions() {
 bool IsFamilyFile(const std::string& name, const std::string& base) {
   return name.size() > base.size() && name.compare(0, base.size(), base) == 0 &&
          std::find(FamilyExtensions().begin(), FamilyExtensions().end(),
-                   Lowered(name.substr(base.size()))) != FamilyExtensions().end();
+                   LowerAscii(name.substr(base.size()))) != FamilyExtensions().end();
 }
 
 }  // namespace
