@@ -13,6 +13,9 @@ set(examples ${CMAKE_CURRENT_LIST_DIR}/../examples/cars.pyd
 install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DATADIR}/regressions/examples)
 install(FILES ${examples} ${CMAKE_CURRENT_LIST_DIR}/../examples/README.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/regressions/examples)
+# The certified problems that regressions-batch verifie and "Vérifier la précision" run.
+install(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/../certifies/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/regressions/certifies FILES_MATCHING PATTERN "*.txt")
 
 # The Debian documentation: the copyright in the machine-readable format, and the changelog
 # of the package compressed as Debian installs it.

@@ -1,5 +1,6 @@
 #include "batch/commands.h"
 #include "engine/calcul.h"
+#include "stats/verification.h"
 
 namespace {
 
@@ -107,6 +108,12 @@ const std::vector<Command>& Commands() {
              "pour un rapport : les coefficients arrondis sans zéros ajoutés, les axes titrés par "
              "les noms des colonnes"}},
            GraphCommand),
+      Make("verifie",
+           "Calcule les problèmes certifiés livrés avec le programme (régression linéaire du "
+           "NIST StRD) comme tout jeu de données et affiche les chiffres justes de chaque valeur ; "
+           "échoue si une valeur de l'ajustement demandé en garde moins de " +
+               IntegerText(kChiffresExiges) + ".",
+           "[DOSSIER]", {}, VerifieCommand),
   };
   return commands;
 }

@@ -37,6 +37,7 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
 int ExportCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 int GraphCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
+int VerifieCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 // What calc and stats read from their command line: a workspace on the family of the data
 // file, its state with ModeBrut, the degree limit and the F levels set as the window sets

@@ -31,7 +31,8 @@ void Selectionne(const TSeriesData& data, TEtatCalcul& state, const CalculReques
                  TReportLines& block) {
   const SelectionHooks hooks{
       .Kind = data.Kind,
-      .Information = request.Information ? request.Information : [](const std::string&) {}};
+      .Information = request.Information ? request.Information : [](const std::string&) {},
+      .ResiduNul = request.ResiduNul};
   const std::int32_t n = data.VariableCount;
   state.DDL = data.SeriesCount - 1;
   Tell(request, kEtapeSommes);

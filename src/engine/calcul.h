@@ -21,6 +21,8 @@ struct CalculRequest {
   std::function<void(const std::string&)> Information = {};
   // Told at each stage of the calculation: the sums, the selection, the files.
   std::function<void(const std::string&)> Progress = {};
+  // The judge of an exact fit the selection takes (see SelectionHooks::ResiduNul).
+  std::function<bool(const std::vector<std::int32_t>& membres)> ResiduNul = {};
 };
 
 // The first half of a calculation: the sums and the selection (brute or optimised, after

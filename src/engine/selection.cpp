@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <set>
+#include <vector>
 
 #include "data/checked.h"
 #include "data/number_text.h"
@@ -20,20 +21,35 @@ double ResiduArrondi(const TEtatCalcul& state, std::int32_t n) {
   return Store(DBL_EPSILON * (1 + series * moyenne * moyenne / (ecart * ecart)));
 }
 
+// V of design variable i in the current matrix: negative for a member of the equation.
+double V(const TEtatCalcul& state, std::int32_t i, std::int32_t n) {
+  return Store(Divide(static_cast<Extended>(state.Mat[i][n]) * state.Mat[n][i], state.Mat[i][i]));
+}
+
+// The equation fits exactly: its residual share is below arrondi, and an accurate fit of the
+// same variables, when the hooks have one, finds no residual either.
+bool Exacte(const TEtatCalcul& state, std::int32_t n, double arrondi, const SelectionHooks& hooks) {
+  if (state.Mat[n][n] > arrondi) return false;
+  if (!hooks.ResiduNul) return true;
+  std::vector<std::int32_t> membres;
+  for (int i = 1; i <= n - 1; ++i)
+    if (state.Mat[i][i] > kTolerance && V(state, i, n) < 0) membres.push_back(i);
+  return hooks.ResiduNul(membres);
+}
+
 // One pass: the equation of the current matrix. onMember and onNonMember do the
 // procedure's own bookkeeping for each design variable that passes the tolerance.
-// Returns whether the equation fits exactly (its residual is below arrondi).
+// Returns whether the equation fits exactly.
 template <typename Member, typename NonMember>
 bool Passe(TEtatCalcul& state, std::int32_t n, TReportLines& report, double arrondi,
-           Member onMember, NonMember onNonMember) {
+           const SelectionHooks& hooks, Member onMember, NonMember onNonMember) {
   for (int j = 1; j <= n; ++j) state.Coef[j] = state.ErrCoef[j] = 0;
-  const bool exact = state.Mat[n][n] <= arrondi;
+  const bool exact = Exacte(state, n, arrondi, hooks);
   const double ecartY = exact ? 0 : EcartTypeY(state, n);
   state.EcartY = ecartY;
   for (int i = 1; i <= n - 1; ++i) {
     if (state.Mat[i][i] <= kTolerance) continue;
-    const double v =
-        Store(Divide(static_cast<Extended>(state.Mat[i][n]) * state.Mat[n][i], state.Mat[i][i]));
+    const double v = V(state, i, n);
     if (v < 0) {
       state.Coef[i] =
           Store(Divide(static_cast<Extended>(state.Mat[i][n]) * state.RacSCE[n], state.RacSCE[i]));
@@ -114,7 +130,7 @@ void AnalyseBrute(TEtatCalcul& state, std::int32_t n, TReportLines& report,
   for (;;) {
     std::int32_t varSortie = 0;
     const bool exact = Passe(
-        state, n, report, arrondi,
+        state, n, report, arrondi, hooks,
         [&](int i, double v) {
           state.VNiveau = v;
           highest = i;
@@ -149,7 +165,7 @@ void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
     state.VMax = 0;
     std::int32_t varSortie = 0, varEntree = 0;
     const bool exact = Passe(
-        state, n, report, arrondi,
+        state, n, report, arrondi, hooks,
         [&](int i, double v) {
           if (std::fabs(v) < std::fabs(state.VNiveau)) {
             state.VNiveau = v;

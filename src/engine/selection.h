@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/series_data.h"
 #include "engine/etat_calcul.h"
@@ -11,6 +12,10 @@
 struct SelectionHooks {
   RegressionKind Kind = rkPolynomial;
   std::function<void(const std::string&)> Information = [](const std::string&) {};
+  // Asked when the residual share of the sums says the equation fits exactly: whether an
+  // accurate fit of Y on these variables leaves no residual either. The sums decide alone
+  // unless set.
+  std::function<bool(const std::vector<std::int32_t>& membres)> ResiduNul = {};
 };
 
 // Below this diagonal element a design variable is left out of a pass.

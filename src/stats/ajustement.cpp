@@ -76,10 +76,6 @@ Plan Forme(std::vector<std::int32_t> membres, bool sansConstante,
   return plan;
 }
 
-bool Exact(const Ajustement& ajustement, const Donnees& donnees) {
-  return sqrt(ajustement.SommeResiduelle()) <= kArrondiDonnees * donnees.BruteY;
-}
-
 // What the fit is worth as a whole: residual deviation, R², the overall F. Through the origin,
 // R² is the share of Y's uncentred sum of squares the fit explains.
 void TestGlobal(TAjustementStat& stats, const Ajustement& ajustement) {
@@ -203,6 +199,10 @@ Quad ConditionnementDe(const Matrice& z) {
 
 }  // namespace
 
+bool EstExact(const Ajustement& ajustement, const Donnees& donnees) {
+  return sqrt(ajustement.SommeResiduelle()) <= kArrondiDonnees * donnees.BruteY;
+}
+
 Plan PlanDesVariables(const Donnees& donnees, const std::vector<std::int32_t>& membres,
                       bool sansConstante) {
   std::vector<Colonne> colonnes;
@@ -282,7 +282,7 @@ TAjustementStat Statistiques(const Ajustement& ajustement, const Donnees& donnee
                                 (plan.SansConstante ? 0 : 1));
   if (stats.DDL < 1)
     throw RegressionsError("Il faut plus de séries que de variables dans l'équation plus une");
-  stats.Exact = Exact(ajustement, donnees);
+  stats.Exact = EstExact(ajustement, donnees);
   TestGlobal(stats, ajustement);
   Coefficients(stats, ajustement, donnees, state);
   if (!plan.Membres.empty())

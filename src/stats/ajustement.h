@@ -69,6 +69,11 @@ class Ajustement {
   Vecteur residus_;
 };
 
+// Residuals within the rounding of Y's values to texts of 15 digits. (The variables' rounding
+// is no measure: on ill-conditioned columns the terms of the fit cancel by far more than the
+// residual.)
+bool EstExact(const Ajustement& ajustement, const Donnees& donnees);
+
 // The statistics of the fit of Y on a plan; throws when DDL would be below 1.
 TAjustementStat Statistiques(const Ajustement& ajustement, const Donnees& donnees,
                              const TEtatCalcul& state);

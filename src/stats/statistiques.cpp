@@ -144,3 +144,13 @@ TStatistiques StatistiquesDemandees(const TSeriesData& data, const TEtatCalcul& 
   static_cast<TAjustementStat&>(stats) = stats.Demande;
   return stats;
 }
+
+std::function<bool(const std::vector<std::int32_t>& membres)> JugeAjustementExact(
+    const TSeriesData& data) {
+  auto donnees = std::make_shared<std::optional<Donnees>>();
+  return [&data, donnees](const std::vector<std::int32_t>& membres) {
+    if (!*donnees) donnees->emplace(data);
+    const Ajustement ajustement(MeilleurPlan(**donnees, membres, false));
+    return ajustement.Dependantes().empty() && EstExact(ajustement, **donnees);
+  };
+}

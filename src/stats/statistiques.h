@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,12 @@ constexpr std::int32_t kChiffresSuffisants = 6;
 // are collinear in the data.
 TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state,
                                  bool sansConstante = false);
+
+// Whether the fit of Y on membres, solved accurately, leaves residuals within the rounding of
+// Y's texts, as the statistics' exact fit; the summary of the data is made on the first
+// question and kept for the next. data must outlive the judge.
+std::function<bool(const std::vector<std::int32_t>& membres)> JugeAjustementExact(
+    const TSeriesData& data);
 
 // The requested fit alone, when the calculation could not make its report for raison: a brute
 // analysis asks for every variable up to its degree limit, an optimised one for them all.

@@ -111,8 +111,8 @@ std::string DescriptionDemande(const TStatistiques& stats) {
 void Demande(const TStatistiques& stats, std::vector<std::string>& lignes) {
   const TAjustementStat& demande = stats.Demande;
   if (stats.RapportImpossible)
-    lignes.push_back(" Rapport impossible : " + *stats.RapportImpossible +
-                     " Seul l'ajustement demandé est calculé.");
+    lignes.push_back(" Rapport impossible (" + *stats.RapportImpossible +
+                     ") : seul l'ajustement demandé est calculé.");
   lignes.push_back(" Ajustement demandé : " + DescriptionDemande(stats));
   lignes.push_back(
       " Coefficients : valeurs telles qu'écrites, sommes en double-double sur une base");

@@ -2,6 +2,17 @@
 
 #include <utility>
 
+namespace {
+
+// The request with the statistics' accurate judge of an exact fit, unless it has its own.
+CalculRequest AvecJuge(const CalculRequest& request, const TSeriesData& donnees) {
+  CalculRequest avecJuge = request;
+  if (!avecJuge.ResiduNul) avecJuge.ResiduNul = JugeAjustementExact(donnees);
+  return avecJuge;
+}
+
+}  // namespace
+
 TWorkspace::TWorkspace(TFamily family) : family_(std::move(family)) {}
 
 void TWorkspace::Release() {
@@ -61,7 +72,7 @@ TCalcul TWorkspace::Calculate(const CalculRequest& request) {
     block.push_back(rapport_[i]);
   abandonnees_.clear();
   try {
-    Selectionne(donnees_, etat_, request, block);
+    Selectionne(donnees_, etat_, AvecJuge(request, donnees_), block);
     TCalcul calcul;
     calcul.Statistiques = std::async(
         std::launch::async, [this, state = etat_] { return CalculStatistiques(donnees_, state); });
@@ -93,7 +104,7 @@ void TWorkspace::RetientAbandon() {
 
 void TWorkspace::SelectOnly(const CalculRequest& request) {
   TReportLines block;
-  Selectionne(donnees_, etat_, request, block);
+  Selectionne(donnees_, etat_, AvecJuge(request, donnees_), block);
 }
 
 void TWorkspace::CalculateStatistics(bool sansConstante) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
+#include "data/errors.h"
 #include "data/line_file.h"
 #include "support/bytes.h"
 #include "support/saved_data.h"
@@ -76,6 +78,43 @@ TEST_F(WorkspaceTest, AFailedChoiceKeepsNoFamilyAndWritesNothingOfIt) {
   EXPECT_THROW(window.Calculate({}), RegressionsError);
   EXPECT_FALSE(FileExists("autre.pyr"));
   EXPECT_FALSE(FileExists("autre.coef"));
+}
+
+// The lines an abandoned calculation appended stay in the report and are saved with the next
+// calculation's block, before it.
+TEST_F(WorkspaceTest, AnAbandonedCalculationsLinesAreSavedWithTheNext) {
+  // X spreads over 1E-160 and Y over 1E150: the coefficient of X overflows a double.
+  SaveData("deborde", rkMultiple,
+           {{"1e-160", "1e150"}, {"2e-160", "3e150"}, {"3e-160", "2e150"}, {"4e-160", "5e150"}});
+  TWorkspace window({kDefaultBaseName, rkMultiple});
+  window.ChooseDataFile("deborde.mud");
+  const std::size_t display = window.Rapport().size();
+  window.Etat().ModeBrut = false;
+  EXPECT_THROW(window.Calculate({}), OverflowError);
+  window.RetientAbandon();
+  const std::size_t abandoned = window.Rapport().size() - display;
+  ASSERT_GT(abandoned, 0u);
+  EXPECT_FALSE(FileExists("deborde.mur"));
+  // As the file will read them: an item's line breaks make lines.
+  std::vector<std::string> lines;
+  for (std::string_view item : window.Rapport())
+    ForEachLineOfItem(item, [&](std::string_view line) { lines.emplace_back(line); });
+
+  // A brute analysis stopped before X enters does not overflow.
+  window.Etat().ModeBrut = true;
+  window.Etat().DegreLimite = true;
+  window.Etat().DegreMax = 0;
+  CalculateAndRetain(window);
+  const TextList results = ReadLines("deborde.mur");
+  EXPECT_EQ(window.Rapport(), results);
+  ASSERT_GT(results.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(results[i], lines[i]) << i;
+
+  // Saved once: the next block follows without them.
+  CalculateAndRetain(window);
+  const TextList again = ReadLines("deborde.mur");
+  EXPECT_EQ(window.Rapport(), again);
+  EXPECT_EQ(std::count(again.begin(), again.end(), " NIVEAUX F - Introduction : 2"), 1);
 }
 
 TEST_F(WorkspaceTest, TheWindowAndTheBatchWriteTheSameFiles) {
