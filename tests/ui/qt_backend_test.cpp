@@ -733,6 +733,37 @@ TEST_F(QtBackendTest, WindowsStandWhereDesignedOrCentredAboveTheWindowTheyWereOp
   EXPECT_TRUE(screen.contains(WindowOf(far)->frameGeometry()));
 }
 
+TEST_F(QtBackendTest, AWindowAskedToStandBesideItsOwnerDoesSoWhereTheScreenHasRoom) {
+  Journal journal;
+  ui::test::SampleWindow owner("A", journal);
+  ui::test::SampleWindow beside("B", journal);
+  owner.SetClientSize(250, 100);
+  beside.SetClientSize(300, 100);
+  beside.SetPosition(0, 0);
+  beside.SetBesideOwner(true);
+  const auto placed = [&](int ownerLeft) {
+    owner.SetPosition(ownerLeft, 40);
+    ShowActive(owner);
+    QRect frame;
+    WhenModal([&](QWidget* window) {
+      frame = window->frameGeometry();
+      window->close();
+    });
+    beside.ShowModal();
+    owner.Hide();
+    return frame;
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_EQ(screen.width(), 800);
+
+  const QRect right = placed(10);
+  EXPECT_EQ(right.topLeft(), WindowOf(owner)->frameGeometry().topRight() + QPoint(1, 0));
+  const QRect left = placed(540);
+  EXPECT_EQ(left.topRight(), WindowOf(owner)->frameGeometry().topLeft() - QPoint(1, 0));
+  const QRect neither = placed(260);
+  EXPECT_EQ(neither.topLeft(), screen.topLeft()) << "where designed, with no room either side";
+}
+
 TEST_F(QtBackendTest, APaintBoxTextHidesWhatLiesUnderItAndABoxShownAgainIsPaintedAgain) {
   Designed form;
   ui::PaintBox box(form, "PBGraph");
