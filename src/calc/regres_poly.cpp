@@ -96,6 +96,7 @@ void TFCalculPoly::ActiveSelonOrigine() {
 void TFCalculPoly::BtChargeDonClick() {
   FlbListDon.Show();
   FlbListDon.Refresh();
+  FlbListDon.SetFocus();
 }
 
 void TFCalculPoly::BtGrapheClick() {

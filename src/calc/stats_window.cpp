@@ -36,8 +36,8 @@ namespace {
 
 constexpr int kValeursMax = 10;
 // A label and its edit take this much of the prediction's row: ten of them leave room for
-// PRÉVOIR.
-constexpr int kLargeurLibelleX = 26, kLargeurEditX = 34, kPasX = 62;
+// PRÉVOIR, and an edit shows a value of ten characters whole.
+constexpr int kLargeurLibelleX = 26, kLargeurEditX = 60, kPasX = 90;
 
 std::string NomValeur(const TStatistiques& statistiques, int j) {
   return statistiques.Kind == rkPolynomial ? "X" : "X" + IntegerText(j + 1);
@@ -47,15 +47,15 @@ std::string NomValeur(const TStatistiques& statistiques, int j) {
 
 TFStatistiques::TFStatistiques() {
   SetCaption("Statistiques de l'ajustement");
-  SetClientSize(716, 671);
+  SetClientSize(1000, 671);
   SetFont(ui::Font::Points("Tahoma", 8));
   // The memo holds the widest line of the table, that of the printed listing (87 characters
   // of Courier New at 9 points), beside its vertical scroll bar.
   ui::LayOut({
-      {MemStats, "", {8, 8, 700, 570}},
+      {MemStats, "", {8, 8, 984, 570}},
       {BtPrevoir,
        "PRÉVOIR",
-       {633, 587, 75, 25},
+       {917, 587, 75, 25},
        "Y prévu de l'ajustement demandé et ses intervalles"},
       {BtImprim, "IMPRIMER", {8, 619, 75, 25}},
       {BtCopier, "COPIER", {91, 619, 75, 25}},
@@ -88,7 +88,7 @@ TFStatistiques::TFStatistiques() {
   BtCopier.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtCopier.SetHint("Copier le tableau, colonnes séparées par des tabulations");
   BtCopier.OnClick = [this] { BtCopierClick(); };
-  StbStats.SetBounds(0, 652, 716, 19);
+  StbStats.SetBounds(0, 652, 1000, 19);
   StbStats.SetAnchors({.left = true, .top = false, .right = true, .bottom = true});
   SetShortcut(ui::Ctrl('C'), [this] { BtCopierClick(); });
   SetShortcut(ui::kEscapeKey, [this] { Close(); });

@@ -16,6 +16,7 @@ constexpr int kHauteurClient = 375;
 TFAffGraph::TFAffGraph(TFCalculPoly& calculPoly) : FCalculPoly(calculPoly) {
   SetCaption("Affichage du Graphique");
   SetPosition(566, 450);
+  SetBesideOwner(true);
   SetClientSize(kLargeurClient, kHauteurClient);
   using namespace disposition;
   const ui::Font titres{"MS Sans Serif", kHauteurEtiquettes};

@@ -55,6 +55,10 @@ class Form : public Container {
   // Where the frame is placed on the screen; unset, the backend chooses.
   void SetPosition(int left, int top);
   bool HasPosition() const { return hasPosition_; }
+  // Shown beside the window it is opened from, where the screen has room, rather than where
+  // designed; the frame stays within the screen either way.
+  void SetBesideOwner(bool beside) { besideOwner_ = beside; }
+  bool BesideOwner() const { return besideOwner_; }
   int Left() const { return left_; }
   int Top() const { return top_; }
 
@@ -102,6 +106,8 @@ class Form : public Container {
   std::function<bool()> OnCloseQuery;
   std::function<void()> OnDestroy;  // see MakeForm
   std::function<void()> OnResize;   // when first shown and whenever its client size changes
+  // A file dropped on the form, by its path; a form without it takes no drop.
+  std::function<void(const std::string& path)> OnFileDrop;
 
   // The native side, created by the backend when the form is first shown; null before, or
   // with a backend that has none.
@@ -119,6 +125,7 @@ class Form : public Container {
   int left_ = 0;
   int top_ = 0;
   bool hasPosition_ = false;
+  bool besideOwner_ = false;
   ui::Font font_;
   MainMenu* menu_ = nullptr;
   bool visible_ = false;

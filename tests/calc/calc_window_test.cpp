@@ -62,6 +62,7 @@ class CalcWindowTest : public WindowTest {
     backend.Then([&window, this] { user.Click(window.BtChargeDon); });
     backend.Then([&window, file, this] {
       EXPECT_TRUE(window.FlbListDon.Showing());
+      EXPECT_EQ(window.ActiveControl(), &window.FlbListDon) << "the list to choose in";
       user.ClickItem(window.FlbListDon, file);
     });
   }

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 #include <chrono>
 #include <functional>
@@ -505,6 +507,41 @@ TEST_F(QtBackendTest, ACheckBoxADropDownListAndATableShowTheModelAndReportTheUse
             (Journal{"exit EdTitre", "checked", "cleared", "chose 1 y", "chose 2 x"}));
 }
 
+// The import window pastes, takes dropped files and shows values whole.
+TEST_F(QtBackendTest, ATableShowsItsValuesWholeAndTheFormTakesDropsAndTheClipboard) {
+  Designed form;
+  std::vector<std::string> dropped;
+  form.OnFileDrop = [&](const std::string& path) { dropped.push_back(path); };
+  ui::Table table(form, "TbApercu");
+  table.SetBounds(376, 180, 140, 70);
+  table.SetCells({"y"}, {{"-0.702374035958201"}});
+  ShowActive(form);
+
+  auto* cells = static_cast<QTableWidget*>(WidgetOf(table));
+  EXPECT_GE(cells->columnWidth(0), cells->fontMetrics().horizontalAdvance("-0.702374035958201"));
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile("/tmp/table été.csv")});
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(cells->parentWidget(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QApplication::sendEvent(cells->parentWidget(), &drop);
+  EXPECT_EQ(dropped, std::vector<std::string>{"/tmp/table été.csv"});
+  EXPECT_TRUE(drop.isAccepted());
+
+  QGuiApplication::clipboard()->setText("x\ty\n1\t2\n");
+  EXPECT_EQ(ui::ClipboardText(), "x\ty\n1\t2\n");
+  // An edit keeps Ctrl+V for itself, before the window's shortcut.
+  bool shortcut = false;
+  form.SetShortcut(ui::Ctrl('V'), [&] { shortcut = true; });
+  auto* edit = static_cast<QLineEdit*>(WidgetOf(form.EdTitre));
+  form.EdTitre.SetFocus();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_FALSE(shortcut);
+  EXPECT_TRUE(edit->text().startsWith("x")) << edit->text().toStdString();
+}
+
 TEST_F(QtBackendTest, TheOpenFileDialogGivesTheFileChosenOrNothing) {
   Designed form;
   ShowActive(form);
@@ -731,6 +768,37 @@ TEST_F(QtBackendTest, WindowsStandWhereDesignedOrCentredAboveTheWindowTheyWereOp
   EXPECT_EQ(transientParent, WindowOf(owner)->windowHandle());
   EXPECT_LE((centre - WindowOf(owner)->frameGeometry().center()).manhattanLength(), 2);
   EXPECT_TRUE(screen.contains(WindowOf(far)->frameGeometry()));
+}
+
+TEST_F(QtBackendTest, AWindowAskedToStandBesideItsOwnerDoesSoWhereTheScreenHasRoom) {
+  Journal journal;
+  ui::test::SampleWindow owner("A", journal);
+  ui::test::SampleWindow beside("B", journal);
+  owner.SetClientSize(250, 100);
+  beside.SetClientSize(300, 100);
+  beside.SetPosition(0, 0);
+  beside.SetBesideOwner(true);
+  const auto placed = [&](int ownerLeft) {
+    owner.SetPosition(ownerLeft, 40);
+    ShowActive(owner);
+    QRect frame;
+    WhenModal([&](QWidget* window) {
+      frame = window->frameGeometry();
+      window->close();
+    });
+    beside.ShowModal();
+    owner.Hide();
+    return frame;
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_EQ(screen.width(), 800);
+
+  const QRect right = placed(10);
+  EXPECT_EQ(right.topLeft(), WindowOf(owner)->frameGeometry().topRight() + QPoint(1, 0));
+  const QRect left = placed(540);
+  EXPECT_EQ(left.topRight(), WindowOf(owner)->frameGeometry().topLeft() - QPoint(1, 0));
+  const QRect neither = placed(260);
+  EXPECT_EQ(neither.topLeft(), screen.topLeft()) << "where designed, with no room either side";
 }
 
 TEST_F(QtBackendTest, APaintBoxTextHidesWhatLiesUnderItAndABoxShownAgainIsPaintedAgain) {

@@ -1,14 +1,18 @@
 #include "ui/qt/form_peer.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "ui/application.h"
 #include "ui/qt/control_adapters.h"
@@ -92,6 +96,36 @@ int FormWindow::BarHeight() const { return bar_ != nullptr ? bar_->sizeHint().he
 
 void FormWindow::SetClientSize(int width, int height) { resize(width, height + BarHeight()); }
 
+namespace {
+
+// How long after it is shown a window manager may still place or size the frame.
+constexpr qint64 kPlacingMs = 1500;
+
+// The top left corner that keeps a frame of this size within the area, as near to wanted as
+// can be.
+QPoint Inside(const QRect& area, QPoint wanted, const QSize& frame) {
+  wanted.setX(std::max(area.left(), std::min(wanted.x(), area.right() + 1 - frame.width())));
+  wanted.setY(std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - frame.height())));
+  return wanted;
+}
+
+}  // namespace
+
+void FormWindow::KeepInsideScreen() {
+  placing_.start();
+  MoveInside();
+}
+
+void FormWindow::MoveInside() {
+  if (!placing_.isValid() || placing_.elapsed() > kPlacingMs || !isVisible()) return;
+  const QRect frame = frameGeometry();
+  const QRect available = screen()->availableGeometry();
+  const QPoint inside = Inside(available, frame.topLeft(), frame.size());
+  if (inside != frame.topLeft()) move(inside);
+}
+
+void FormWindow::moveEvent(QMoveEvent*) { MoveInside(); }
+
 void FormWindow::closeEvent(QCloseEvent* event) {
   // The application decides whether and when the form closes.
   event->ignore();
@@ -103,6 +137,7 @@ void FormWindow::resizeEvent(QResizeEvent*) {
   if (bar_ != nullptr) bar_->setGeometry(0, 0, width(), barHeight);
   client_->setGeometry(0, barHeight, width(), height() - barHeight);
   resized_(client_->width(), client_->height());
+  MoveInside();
 }
 
 QtFormPeer::QtFormPeer(ui::Form& form)
@@ -115,6 +150,7 @@ QtFormPeer::QtFormPeer(ui::Form& form)
   if (form.Menu() != nullptr) BuildMenu(*form.Menu());
   Build(form, window_->Client());
   window_->Client()->installEventFilter(this);
+  window_->Client()->setAcceptDrops(true);
   window_->SetClientSize(form.ClientWidth(), form.ClientHeight());
 }
 
@@ -241,26 +277,38 @@ void QtFormPeer::Show(bool modal, ui::Form* owner) {
   window_->show();
   window_->raise();
   window_->activateWindow();
+  window_->KeepInsideScreen();
 }
 
-// At its designed position from the screen's top left corner, else centred over its owner
-// (or the screen), and kept on the screen.
+// Beside its owner where the screen has room and the form asks for it; else at its designed
+// position from the screen's top left corner, else centred over its owner (or the screen); and
+// kept on the screen.
 void QtFormPeer::PlaceWindow(const QWidget* owner) {
   const QScreen* screen = owner != nullptr ? owner->screen() : window_->screen();
   const QRect available = screen->availableGeometry();
   const QSize frame = window_->size() + FrameMargins(owner);
   QPoint position;
-  if (form_.HasPosition()) {
+  if (const std::optional<QPoint> beside = BesideOwner(owner, available, frame)) {
+    position = *beside;
+  } else if (form_.HasPosition()) {
     position = available.topLeft() + QPoint(form_.Left(), form_.Top());
   } else {
     const QRect around = owner != nullptr ? owner->frameGeometry() : available;
     position = around.center() - QPoint(frame.width() / 2, frame.height() / 2);
   }
-  position.setX(
-      std::max(available.left(), std::min(position.x(), available.right() + 1 - frame.width())));
-  position.setY(
-      std::max(available.top(), std::min(position.y(), available.bottom() + 1 - frame.height())));
-  window_->move(position);
+  window_->move(Inside(available, position, frame));
+}
+
+// On the owner's right, else on its left, its top at the owner's; none where neither fits.
+std::optional<QPoint> QtFormPeer::BesideOwner(const QWidget* owner, const QRect& available,
+                                              const QSize& frame) const {
+  if (owner == nullptr || !form_.BesideOwner()) return std::nullopt;
+  const QRect around = owner->frameGeometry();
+  if (around.right() + frame.width() <= available.right())
+    return QPoint(around.right() + 1, around.top());
+  if (around.left() - frame.width() >= available.left())
+    return QPoint(around.left() - frame.width(), around.top());
+  return std::nullopt;
 }
 
 // What the window manager adds around the window: known once it has been shown, else taken
@@ -284,6 +332,7 @@ void QtFormPeer::FormChanged(ui::FormProperty property) {
       break;
     case ui::FormProperty::ClientSize:
       window_->SetClientSize(form_.ClientWidth(), form_.ClientHeight());
+      if (window_->isVisible()) window_->KeepInsideScreen();
       break;
     case ui::FormProperty::Position:
       if (window_->isVisible()) PlaceWindow(nullptr);
@@ -327,9 +376,21 @@ void QtFormPeer::FocusChanged(ui::WinControl* control) {
   }
 }
 
+bool QtFormPeer::FileDragged(QDropEvent& event) {
+  const QList<QUrl> urls = event.mimeData()->urls();
+  if (!form_.OnFileDrop || urls.isEmpty() || !urls.front().isLocalFile()) return false;
+  event.acceptProposedAction();
+  if (event.type() == QEvent::Drop)
+    App().Input().UserDropFile(form_, urls.front().toLocalFile().toStdString());
+  return true;
+}
+
 bool QtFormPeer::eventFilter(QObject* watched, QEvent* event) {
   if (dying_) return false;
   if (watched == window_->Client()) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop)
+      return FileDragged(*static_cast<QDropEvent*>(event));
     if (event->type() != QEvent::KeyPress) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     return TabPressed(key) || MenuKeyPressed(key) || ShortcutPressed(key);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "ui/backend.h"
@@ -11,6 +13,7 @@
 #include "ui/menu.h"
 
 class QAction;
+class QDropEvent;
 class QKeyEvent;
 class QMenuBar;
 
@@ -28,13 +31,20 @@ class FormWindow : public QWidget {
   QMenuBar* Bar() const { return bar_; }
   void SetBar(QMenuBar* bar);
   void SetClientSize(int width, int height);
+  // For a while after it is shown, where the window manager puts the frame is brought back
+  // within the screen's available area.
+  void KeepInsideScreen();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   int BarHeight() const;
+  void MoveInside();
+
+  QElapsedTimer placing_;
 
   std::function<void()> closeBox_;
   std::function<void(int, int)> resized_;
@@ -83,9 +93,13 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   void ApplyAll(const ui::Control& control);
   void Apply(const ui::Control& control, ui::Property property);
   void PlaceWindow(const QWidget* owner);
+  std::optional<QPoint> BesideOwner(const QWidget* owner, const QRect& available,
+                                    const QSize& frame) const;
   QSize FrameMargins(const QWidget* owner) const;
   void ApplyFonts();
   void FocusLeft(QObject* watched, Qt::FocusReason reason);
+  // A file dragged over the client area or dropped on it, for a form that takes drops.
+  bool FileDragged(QDropEvent& event);
   bool TabPressed(const QKeyEvent& event);
   // F10 or the menu key opens the first menu of the bar.
   bool MenuKeyPressed(const QKeyEvent& event);

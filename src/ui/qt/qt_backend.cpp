@@ -7,13 +7,16 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <clocale>
 
 #include "ui/qt/canvas_picture.h"
@@ -66,12 +69,21 @@ ui::BoxAnswer ShowInputBox(QWidget* parent, const ui::Box& box) {
   return {accepted, ToStdString(field->text())};
 }
 
-// Qt's own file dialog, the same under every desktop, offering the kinds of file of filters.
+// Qt's own file dialog, the same under every desktop, offering the kinds of file of filters,
+// in the view of details, whose size, kind and date columns are as wide as what they hold.
 void SetUpFileDialog(QFileDialog& box, const std::vector<std::string>& filters) {
   box.setOption(QFileDialog::DontUseNativeDialog);
   QStringList names;
   for (const std::string& filter : filters) names << ToQString(filter);
   box.setNameFilters(names);
+  box.setViewMode(QFileDialog::Detail);
+  if (auto* view = box.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    box.resize(std::max(box.width(), 2 * header->length()), box.height());
+  }
 }
 
 }  // namespace
@@ -120,6 +132,10 @@ void QtBackend::ShowPrintPreview(ui::Form* owner, const ui::PageDocument& docume
 
 void QtBackend::SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+std::string QtBackend::ClipboardText() {
+  return QGuiApplication::clipboard()->text().toStdString();
 }
 
 void QtBackend::RunWork(const std::function<void()>& work,
