@@ -269,9 +269,7 @@ void TFCalculPoly::OublieStatistiques() {
 void TFCalculPoly::BtStatsClick() {
   if (!Statistiques()) return;
   const auto fenetre = ui::MakeForm<TFStatistiques>();
-  fenetre->Montre(EdTitre.Text(), *Statistiques(), [this](bool sansConstante) {
-    return RefaitDemande(Donnees(), *Statistiques(), sansConstante);
-  });
+  fenetre->Montre(EdTitre.Text(), *Statistiques(), &Donnees(), BaseName());
 }
 
 void TFCalculPoly::BtImprimClick() {
