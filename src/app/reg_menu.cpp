@@ -50,6 +50,7 @@ TFRegMenu::TFRegMenu() {
   CreationSeriesMUL.OnClick = [this] { CreationSeriesMULClick(); };
   ImportationPOL.OnClick = [this] { ImportationPOLClick(); };
   ImportationMUL.OnClick = [this] { ImportationMULClick(); };
+  OnFileDrop = [this](const std::string& path) { FichierDepose(path); };
   ExecCalculMul.OnClick = [this] { ExecCalculMulClick(); };
   Quitter.OnClick = [this] { QuitterClick(); };
   AffichageResulPOL.OnClick = [this] { AffichageResulPOLClick(); };
@@ -130,15 +131,24 @@ void TFRegMenu::CreationSeriesMULClick() {
   ShowAndFree(FRegCreatMul);
 }
 
-void TFRegMenu::ImportationPOLClick() {
-  FRegImport = ui::MakeForm<TFRegImport>(*FCalculPoly, rkPolynomial);
+void TFRegMenu::ImportationPOLClick() { Importe(rkPolynomial); }
+
+void TFRegMenu::ImportationMULClick() { Importe(rkMultiple); }
+
+void TFRegMenu::Importe(RegressionKind kind, std::string fichier) {
+  if (kind == rkMultiple) RegressionMULTIPLEClick();
+  TFCalculPoly& calcul =
+      kind == rkMultiple ? static_cast<TFCalculPoly&>(*FCalculMultiple) : *FCalculPoly;
+  FRegImport = ui::MakeForm<TFRegImport>(calcul, kind);
+  FRegImport->OuvreAuDepart(std::move(fichier));
   ShowAndFree(FRegImport);
 }
 
-void TFRegMenu::ImportationMULClick() {
-  RegressionMULTIPLEClick();
-  FRegImport = ui::MakeForm<TFRegImport>(*FCalculMultiple, rkMultiple);
-  ShowAndFree(FRegImport);
+void TFRegMenu::FichierDepose(const std::string& path) {
+  const bool multiple = ui::Confirm("Importer \"" + path +
+                                    "\" pour une REGRESSION MULTIPLE ?\r\n(Non : pour une "
+                                    "REGRESSION POLYNOMIALE)");
+  Importe(multiple ? rkMultiple : rkPolynomial, path);
 }
 
 void TFRegMenu::ExecCalculMulClick() {

@@ -79,6 +79,11 @@ class TFRegMenu : public ui::Form {
   // An import window for the kind of the menu, freed when it closes.
   void ImportationPOLClick();
   void ImportationMULClick();
+  // The import window of the kind, opening the file when one is given.
+  void Importe(RegressionKind kind, std::string fichier = {});
+  // A file dropped on the main window opens the import window on it, for the kind the user
+  // says.
+  void FichierDepose(const std::string& path);
   void ExecCalculMulClick();
   void QuitterClick();
   // The guide, over whatever window is open (F1 anywhere); and the version and licence.

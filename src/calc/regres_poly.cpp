@@ -269,7 +269,7 @@ void TFCalculPoly::OublieStatistiques() {
 void TFCalculPoly::BtStatsClick() {
   if (!Statistiques()) return;
   const auto fenetre = ui::MakeForm<TFStatistiques>();
-  fenetre->Montre(EdTitre.Text(), *Statistiques());
+  fenetre->Montre(EdTitre.Text(), *Statistiques(), &Donnees(), BaseName());
 }
 
 void TFCalculPoly::BtImprimClick() {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/errors.h"
+#include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/regular_file.h"
 #include "data/text_list.h"
@@ -50,7 +51,7 @@ std::string ReadImportInput(const std::string& source) {
           IntegerText(static_cast<long long>(
               1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lineStart),
                              '\n'))) +
-          " : ligne trop longue (32 Mio au plus)");
+          " : " + kLongLine);
     if (count == 0) return text;
   }
 }

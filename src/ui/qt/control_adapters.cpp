@@ -146,6 +146,11 @@ class EditAdapter : public ControlAdapter {
     // Without the focus an edit shows the start of its text.
     if (!line.hasFocus()) line.setCursorPosition(0);
   }
+  // Pasting, copying and cutting stay with the edit, before any shortcut of the window.
+  bool KeepsKey(const QWidget&, const QKeyEvent& event) const override {
+    return event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Copy) ||
+           event.matches(QKeySequence::Cut);
+  }
 };
 
 // A list that shows its focus also when it has no item, on its first row, as the style shows
@@ -263,7 +268,7 @@ class ComboBoxAdapter : public ControlAdapter {
   bool TakesAllKeys() const override { return true; }
 };
 
-// Read only: the user scrolls it and reads it.
+// Read only: the user scrolls it and reads it; its columns are sized to their cells.
 class TableAdapter : public ControlAdapter {
  public:
   QWidget* Create(QtFormPeer&, ui::Control&, QWidget* parent) const override {
@@ -291,6 +296,9 @@ class TableAdapter : public ControlAdapter {
       for (std::size_t c = 0; c < cells.Rows()[r].size(); ++c)
         table.setItem(static_cast<int>(r), static_cast<int>(c),
                       new QTableWidgetItem(ToQString(cells.Rows()[r][c])));
+    // Every value shown whole: the columns as wide as their widest cell, the table scrolling
+    // sideways when they do not fit.
+    table.resizeColumnsToContents();
   }
 };
 

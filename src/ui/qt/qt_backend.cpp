@@ -139,6 +139,10 @@ void QtBackend::SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
+std::string QtBackend::ClipboardText() {
+  return QGuiApplication::clipboard()->text().toStdString();
+}
+
 void QtBackend::RunWork(const std::function<void()>& work,
                         const std::function<void()>& showProgress) {
   RunWorkAway(work, showProgress);
