@@ -80,7 +80,7 @@ void TFRegMenu::SetKeys() {
   RegressionMULTIPLE.SetMnemonic('M');
   // The same letter for the same command in both kinds' menus.
   for (ui::MenuItem* execution : {&ExecutionCalculPOL, &ExecCalculMul}) execution->SetMnemonic('X');
-  for (ui::MenuItem* ajout : {&AjoutlignePOL, &AjoutLigneMUL}) ajout->SetMnemonic('J');
+  for (ui::MenuItem* ajout : {&AjoutlignePOL, &AjoutLigneMUL}) ajout->SetMnemonic('O');
   for (ui::MenuItem* affichage : {&AffichageResulPOL, &AffichResultMUL})
     affichage->SetMnemonic('A');
   ModifTitre.SetMnemonic('T');

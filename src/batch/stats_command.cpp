@@ -229,8 +229,7 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   if (asJson || residuals) diagnostics = CalculDiagnostics(data, stats);
   std::optional<TComparaison> comparison;
   if (line.Flag("--compare"))
-    comparison =
-        CalculComparaison(data, DegreComparaison(workspace.Etat()), stats.Demande.SansConstante);
+    comparison = CalculComparaison(data, DegreComparaison(stats), stats.Demande.SansConstante);
   if (residuals) {
     WriteLines(*residuals, LignesResidus(*diagnostics));
     MarkFilesWritten();

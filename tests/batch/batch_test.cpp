@@ -632,7 +632,7 @@ TEST_F(BatchTest, AGraphOfTooFewCoefficientsIsRefused) {
 
 // Starts a calculation of m.mud with its stderr in err.txt, signals it after delay and
 // returns how it ended.
-int SignalledCalculation(std::chrono::microseconds delay, int signal) {
+int SignalledCalculation(std::chrono::microseconds delay, int signal, bool toWorker = false) {
   const pid_t child = fork();
   if (child == 0) {
     const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -643,7 +643,14 @@ int SignalledCalculation(std::chrono::microseconds delay, int signal) {
     _exit(127);
   }
   usleep(static_cast<useconds_t>(delay.count()));
-  kill(child, signal);
+  pid_t target = child;
+  // The process that does the work, started by the one that waits for it.
+  for (int tries = 0; toWorker && target == child && tries < 1000; ++tries, usleep(1000)) {
+    const std::string path =
+        "/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children";
+    std::istringstream(FileBytes(path)) >> target;
+  }
+  kill(target, signal);
   int status = 0;
   waitpid(child, &status, 0);
   return status;
@@ -686,6 +693,15 @@ TEST_F(BatchTest, AnInterruptedCalculationLeavesTheFamilyOldOrNewAndSaysSo) {
     }
   }
   EXPECT_GT(interrupted, 0);
+
+  // The work ended by a fault of its own is told in French, and undone or done the same way.
+  for (const auto& [name, bytes] : old) WriteBytes(name, bytes);
+  const int status = SignalledCalculation(std::chrono::microseconds(0), SIGABRT, true);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT);
+  EXPECT_EQ(FileBytes("err.txt"), "Erreur fatale : arrêt anormal du programme.\n");
+  const auto now = FolderBytes(kOwnFiles);
+  EXPECT_TRUE(now == old || now == done);
+  for (const std::string& name : Files()) EXPECT_NE(name.front(), '.') << name;
 }
 
 // Beyond the size limit of files, a write fails with its error instead of a signal.
