@@ -135,12 +135,15 @@ void TFCalculPoly::ChargeDonnees() {
 void TFCalculPoly::AfficheRapport() { MemDon.ShowList(Rapport()); }
 
 void TFCalculPoly::BtModDegClick() {
-  if (LimiteDegre(Etat(), EdDegre.Text())) {
+  if (LimiteDegre(Etat(), EdDegre.Text()))
     BtCalBrut.SetFocus();
-  } else {
-    EdDegre.SetFocus();
-    ui::ShowMessage(kMessageDegreTropGrand);
-  }
+  else
+    RefuseDegre();
+}
+
+void TFCalculPoly::RefuseDegre() {
+  EdDegre.SetFocus();
+  ui::ShowMessage(kMessageDegreTropGrand);
 }
 
 void TFCalculPoly::BtCalBrutClick() {
@@ -169,8 +172,7 @@ bool TFCalculPoly::PrendDegre() {
     return true;
   }
   if (LimiteDegre(etat, EdDegre.Text())) return true;
-  EdDegre.SetFocus();
-  ui::ShowMessage(kMessageDegreTropGrand);
+  RefuseDegre();
   return false;
 }
 
@@ -269,7 +271,7 @@ void TFCalculPoly::OublieStatistiques() {
 void TFCalculPoly::BtStatsClick() {
   if (!Statistiques()) return;
   const auto fenetre = ui::MakeForm<TFStatistiques>();
-  fenetre->Montre(EdTitre.Text(), *Statistiques());
+  fenetre->Montre(EdTitre.Text(), *Statistiques(), &Donnees(), BaseName());
 }
 
 void TFCalculPoly::BtImprimClick() {
