@@ -154,6 +154,20 @@ TEST_F(QtBackendTest, ControlsStandAtTheirDesignedPixelsWithTheirCaptionsAndFont
   EXPECT_EQ(WidgetOf(form.StBFDon)->geometry(), QRect(0, 578, 524, 19));
 }
 
+TEST_F(QtBackendTest, AButtonTooNarrowForItsCaptionIsWidenedWithinItsWindow) {
+  Designed form;
+  form.BtImprim.Show();
+  form.BtImprim.SetCaption("Modifier Degré");
+  form.BtImprim.SetBounds(420, 100, 60, 25);
+  ShowActive(form);
+  const auto* button = WidgetOf(form.BtImprim);
+  EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance("Modifier Degré") + 8);
+  EXPECT_LE(button->geometry().right(), 523);
+  EXPECT_EQ(WidgetOf(form.BtCalBrut)->width(), 105) << "one that fits keeps its designed width";
+  form.BtImprim.SetCaption("OK");
+  EXPECT_EQ(button->width(), 60);
+}
+
 TEST_F(QtBackendTest, TypingAndSettingTextsKeepModelAndWidgetsInStep) {
   Designed form;
   ShowActive(form);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
 #include <QTableWidget>
+#include <algorithm>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -102,6 +103,20 @@ class ButtonAdapter : public ControlAdapter {
       static_cast<QPushButton&>(widget).setText(
           Caption(static_cast<const ui::Button&>(control).Caption()));
   }
+  // A caption wider than the designed button widens it, as far as its parent's right edge.
+  QRect Geometry(const ui::Control& control, const QWidget& widget) const override {
+    QRect place = ControlAdapter::Geometry(control, widget);
+    const QString text = static_cast<const QPushButton&>(widget).text().replace("&&", "&");
+    const int needed = widget.fontMetrics().horizontalAdvance(text) + kButtonPadding;
+    if (needed > place.width())
+      place.setWidth(
+          std::max(place.width(), std::min(needed, control.Parent().ClientWidth() - place.left())));
+    return place;
+  }
+
+ private:
+  // What a push button needs around its caption: the style's margins and frame.
+  static constexpr int kButtonPadding = 12;
 };
 
 class EditAdapter : public ControlAdapter {
