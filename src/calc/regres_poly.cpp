@@ -135,12 +135,15 @@ void TFCalculPoly::ChargeDonnees() {
 void TFCalculPoly::AfficheRapport() { MemDon.ShowList(Rapport()); }
 
 void TFCalculPoly::BtModDegClick() {
-  if (LimiteDegre(Etat(), EdDegre.Text())) {
+  if (LimiteDegre(Etat(), EdDegre.Text()))
     BtCalBrut.SetFocus();
-  } else {
-    EdDegre.SetFocus();
-    ui::ShowMessage(kMessageDegreTropGrand);
-  }
+  else
+    RefuseDegre();
+}
+
+void TFCalculPoly::RefuseDegre() {
+  EdDegre.SetFocus();
+  ui::ShowMessage(kMessageDegreTropGrand);
 }
 
 void TFCalculPoly::BtCalBrutClick() {
@@ -169,8 +172,7 @@ bool TFCalculPoly::PrendDegre() {
     return true;
   }
   if (LimiteDegre(etat, EdDegre.Text())) return true;
-  EdDegre.SetFocus();
-  ui::ShowMessage(kMessageDegreTropGrand);
+  RefuseDegre();
   return false;
 }
 

@@ -114,6 +114,8 @@ class TFCalculPoly : public ui::Form {
   // set, none for the degree without limit, else the one typed, as Modifier Degré takes it.
   // False, with Modifier Degré's message, when it is refused.
   bool PrendDegre();
+  // Modifier Degré's refusal of a degree of 10 or more.
+  void RefuseDegre();
   // The buttons that belong to a report start hidden with each data set.
   void CacheBoutonsRapport();
   // The statistics of the calculation just ended, and the warning they may call for; the
