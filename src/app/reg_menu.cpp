@@ -1,6 +1,8 @@
 #include "app/reg_menu.h"
 
 #include "app/exemples.h"
+#include "calc/comparison_window.h"
+#include "calc/diagnostic_window.h"
 #include "calc/stats_window.h"
 
 namespace {
@@ -28,6 +30,8 @@ std::string PartieDuGuide(const ui::Form* fenetre) {
   if (dynamic_cast<const TFGraphPoly*>(fenetre) || dynamic_cast<const TFAffGraph*>(fenetre))
     return "LE GRAPHE";
   if (dynamic_cast<const TFStatistiques*>(fenetre)) return "LES STATISTIQUES";
+  if (dynamic_cast<const TFDiagnostic*>(fenetre)) return "LE DIAGNOSTIC DES RÉSIDUS";
+  if (dynamic_cast<const TFComparaison*>(fenetre)) return "COMPARER LES AJUSTEMENTS";
   if (dynamic_cast<const TFCalculPoly*>(fenetre)) return "CALCULER";
   if (dynamic_cast<const TFRegCreatPol*>(fenetre)) return "CRÉER UN JEU DE DONNÉES";
   if (dynamic_cast<const TFRegImport*>(fenetre)) return "IMPORTER UN TABLEAU";
