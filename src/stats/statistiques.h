@@ -71,6 +71,9 @@ struct TModele;
 struct TStatistiques : TAjustementStat {
   RegressionKind Kind = rkPolynomial;
   std::int32_t Variables = 0;  // n of the data set, Y included
+  // The names the family keeps for X(1), X(2) …, empty for a variable without one; none for a
+  // family without names.
+  std::vector<std::string> NomsX;
   bool ModeBrut = false;
   std::vector<TCandidatStat> HorsEquation;
   // Significant digits on which the report's least accurate coefficient agrees (0 to 15),

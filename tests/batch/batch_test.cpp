@@ -717,3 +717,24 @@ TEST_F(BatchTest, AFileBeyondTheSizeLimitIsAnErrorOfThatFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The header's names follow the variables into the statistics, the JSON and the export.
+TEST_F(BatchTest, TheNamesOfTheImportedColumnsNameTheVariables) {
+  ASSERT_EQ(Batch("import --kind multiple --base cars --decimal-separator .",
+                  ",wt,hp,mpg\n0,2.62,110,21\n1,2.875,110,21\n2,2.32,93,22.8\n3,3.215,110,21.4\n"
+                  "4,3.44,175,18.7\n5,3.46,105,18.1\n")
+                .code,
+            0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"cars.mua", "cars.mud", "cars.mun"}));
+  Result r = Batch("stats cars.mud --brute --decimal-separator .");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\n X(2) hp "), std::string::npos) << r.out;
+  r = Batch("stats cars.mud --brute --json --decimal-separator .");
+  EXPECT_NE(r.out.find("\"variable\": 1,\n      \"name\": \"wt\","), std::string::npos) << r.out;
+  ASSERT_EQ(Batch("export cars.mud -o cars.csv --decimal-separator .").code, 0);
+  EXPECT_EQ(FileBytes("cars.csv").substr(0, 17), "\"wt\",\"hp\",\"mpg\"\r\n");
+}
+
+}  // namespace
