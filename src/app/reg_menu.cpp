@@ -4,6 +4,7 @@
 #include "calc/comparison_window.h"
 #include "calc/diagnostic_window.h"
 #include "calc/stats_window.h"
+#include "stats/verification.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TFRegMenu::TFRegMenu() {
   ModifTitre.OnClick = [this] { ModifTitreClick(); };
   Guide.OnClick = [this] { GuideClick(); };
   APropos.OnClick = [this] { AProposClick(); };
+  VerifierPrecision.OnClick = [this] { VerifierPrecisionClick(); };
   OnShow = [this] { FormShow(); };
   App().SetShortcut(ui::kF1Key, [this] { GuideClick(); });
   SetKeys();
@@ -89,6 +91,7 @@ void TFRegMenu::SetKeys() {
     affichage->SetMnemonic('A');
   ModifTitre.SetMnemonic('T');
   APropos.SetMnemonic('P');
+  VerifierPrecision.SetMnemonic('V');
 
   CreationSeriePOL.SetShortcut(ui::Ctrl('N'));
   CreationSeriesMUL.SetShortcut(ui::Ctrl('M'));
@@ -172,6 +175,16 @@ void TFRegMenu::GuideClick() {
 }
 
 void TFRegMenu::AProposClick() { ui::Information(TexteAPropos()); }
+
+void TFRegMenu::VerifierPrecisionClick() {
+  std::vector<TVerification> verifications;
+  for (const std::filesystem::path& fichier : FichiersProblemes(DossierProblemesCertifies()))
+    verifications.push_back(Verifie(LitProbleme(fichier)));
+  std::string texte;
+  for (const std::string& ligne : TexteVerification(verifications))
+    texte += (texte.empty() ? "" : "\r\n") + ligne;
+  ui::Information(texte);
+}
 
 namespace {
 

@@ -52,6 +52,7 @@ class TFRegMenu : public ui::Form {
   ui::MenuItem Quitter{MmRegmenu, "Quitter", "    Quitter"};
   ui::MenuItem Aide{MmRegmenu, "Aide", "Aide"};
   ui::MenuItem Guide{Aide, "Guide", "Guide"};
+  ui::MenuItem VerifierPrecision{Aide, "VerifierPrecision", "Vérifier la précision"};
   ui::MenuItem APropos{Aide, "APropos", "À propos"};
 
   // Where the examples offered at the first start come from; empty, none are offered.
@@ -89,6 +90,8 @@ class TFRegMenu : public ui::Form {
   // The guide, over whatever window is open (F1 anywhere); and the version and licence.
   void GuideClick();
   void AProposClick();
+  // Runs the certified problems shipped with the program and tells the digits of each figure.
+  void VerifierPrecisionClick();
   // At the first start in a folder without a data file, offers to copy the examples there.
   void FormShow();
 

@@ -7,6 +7,7 @@
 #include "data/number_text.h"
 #include "print/print_listing.h"
 #include "stats/texte_statistiques.h"
+#include "ui/scope_exit.h"
 
 namespace {
 
@@ -69,6 +70,10 @@ TFStatistiques::TFStatistiques() {
        "COMPARER",
        {267, 619, 85, 25},
        "Chaque degré, ou le meilleur sous-ensemble de variables de chaque taille"},
+      {CbSansConstante,
+       "Sans constante",
+       {872, 621, 120, 21},
+       "L'ajustement demandé sans B0, passant par l'origine"},
   });
   for (int j = 0; j < kValeursMax; ++j) {
     LbX.push_back(std::make_unique<ui::Label>(*this, "LbX" + IntegerText(j + 1)));
@@ -85,8 +90,8 @@ TFStatistiques::TFStatistiques() {
   }
   // Read as the window is: the values, PRÉVOIR after them, then the buttons below.
   int ordre = EdX.back()->TabOrder();
-  for (ui::Control* bouton : std::initializer_list<ui::Control*>{&BtPrevoir, &BtImprim, &BtCopier,
-                                                                 &BtDiagnostic, &BtComparer})
+  for (ui::Control* bouton : std::initializer_list<ui::Control*>{
+           &BtPrevoir, &BtImprim, &BtCopier, &BtDiagnostic, &BtComparer, &CbSansConstante})
     bouton->SetTabOrder(++ordre);
   PrepareTableau(MemStats, "Tableau des statistiques");
   BtPrevoir.SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
@@ -96,6 +101,8 @@ TFStatistiques::TFStatistiques() {
   BtCopier.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtCopier.SetHint("Copier le tableau, colonnes séparées par des tabulations");
   BtCopier.OnClick = [this] { BtCopierClick(); };
+  CbSansConstante.SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
+  CbSansConstante.OnClick = [this] { CbSansConstanteClick(); };
   for (ui::Button* bouton : {&BtDiagnostic, &BtComparer})
     bouton->SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtDiagnostic.OnClick = [this] { BtDiagnosticClick(); };
@@ -114,6 +121,8 @@ void TFStatistiques::Montre(const std::string& titre, const TStatistiques& stati
   nom_ = nom;
   BtDiagnostic.SetVisible(donnees != nullptr);
   BtComparer.SetVisible(donnees != nullptr);
+  CbSansConstante.SetVisible(donnees != nullptr);
+  CbSansConstante.SetChecked(statistiques.Demande.SansConstante);
   MemStats.SetLines(TextList(TexteStatistiques(statistiques)));
   const int valeurs = ValeursDePrevision(statistiques);
   for (int j = 0; j < kValeursMax; ++j) {
@@ -125,6 +134,16 @@ void TFStatistiques::Montre(const std::string& titre, const TStatistiques& stati
   if (valeurs == 1) EdX[0]->SetBounds(8 + kLargeurLibelleX, 589, 160, 21);
   SetFocus(BtImprim);
   ShowModal();
+}
+
+void TFStatistiques::CbSansConstanteClick() {
+  const bool sansConstante = CbSansConstante.Checked();
+  const ui::ScopeExit retablit([&] {
+    if (statistiques_.Demande.SansConstante != sansConstante)
+      CbSansConstante.SetChecked(!sansConstante);
+  });
+  statistiques_ = RefaitDemande(*donnees_, statistiques_, sansConstante);
+  MemStats.SetLines(TextList(TexteStatistiques(statistiques_)));
 }
 
 void TFStatistiques::BtPrevoirClick() {

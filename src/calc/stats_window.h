@@ -26,16 +26,20 @@ class TFStatistiques : public ui::Form {
   ui::Button BtPrevoir{*this, "BtPrevoir"};
   ui::Button BtDiagnostic{*this, "BtDiagnostic"};
   ui::Button BtComparer{*this, "BtComparer"};
+  // The requested fit through the origin, or with its constant; hidden without the data set.
+  ui::CheckBox CbSansConstante{*this, "CbSansConstante"};
   ui::StatusBar StbStats{*this, "StbStats"};
   // One label and one edit per value a prediction takes: X, or X1 ... Xn; the others hidden.
   std::vector<std::unique_ptr<ui::Label>> LbX;
   std::vector<std::unique_ptr<ui::Edit>> EdX;
 
   // Shows the table of the statistics modally; titre heads every printed page. With the data
-  // set they were made of (which outlives the window), DIAGNOSTIC and COMPARER judge the fit;
-  // nom names the files they write.
+  // set they were made of (which outlives the window), DIAGNOSTIC and COMPARER judge the fit,
+  // and « Sans constante » refits it; nom names the files they write.
   void Montre(const std::string& titre, const TStatistiques& statistiques,
               const TSeriesData* donnees = nullptr, const std::string& nom = "");
+  // The requested fit again, through the origin when the box is ticked.
+  void CbSansConstanteClick();
   void BtImprimClick();
   // Puts the table on the clipboard, its columns separated by tabs, numbers as shown.
   void BtCopierClick();

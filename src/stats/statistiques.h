@@ -110,6 +110,9 @@ constexpr std::int32_t kChiffresSuffisants = 6;
 TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state,
                                  bool sansConstante = false);
 
+// The same statistics with the requested fit through the origin, or with its constant.
+TStatistiques RefaitDemande(const TSeriesData& data, TStatistiques stats, bool sansConstante);
+
 // Whether the fit of Y on membres, solved accurately, leaves residuals within the rounding of
 // Y's texts, as the statistics' exact fit; the summary of the data is made on the first
 // question and kept for the next. data must outlive the judge.

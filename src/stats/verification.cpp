@@ -244,7 +244,10 @@ TVerification Verifie(const TProblemeCertifie& p) {
 fs::path DossierProblemesCertifies() {
   std::error_code erreur;
   const fs::path programme = fs::read_symlink("/proc/self/exe", erreur);
-  return programme.parent_path().parent_path() / "share" / "regressions" / "certifies";
+  const fs::path installes =
+      programme.parent_path().parent_path() / "share" / "regressions" / "certifies";
+  // A program run from its build folder takes them from the sources.
+  return fs::is_directory(installes, erreur) ? installes : fs::path(REGRESSIONS_CERTIFIES_SOURCE);
 }
 
 std::vector<fs::path> FichiersProblemes(const fs::path& dossier) {

@@ -54,7 +54,8 @@ struct TVerification {
 // The problem's brute analysis (up to its degree) and statistics, as a calculation makes them.
 TVerification Verifie(const TProblemeCertifie& probleme);
 
-// The problems shipped with the program: share/regressions/certifies beside its bin folder.
+// The problems shipped with the program: share/regressions/certifies beside its bin folder,
+// or the sources' for a program run from its build folder.
 std::filesystem::path DossierProblemesCertifies();
 // The problem files of a folder, by name. Throws FileOpenError when it cannot be read.
 std::vector<std::filesystem::path> FichiersProblemes(const std::filesystem::path& dossier);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/exemples.h"
+#include "stats/verification.h"
 #include "support/window_test.h"
 
 namespace {
@@ -47,7 +48,8 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
   EXPECT_EQ(
       Captions(menu->GestionDonnees.Items()),
       (std::vector<std::string>{"Affichage", "Suppression Fichier(s)", "Modfification du Titre"}));
-  EXPECT_EQ(Captions(menu->Aide.Items()), (std::vector<std::string>{"Guide", "À propos"}));
+  EXPECT_EQ(Captions(menu->Aide.Items()),
+            (std::vector<std::string>{"Guide", "Vérifier la précision", "À propos"}));
   EXPECT_TRUE(menu->CreationSeriePOL.Enabled());
   EXPECT_TRUE(menu->CreationSeriesMUL.Enabled());
   EXPECT_TRUE(menu->GrapheFonctionPoly.Enabled());
@@ -262,6 +264,21 @@ TEST_F(MenuTest, TheGuideOpensFromTheMenuOrByF1OverAnyWindowAndClosesByEscape) {
   const std::string about = backend.Boxes().back().text;
   EXPECT_TRUE(about.starts_with("Régressions 1.")) << about;
   EXPECT_NE(about.find("licence MIT"), std::string::npos) << about;
+}
+
+TEST_F(MenuTest, VerifierLaPrecisionTellsTheDigitsOfEveryCertifiedProblem) {
+  std::vector<TVerification> verifications;
+  for (const std::filesystem::path& fichier : FichiersProblemes(DossierProblemesCertifies()))
+    verifications.push_back(Verifie(LitProbleme(fichier)));
+  std::string texte;
+  for (const std::string& ligne : TexteVerification(verifications))
+    texte += (texte.empty() ? "" : "\r\n") + ligne;
+  backend.Then([this] { user.Choose(menu->VerifierPrecision); });
+  backend.ExpectInformation(texte);
+  Quit();
+  EXPECT_EQ(verifications.size(), 11u);
+  EXPECT_NE(texte.find(" Filip "), std::string::npos);
+  EXPECT_EQ(texte.find("INSUFFISANT"), std::string::npos);
 }
 
 // The first start in a folder: the examples offered only where no data file is, and copied

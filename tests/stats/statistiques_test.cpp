@@ -235,6 +235,26 @@ std::vector<std::string> Cells(const std::string& line) {
   return cells;
 }
 
+// A prediction extrapolates when a value lies outside the data's range, or when the point lies
+// farther from the data's centre, by its leverage, than every series: the data's own points,
+// the ends of the range included, do not.
+TEST(Statistiques, APredictionExtrapolatesBeyondTheDataNotAtItsEdges) {
+  const TSeriesData polynomial =
+      PolynomialData(Pairs(21, [](int x) { return 2.0 + 0.5 * x - 0.03 * x * x + x % 3; }));
+  const TStatistiques quadratic = CalculStatistiques(polynomial, Select(polynomial, true, 2));
+  for (const double x : {1.0, 10.5, 21.0}) EXPECT_FALSE(Prevoit(quadratic, {x}).Extrapolation) << x;
+  for (const double x : {0.999, 21.001}) EXPECT_TRUE(Prevoit(quadratic, {x}).Extrapolation) << x;
+
+  // Two variables that rise together: (1, 20) lies inside both ranges, far from the data.
+  std::vector<std::vector<double>> rows;
+  for (int k = 1; k <= 20; ++k) rows.push_back({double(k), k + (k % 3) * 0.5, 3.0 * k + k % 4});
+  const TSeriesData multiple = MultipleData(rows);
+  const TStatistiques plane = CalculStatistiques(multiple, Select(multiple, true));
+  EXPECT_FALSE(Prevoit(plane, {20, 21}).Extrapolation);
+  EXPECT_FALSE(Prevoit(plane, {10, 10.5}).Extrapolation);
+  EXPECT_TRUE(Prevoit(plane, {1, 20}).Extrapolation);
+}
+
 TEST(Statistiques, TheTableFitsThePrintedLineKeepsItsColumnsApartAndUsesTheDecimalSeparator) {
   SetDecimalSeparator(',');
   const TSeriesData cubic =

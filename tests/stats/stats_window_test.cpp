@@ -210,6 +210,38 @@ TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) 
   w->ShowModal();
 }
 
+// "Sans constante" refits the requested model through the origin, which PRÉVOIR then predicts
+// from; cleared, the table is the calculation's again.
+TEST_F(StatsWindowTest, SansConstanteRefitsTheRequestedModelThroughTheOrigin) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "droite.pyd");
+  BruteDegreeOne(*w);
+  backend.Then([&] { user.Click(w->BtStats); });
+  backend.Then([&] {
+    auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    EXPECT_TRUE(fenetre.CbSansConstante.Showing());
+    EXPECT_FALSE(fenetre.CbSansConstante.Checked());
+    user.Click(fenetre.CbSansConstante);
+    const std::vector<std::string> lignes = fenetre.MemStats.Lines().ToVector();
+    EXPECT_EQ(lignes.front(),
+              " Ajustement demandé : degré 1, toutes les puissances, sans constante");
+    const auto fin = std::find(lignes.begin(), lignes.end(), " " + std::string(56, '-'));
+    ASSERT_NE(fin, lignes.end());
+    EXPECT_EQ(std::count_if(lignes.begin(), fin,
+                            [](const std::string& l) { return l.starts_with(" B0 "); }),
+              0);
+    user.Type(*fenetre.EdX[0], "0");
+    user.Click(fenetre.BtPrevoir);
+    EXPECT_TRUE(ShowsRow(fenetre.MemStats.Lines(), {" Y prévu", "0"}));
+    user.Click(fenetre.CbSansConstante);
+    EXPECT_EQ(fenetre.MemStats.Lines().ToVector(), TexteStatistiques(*w->Statistiques()));
+    user.Close(fenetre);
+  });
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
+}
+
 // PRÉVOIR appends the prediction at the values typed; Enter in an edit does as PRÉVOIR.
 TEST_F(StatsWindowTest, PrevoirAppendsThePredictionOfTheRequestedFitAtTheValuesTyped) {
   auto w = ui::MakeForm<TFCalculPoly>();
