@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 
 #include "batch/command_line.h"
@@ -45,6 +46,23 @@ WrittenFiles FilesWrittenBy(const std::string& command, const CommandLine& line)
 }
 
 namespace {
+
+// An exception that nothing catches (on a thread of the display library, say) ends the child
+// with its French text rather than the run-time's English one.
+[[noreturn]] void TerminateInFrench() {
+  std::string text = kErreurInattendue;
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& error) {
+      text = ErrorMessage(error);
+    } catch (...) {
+    }
+  }
+  text = ErrorBoxText(text) + "\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+  std::abort();
+}
 
 std::string SignalText(int signal) {
   switch (signal) {
@@ -106,6 +124,7 @@ constexpr const char* kChildMark = "REGRESSIONS_BATCH_ENFANT";
 std::optional<int> SuperviseCommand(const WrittenFiles& files, char** argv) {
   if (std::getenv(kChildMark) != nullptr) {
     unsetenv(kChildMark);
+    std::set_terminate(TerminateInFrench);
     return std::nullopt;
   }
   std::signal(SIGXFSZ, SIG_IGN);
