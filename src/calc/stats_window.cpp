@@ -159,7 +159,9 @@ void TFStatistiques::BtPrevoirClick() {
 void TFStatistiques::BtDiagnosticClick() {
   if (donnees_ == nullptr) return;
   const TDiagnostics diagnostics = CalculDiagnostics(*donnees_, statistiques_);
-  ui::MakeForm<TFDiagnostic>()->Montre(nom_, diagnostics, statistiques_.Kind);
+  std::optional<TDiagnostics> rapport;
+  if (statistiques_.DemandeDiffere) rapport = CalculDiagnostics(*donnees_, statistiques_, true);
+  ui::MakeForm<TFDiagnostic>()->Montre(nom_, diagnostics, statistiques_.Kind, rapport);
 }
 
 void TFStatistiques::BtComparerClick() {

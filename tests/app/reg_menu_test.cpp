@@ -10,6 +10,7 @@
 
 #include "app/exemples.h"
 #include "stats/verification.h"
+#include "support/bytes.h"
 #include "support/window_test.h"
 
 namespace {
@@ -150,6 +151,29 @@ TEST_F(MenuTest, MultipleWindowIsCreatedWhenItsMenuOpensAndFreedAfterItsShowing)
       user.Close(*menu->FCalculMultiple);
     });
     backend.Then([this] { EXPECT_FALSE(menu->FCalculMultiple); });
+  }
+  Quit();
+}
+
+// A file dropped on the main window opens the import window of the kind the user says, on it.
+TEST_F(MenuTest, AFileDroppedOnTheMainWindowOpensTheImportWindowOnIt) {
+  WriteBytes("mesures.csv", "x;y\n1;2\n2;3\n3;5\n");
+  for (const bool multiple : {true, false}) {
+    backend.Then([this] { user.DropFile(*menu, "mesures.csv"); });
+    backend.ExpectConfirm(
+        "Importer \"mesures.csv\" pour une REGRESSION MULTIPLE ?\r\n(Non : pour une REGRESSION "
+        "POLYNOMIALE)",
+        multiple);
+    backend.Then([this, multiple] {
+      ASSERT_TRUE(menu->FRegImport);
+      EXPECT_EQ(menu->FRegImport->Caption(), multiple
+                                                 ? "Importer un fichier - REGRESSION MULTIPLE"
+                                                 : "Importer un fichier - REGRESSION POLYNOMIALE");
+      EXPECT_EQ(menu->FRegImport->EdFichier.Text(), "mesures.csv");
+      EXPECT_EQ(menu->FRegImport->TbApercu.Rows().size(), 3u);
+      user.Close(*menu->FRegImport);
+    });
+    backend.ExpectConfirm(ui::kAbandonnerModifications, true);
   }
   Quit();
 }

@@ -520,8 +520,9 @@ TEST_F(BatchTest, EveryReaderRecoversTheFamilyFirstAndRefusesAForeignJournal) {
   WriteBytes(".v.journal", std::string("\0../profil\0v.pya\0fin", 20));
   chmod(".v.journal", 0600);
   const auto before = FolderBytes(kOwnFiles);
-  for (const std::string arguments : {"print v.pyr -o v.pdf", "graph v.pyd -o v.svg",
-                                      "stats v.pyd --brute", "calc v.pyd --brute"}) {
+  for (const std::string arguments :
+       {"print v.pyr -o v.pdf", "graph v.pyd -o v.svg", "stats v.pyd --brute",
+        "export v.pyd -o v.csv", "calc v.pyd --brute"}) {
     const Result r = Batch(arguments);
     EXPECT_EQ(r.code, 1) << arguments;
     EXPECT_EQ(r.err,
