@@ -219,7 +219,20 @@ void TFCalculPoly::CalculRegression() {
   std::optional<TStatistiques> statistiques;
   std::string nonCalculables;
   const std::size_t debutBloc = Rapport().size();
-  {
+  // The report's sums can fail where the accurate requested fit needs none of them: it stays
+  // to be seen in STATISTIQUES, and the error is told as always.
+  const auto seul = [this](const RegressionsError& error) {
+    try {
+      App().Work(StBFDon, [&](ui::WorkProgress& progress) {
+        progress.Set(kEtapeStatistiques);
+        Espace.CalculateRequestedStatistics(error.what());
+      });
+      BtStats.Show();
+    } catch (const RegressionsError&) {
+      // Nor can the requested fit be made: the calculation's error alone is told.
+    }
+  };
+  try {
     // What the calculation appended stays shown, also when it fails.
     const ui::ScopeExit montre([&] {
       if (calcul) {
@@ -244,6 +257,15 @@ void TFCalculPoly::CalculRegression() {
       }
       calcul = std::move(fait);
     });
+  } catch (const InvalidOperationError& error) {
+    seul(error);
+    throw;
+  } catch (const ZeroDivideError& error) {
+    seul(error);
+    throw;
+  } catch (const OverflowError& error) {
+    seul(error);
+    throw;
   }
   // The reader starts at what the calculation added.
   MemDon.ScrollToLine(debutBloc);

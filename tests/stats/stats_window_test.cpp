@@ -72,6 +72,10 @@ class StatsWindowTest : public WindowTest {
     SetDecimalSeparator('.');
     SavePolynomial("droite", Line(1));
     SavePolynomial("million", Line(1000000));
+    // Y about 1E12: the report's sums fail, the accurate fit does not.
+    std::vector<std::pair<double, double>> haut;
+    for (int k = 1; k <= 30; ++k) haut.push_back({double(k), 1e12 + 3 * k + (k * 7) % 5 / 10.0});
+    SavePolynomial("haut", haut);
     std::vector<std::vector<std::string>> rows;
     for (int k = 0; k < 12; ++k)
       rows.push_back({IntegerText(k), IntegerText((k * 5) % 7),
@@ -205,6 +209,32 @@ TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) 
     user.PressKey(fenetre.BtImprim, ui::Ctrl('C'));
     EXPECT_EQ(backend.Clipboard().size(), text.size()) << "Ctrl+C copies as COPIER does";
     user.PressKey(fenetre.BtImprim, ui::kEscapeKey);
+  });
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
+}
+
+// When the report's sums fail, the error is told as always and STATISTIQUES still shows the
+// requested fit, saying that the report could not be made.
+TEST_F(StatsWindowTest, AFailedReportLeavesTheRequestedFitToSee) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "haut.pyd");
+  BruteDegreeOne(*w);
+  backend.ExpectError("Opération en virgule flottante incorrecte.");
+  backend.Then([&] {
+    EXPECT_TRUE(w->BtStats.Showing());
+    ASSERT_TRUE(w->Statistiques());
+    EXPECT_TRUE(w->Statistiques()->RapportImpossible);
+    user.Click(w->BtStats);
+  });
+  backend.Then([&] {
+    auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    EXPECT_EQ(fenetre.MemStats.Lines().front(),
+              " Rapport impossible (Opération en virgule flottante incorrecte) : seul "
+              "l'ajustement demandé est calculé.");
+    EXPECT_TRUE(ShowsRow(fenetre.MemStats.Lines(), {" X(1)", "2.99866518353726"}));
+    user.Close(fenetre);
   });
   backend.Then([&] { user.Close(*w); });
   w->ShowModal();
