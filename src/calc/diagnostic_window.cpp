@@ -52,11 +52,17 @@ ui::PaintBox& TFDiagnostic::Boite(std::size_t diagramme) {
 }
 
 void TFDiagnostic::Montre(const std::string& nom, const TDiagnostics& diagnostics,
-                          RegressionKind kind) {
+                          RegressionKind kind, const std::optional<TDiagnostics>& rapport) {
   nom_ = nom;
   diagnostics_ = diagnostics;
   diagrammes_ = {ResidusAjustes(diagnostics), DroiteHenry(diagnostics), ResidusLevier(diagnostics)};
-  MemDiag.SetLines(TextList(TexteDiagnostics(diagnostics, kind)));
+  std::vector<std::string> lignes = TexteDiagnostics(diagnostics, kind);
+  if (rapport) {
+    lignes.push_back("   ");
+    lignes.push_back(" Equation du rapport");
+    for (const std::string& ligne : TexteDiagnostics(*rapport, kind)) lignes.push_back(ligne);
+  }
+  MemDiag.SetLines(TextList(lignes));
   SetFocus(BtResidus);
   ShowModal();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "graph/diagramme.h"
@@ -20,8 +21,10 @@ class TFDiagnostic : public ui::Form {
   ui::Button BtResidus{*this, "BtResidus"};
   ui::Button BtCopier{*this, "BtCopier"};
 
-  // Shows the diagnostics modally; nom names the files the window offers to write.
-  void Montre(const std::string& nom, const TDiagnostics& diagnostics, RegressionKind kind);
+  // Shows the diagnostics modally, those of the report's equation after them when it is
+  // another; nom names the files the window offers to write.
+  void Montre(const std::string& nom, const TDiagnostics& diagnostics, RegressionKind kind,
+              const std::optional<TDiagnostics>& rapport = std::nullopt);
   // Asks for a file and writes the residuals there, one line per series.
   void BtResidusClick();
   void BtCopierClick();

@@ -10,6 +10,7 @@
 
 #include "app/exemples.h"
 #include "stats/verification.h"
+#include "support/bytes.h"
 #include "support/window_test.h"
 
 namespace {
@@ -154,6 +155,29 @@ TEST_F(MenuTest, MultipleWindowIsCreatedWhenItsMenuOpensAndFreedAfterItsShowing)
   Quit();
 }
 
+// A file dropped on the main window opens the import window of the kind the user says, on it.
+TEST_F(MenuTest, AFileDroppedOnTheMainWindowOpensTheImportWindowOnIt) {
+  WriteBytes("mesures.csv", "x;y\n1;2\n2;3\n3;5\n");
+  for (const bool multiple : {true, false}) {
+    backend.Then([this] { user.DropFile(*menu, "mesures.csv"); });
+    backend.ExpectConfirm(
+        "Importer \"mesures.csv\" pour une REGRESSION MULTIPLE ?\r\n(Non : pour une REGRESSION "
+        "POLYNOMIALE)",
+        multiple);
+    backend.Then([this, multiple] {
+      ASSERT_TRUE(menu->FRegImport);
+      EXPECT_EQ(menu->FRegImport->Caption(), multiple
+                                                 ? "Importer un fichier - REGRESSION MULTIPLE"
+                                                 : "Importer un fichier - REGRESSION POLYNOMIALE");
+      EXPECT_EQ(menu->FRegImport->EdFichier.Text(), "mesures.csv");
+      EXPECT_EQ(menu->FRegImport->TbApercu.Rows().size(), 3u);
+      user.Close(*menu->FRegImport);
+    });
+    backend.ExpectConfirm(ui::kAbandonnerModifications, true);
+  }
+  Quit();
+}
+
 TEST_F(MenuTest, EachCreationOpensAFreshEntryWindow) {
   for (int time = 0; time < 2; ++time) {
     backend.Then([this] { user.Choose(menu->CreationSeriePOL); });
@@ -267,12 +291,8 @@ TEST_F(MenuTest, TheGuideOpensFromTheMenuOrByF1OverAnyWindowAndClosesByEscape) {
 }
 
 TEST_F(MenuTest, VerifierLaPrecisionTellsTheDigitsOfEveryCertifiedProblem) {
-  std::vector<TVerification> verifications;
-  for (const std::filesystem::path& fichier : FichiersProblemes(DossierProblemesCertifies()))
-    verifications.push_back(Verifie(LitProbleme(fichier)));
-  std::string texte;
-  for (const std::string& ligne : TexteVerification(verifications))
-    texte += (texte.empty() ? "" : "\r\n") + ligne;
+  const std::vector<TVerification> verifications = VerifieDossier(DossierProblemesCertifies());
+  const std::string texte = TexteBoiteVerification(verifications);
   backend.Then([this] { user.Choose(menu->VerifierPrecision); });
   backend.ExpectInformation(texte);
   Quit();
