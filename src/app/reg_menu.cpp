@@ -177,13 +177,7 @@ void TFRegMenu::GuideClick() {
 void TFRegMenu::AProposClick() { ui::Information(TexteAPropos()); }
 
 void TFRegMenu::VerifierPrecisionClick() {
-  std::vector<TVerification> verifications;
-  for (const std::filesystem::path& fichier : FichiersProblemes(DossierProblemesCertifies()))
-    verifications.push_back(Verifie(LitProbleme(fichier)));
-  std::string texte;
-  for (const std::string& ligne : TexteVerification(verifications))
-    texte += (texte.empty() ? "" : "\r\n") + ligne;
-  ui::Information(texte);
+  ui::Information(TexteBoiteVerification(VerifieDossier(DossierProblemesCertifies())));
 }
 
 namespace {

@@ -281,3 +281,17 @@ std::vector<std::string> TexteVerification(const std::vector<TVerification>& ver
   }
   return lignes;
 }
+
+std::vector<TVerification> VerifieDossier(const fs::path& dossier) {
+  std::vector<TVerification> verifications;
+  for (const fs::path& fichier : FichiersProblemes(dossier))
+    verifications.push_back(Verifie(LitProbleme(fichier)));
+  return verifications;
+}
+
+std::string TexteBoiteVerification(const std::vector<TVerification>& verifications) {
+  std::string texte;
+  for (const std::string& ligne : TexteVerification(verifications))
+    texte += (texte.empty() ? "" : "\r\n") + ligne;
+  return texte;
+}

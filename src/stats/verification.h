@@ -60,5 +60,10 @@ std::filesystem::path DossierProblemesCertifies();
 // The problem files of a folder, by name. Throws FileOpenError when it cannot be read.
 std::vector<std::filesystem::path> FichiersProblemes(const std::filesystem::path& dossier);
 
-// One line a problem, with the digits of each figure; the report's after a bar.
+// Every problem of a folder, verified.
+std::vector<TVerification> VerifieDossier(const std::filesystem::path& dossier);
+
+// One line a problem, with the digits of each figure, and one for the report's.
 std::vector<std::string> TexteVerification(const std::vector<TVerification>& verifications);
+// The same lines as one text for a box, CR LF between them.
+std::string TexteBoiteVerification(const std::vector<TVerification>& verifications);

@@ -291,12 +291,8 @@ TEST_F(MenuTest, TheGuideOpensFromTheMenuOrByF1OverAnyWindowAndClosesByEscape) {
 }
 
 TEST_F(MenuTest, VerifierLaPrecisionTellsTheDigitsOfEveryCertifiedProblem) {
-  std::vector<TVerification> verifications;
-  for (const std::filesystem::path& fichier : FichiersProblemes(DossierProblemesCertifies()))
-    verifications.push_back(Verifie(LitProbleme(fichier)));
-  std::string texte;
-  for (const std::string& ligne : TexteVerification(verifications))
-    texte += (texte.empty() ? "" : "\r\n") + ligne;
+  const std::vector<TVerification> verifications = VerifieDossier(DossierProblemesCertifies());
+  const std::string texte = TexteBoiteVerification(verifications);
   backend.Then([this] { user.Choose(menu->VerifierPrecision); });
   backend.ExpectInformation(texte);
   Quit();
