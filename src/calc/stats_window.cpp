@@ -38,6 +38,8 @@ std::string CellulesTabulees(std::string_view ligne) {
 namespace {
 
 constexpr int kValeursMax = 10;
+const std::string kCalculDiagnostic = " Diagnostic des résidus...";
+const std::string kCalculComparaison = " Comparaison des ajustements...";
 // A label and its edit take this much of the prediction's row: ten of them leave room for
 // PRÉVOIR, and an edit shows a value of ten characters whole.
 constexpr int kLargeurLibelleX = 26, kLargeurEditX = 60, kPasX = 90;
@@ -158,17 +160,24 @@ void TFStatistiques::BtPrevoirClick() {
 
 void TFStatistiques::BtDiagnosticClick() {
   if (donnees_ == nullptr) return;
-  const TDiagnostics diagnostics = CalculDiagnostics(*donnees_, statistiques_);
-  std::optional<TDiagnostics> rapport;
-  if (statistiques_.DemandeDiffere) rapport = CalculDiagnostics(*donnees_, statistiques_, true);
-  ui::MakeForm<TFDiagnostic>()->Montre(nom_, diagnostics, statistiques_.Kind, rapport);
+  std::optional<TDiagnostics> diagnostics, rapport;
+  App().Work(StbStats, [&](ui::WorkProgress& progress) {
+    progress.Set(kCalculDiagnostic);
+    diagnostics = CalculDiagnostics(*donnees_, statistiques_);
+    if (statistiques_.DemandeDiffere) rapport = CalculDiagnostics(*donnees_, statistiques_, true);
+  });
+  ui::MakeForm<TFDiagnostic>()->Montre(nom_, *diagnostics, statistiques_.Kind, rapport);
 }
 
 void TFStatistiques::BtComparerClick() {
   if (donnees_ == nullptr) return;
-  const TComparaison comparaison = CalculComparaison(*donnees_, DegreComparaison(statistiques_),
-                                                     statistiques_.Demande.SansConstante);
-  ui::MakeForm<TFComparaison>()->Montre(comparaison);
+  std::optional<TComparaison> comparaison;
+  App().Work(StbStats, [&](ui::WorkProgress& progress) {
+    progress.Set(kCalculComparaison);
+    comparaison = CalculComparaison(*donnees_, DegreComparaison(statistiques_),
+                                    statistiques_.Demande.SansConstante);
+  });
+  ui::MakeForm<TFComparaison>()->Montre(*comparaison);
 }
 
 void TFStatistiques::BtImprimClick() {
