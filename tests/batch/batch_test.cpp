@@ -570,7 +570,8 @@ TEST_F(BatchTest, OutputsAreWrittenOnlyUnderTheirOwnExtensionAndNeverOverTheInpu
   for (const std::string arguments :
        {"print v.pyr -o v.pyd", "print v.pyr -o v.pyr", "print v.pyr -o notes.txt",
         "print v.pyr -o lien.pdf", "print liste.pdf -o liste.pdf", "print liste.pdf -o autre.pdf",
-        "graph v.pyd -o v.coef", "graph v.pyd -o v.jpg", "graph v.pyd -o lien.pdf"}) {
+        "graph v.pyd -o v.coef", "graph v.pyd -o v.jpg", "graph v.pyd -o lien.pdf",
+        "export v.pyd -o notes.txt", "export v.pyd -o v.pya"}) {
     const Result r = Batch(arguments);
     EXPECT_EQ(r.code, 2) << arguments;
     EXPECT_NE(r.err.find("usage :"), std::string::npos) << arguments << ": " << r.err;
@@ -736,6 +737,34 @@ TEST_F(BatchTest, TheNamesOfTheImportedColumnsNameTheVariables) {
   EXPECT_NE(r.out.find("\"variable\": 1,\n      \"name\": \"wt\","), std::string::npos) << r.out;
   ASSERT_EQ(Batch("export cars.mud -o cars.csv --decimal-separator .").code, 0);
   EXPECT_EQ(FileBytes("cars.csv").substr(0, 17), "\"wt\",\"hp\",\"mpg\"\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Every layout of the real exports imports to the fit R gives, lm(mpg ~ wt + hp) on the five
+// complete cars, by default columns.
+TEST_F(BatchTest, EveryRealLayoutFitsAsR) {
+  const double expected[] = {29.848366190147583, -2.8926414000093046, -0.0063732765517913181};
+  for (const std::string file :
+       {"r_write_csv.csv", "r_write_csv2.csv", "r_write_table.txt", "r_write_table_tab.txt",
+        "pandas_index.csv", "named_index.txt", "bom_crlf_trailing.csv"}) {
+    ASSERT_EQ(Batch("import --kind multiple --base f --force --skip-incomplete " +
+                    std::string(LAYOUTS) + "/" + file)
+                  .code,
+              0)
+        << file;
+    const Result r = Batch("stats f.mud --brute --json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<double> found;
+    for (std::size_t at = 0; (at = r.out.find("\"coefficient\": ", at)) != std::string::npos;)
+      found.push_back(std::strtod(r.out.c_str() + (at += 15), nullptr));
+    ASSERT_GE(found.size(), 3u) << r.out;
+    // The constant first, then wt and hp.
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(found[k], expected[k], 1e-12 * std::abs(expected[k])) << file << " " << k;
+  }
 }
 
 }  // namespace
