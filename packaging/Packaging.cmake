@@ -66,7 +66,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The designed fonts are matched with Liberation; Qt's own dialogs speak French with its
-# translations; spreadsheet files are opened through QuaZip.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libquazip1-qt6-1")
+# translations. The libraries (Qt, QuaZip for spreadsheet files) come from SHLIBDEPS.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

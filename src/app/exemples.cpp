@@ -89,7 +89,8 @@ bool SansFichierDeDonnees(const fs::path& dossier) {
   std::error_code erreur;
   for (const fs::directory_entry& entry : fs::directory_iterator(dossier, erreur))
     if (EstUn(entry.path(), {".pyd", ".mud"})) return false;
-  return true;
+  // A folder that cannot be read through is not said to be empty.
+  return !erreur;
 }
 
 std::vector<fs::path> FichiersExemples(const fs::path& exemples) {

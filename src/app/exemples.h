@@ -9,7 +9,8 @@
 // The installed examples: share/regressions/examples beside the program's bin folder.
 std::filesystem::path DossierExemplesInstalles();
 
-// True when the folder holds no data file (.pyd, .mud, letter case ignored).
+// True when the folder is read through and holds no data file (.pyd, .mud, letter case
+// ignored).
 bool SansFichierDeDonnees(const std::filesystem::path& dossier);
 
 // The data and display files of the examples, by name.

@@ -62,9 +62,49 @@ const std::vector<std::string> kGuide = {
     "prévu, son écart type, l'intervalle à 95 % de la moyenne et celui d'une nouvelle "
     "observation, avec un avis d'extrapolation hors de l'étendue des données.",
     "",
+    "LE DIAGNOSTIC DES RÉSIDUS",
+    "DIAGNOSTIC, dans les statistiques, juge l'ajustement demandé série par série : la valeur "
+    "ajustée, le résidu (Y moins l'ajusté), le résidu standardisé (divisé par son écart type) et "
+    "le résidu studentisé (mesuré sur l'ajustement fait sans la série), avec la ligne de la série "
+    "dans le fichier de données.",
+    "Le levier dit combien la série tire la courbe vers elle par ses seuls X (H quand il dépasse "
+    "2p/N, p coefficients) ; la distance de Cook, combien les coefficients bougent sans elle (D "
+    "au-delà de 4/N) ; T marque un résidu studentisé de plus de 3 en valeur absolue.",
+    "Durbin-Watson, près de 2 quand les résidus successifs sont indépendants, baisse vers 0 "
+    "quand ils se suivent. Le test de Shapiro-Wilk (W, de 3 à 5000 séries) dit si les résidus "
+    "peuvent venir d'une loi normale : une probabilité sous 0,05 en fait douter.",
+    "Le VIF d'une variable (régression multiple), 1 / (1 - R²) de cette variable sur les "
+    "autres, dit combien la variance de son coefficient est gonflée par leur colinéarité ; au-delà "
+    "de 10 elle est forte. Le conditionnement des X centrés réduits la mesure pour toutes.",
+    "Les trois graphiques montrent les résidus selon les valeurs ajustées (une forme y trahit "
+    "un modèle qui manque), la droite de Henry (les résidus rangés contre les quantiles d'une "
+    "loi normale : alignés s'ils sont normaux) et les résidus selon le levier, avec les courbes "
+    "de Cook 0,5 et 1. Le clic droit copie ou enregistre chacun (PNG, SVG, PDF) ; « Enregistrer "
+    "les résidus… » écrit un fichier CSV, une ligne par série, avec le séparateur de la région.",
+    "",
+    "COMPARER LES AJUSTEMENTS",
+    "COMPARER, dans les statistiques, ajuste chaque degré de 1 à la limite de l'analyse brute "
+    "(10 au plus) ou, en régression multiple, le meilleur sous-ensemble de variables de chaque "
+    "taille parmi tous, et les range côte à côte.",
+    "L'écart type résiduel et le R² ajusté mesurent l'ajustement en tenant compte du nombre de "
+    "coefficients ; AIC et BIC (plus petits, meilleurs) pèsent l'ajustement contre le nombre de "
+    "paramètres, BIC plus sévèrement ; PRESS, la somme des carrés des résidus de chaque série "
+    "prévue sans elle, mesure la prévision.",
+    "« F ajout » teste la dernière puissance (ou variable) ajoutée : une probabilité P(>F) sous "
+    "0,05 dit qu'elle apporte quelque chose. Cp de Mallows, proche du nombre de coefficients pour "
+    "un bon sous-ensemble, compare chacun à l'ajustement de toutes les variables. La marque * "
+    "désigne le meilleur par R² ajusté (a), par BIC (b) et par PRESS (p).",
+    "",
     "LE GRAPHE",
     "« Graphe de la Fonction Poly » : choisir un fichier de données déjà calculé, puis GRAPHE. "
     "La fenêtre trace la courbe de la fonction et les points mesurés sur l'intervalle des X.",
+    "Le clic droit sur le graphe ajoute les bandes : en tirets, celle de confiance de la moyenne, "
+    "en pointillés, celle de prévision d'une nouvelle observation, à 95 % (ou 90 et 99 % par « "
+    "Niveau des bandes »), les intervalles que PRÉVOIR donne en chaque X.",
+    "« Ajuster aux données » fait suivre aux axes l'étendue des points au lieu de partir de zéro ; "
+    "« Présentation pour un rapport » écrit les coefficients arrondis sans zéros ajoutés "
+    "(10.7863 et non 10.7860) et titre les axes par les noms des colonnes du tableau importé. "
+    "« Enregistrer l'image… » écrit aussi un PDF.",
     "",
     "GÉRER LES DONNÉES",
     "Les commandes « Affichage » montrent et impriment tout fichier d'une famille. « Ajout », "
@@ -88,7 +128,8 @@ const std::vector<std::string> kGuide = {
     "bouton qui a le focus ; dans une liste, les flèches, Début et Fin choisissent une ligne, "
     "Entrée ou Espace l'ouvrent. Quand une boîte se ferme, le focus revient sur ce qui l'a "
     "ouverte. Échap ferme la fenêtre du calcul, du graphe, des statistiques ou de la gestion des "
-    "données.",
+    "données ; les fenêtres de saisie et d'import se ferment par le raccourci du gestionnaire "
+    "de fenêtres (souvent Alt+F4).",
     "Dans l'aperçu avant impression, Ctrl+P imprime ; le bouton Imprimer a le focus à "
     "l'ouverture (Entrée ou Espace l'actionnent) et Tab passe d'un bouton à l'autre ; Échap "
     "ferme l'aperçu.",

@@ -1,7 +1,10 @@
 #include "app/reg_menu.h"
 
 #include "app/exemples.h"
+#include "calc/comparison_window.h"
+#include "calc/diagnostic_window.h"
 #include "calc/stats_window.h"
+#include "stats/verification.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ std::string PartieDuGuide(const ui::Form* fenetre) {
   if (dynamic_cast<const TFGraphPoly*>(fenetre) || dynamic_cast<const TFAffGraph*>(fenetre))
     return "LE GRAPHE";
   if (dynamic_cast<const TFStatistiques*>(fenetre)) return "LES STATISTIQUES";
+  if (dynamic_cast<const TFDiagnostic*>(fenetre)) return "LE DIAGNOSTIC DES RÉSIDUS";
+  if (dynamic_cast<const TFComparaison*>(fenetre)) return "COMPARER LES AJUSTEMENTS";
   if (dynamic_cast<const TFCalculPoly*>(fenetre)) return "CALCULER";
   if (dynamic_cast<const TFRegCreatPol*>(fenetre)) return "CRÉER UN JEU DE DONNÉES";
   if (dynamic_cast<const TFRegImport*>(fenetre)) return "IMPORTER UN TABLEAU";
@@ -50,6 +55,7 @@ TFRegMenu::TFRegMenu() {
   CreationSeriesMUL.OnClick = [this] { CreationSeriesMULClick(); };
   ImportationPOL.OnClick = [this] { ImportationPOLClick(); };
   ImportationMUL.OnClick = [this] { ImportationMULClick(); };
+  OnFileDrop = [this](const std::string& path) { FichierDepose(path); };
   ExecCalculMul.OnClick = [this] { ExecCalculMulClick(); };
   Quitter.OnClick = [this] { QuitterClick(); };
   AffichageResulPOL.OnClick = [this] { AffichageResulPOLClick(); };
@@ -65,6 +71,7 @@ TFRegMenu::TFRegMenu() {
   ModifTitre.OnClick = [this] { ModifTitreClick(); };
   Guide.OnClick = [this] { GuideClick(); };
   APropos.OnClick = [this] { AProposClick(); };
+  VerifierPrecision.OnClick = [this] { VerifierPrecisionClick(); };
   OnShow = [this] { FormShow(); };
   App().SetShortcut(ui::kF1Key, [this] { GuideClick(); });
   SetKeys();
@@ -79,11 +86,12 @@ void TFRegMenu::SetKeys() {
   RegressionMULTIPLE.SetMnemonic('M');
   // The same letter for the same command in both kinds' menus.
   for (ui::MenuItem* execution : {&ExecutionCalculPOL, &ExecCalculMul}) execution->SetMnemonic('X');
-  for (ui::MenuItem* ajout : {&AjoutlignePOL, &AjoutLigneMUL}) ajout->SetMnemonic('J');
+  for (ui::MenuItem* ajout : {&AjoutlignePOL, &AjoutLigneMUL}) ajout->SetMnemonic('O');
   for (ui::MenuItem* affichage : {&AffichageResulPOL, &AffichResultMUL})
     affichage->SetMnemonic('A');
   ModifTitre.SetMnemonic('T');
   APropos.SetMnemonic('P');
+  VerifierPrecision.SetMnemonic('V');
 
   CreationSeriePOL.SetShortcut(ui::Ctrl('N'));
   CreationSeriesMUL.SetShortcut(ui::Ctrl('M'));
@@ -130,15 +138,24 @@ void TFRegMenu::CreationSeriesMULClick() {
   ShowAndFree(FRegCreatMul);
 }
 
-void TFRegMenu::ImportationPOLClick() {
-  FRegImport = ui::MakeForm<TFRegImport>(*FCalculPoly, rkPolynomial);
+void TFRegMenu::ImportationPOLClick() { Importe(rkPolynomial); }
+
+void TFRegMenu::ImportationMULClick() { Importe(rkMultiple); }
+
+void TFRegMenu::Importe(RegressionKind kind, std::string fichier) {
+  if (kind == rkMultiple) RegressionMULTIPLEClick();
+  TFCalculPoly& calcul =
+      kind == rkMultiple ? static_cast<TFCalculPoly&>(*FCalculMultiple) : *FCalculPoly;
+  FRegImport = ui::MakeForm<TFRegImport>(calcul, kind);
+  FRegImport->OuvreAuDepart(std::move(fichier));
   ShowAndFree(FRegImport);
 }
 
-void TFRegMenu::ImportationMULClick() {
-  RegressionMULTIPLEClick();
-  FRegImport = ui::MakeForm<TFRegImport>(*FCalculMultiple, rkMultiple);
-  ShowAndFree(FRegImport);
+void TFRegMenu::FichierDepose(const std::string& path) {
+  const bool multiple = ui::Confirm("Importer \"" + path +
+                                    "\" pour une REGRESSION MULTIPLE ?\r\n(Non : pour une "
+                                    "REGRESSION POLYNOMIALE)");
+  Importe(multiple ? rkMultiple : rkPolynomial, path);
 }
 
 void TFRegMenu::ExecCalculMulClick() {
@@ -158,6 +175,10 @@ void TFRegMenu::GuideClick() {
 }
 
 void TFRegMenu::AProposClick() { ui::Information(TexteAPropos()); }
+
+void TFRegMenu::VerifierPrecisionClick() {
+  ui::Information(TexteBoiteVerification(VerifieDossier(DossierProblemesCertifies())));
+}
 
 namespace {
 

@@ -52,6 +52,7 @@ class TFRegMenu : public ui::Form {
   ui::MenuItem Quitter{MmRegmenu, "Quitter", "    Quitter"};
   ui::MenuItem Aide{MmRegmenu, "Aide", "Aide"};
   ui::MenuItem Guide{Aide, "Guide", "Guide"};
+  ui::MenuItem VerifierPrecision{Aide, "VerifierPrecision", "Vérifier la précision"};
   ui::MenuItem APropos{Aide, "APropos", "À propos"};
 
   // Where the examples offered at the first start come from; empty, none are offered.
@@ -79,11 +80,18 @@ class TFRegMenu : public ui::Form {
   // An import window for the kind of the menu, freed when it closes.
   void ImportationPOLClick();
   void ImportationMULClick();
+  // The import window of the kind, opening the file when one is given.
+  void Importe(RegressionKind kind, std::string fichier = {});
+  // A file dropped on the main window opens the import window on it, for the kind the user
+  // says.
+  void FichierDepose(const std::string& path);
   void ExecCalculMulClick();
   void QuitterClick();
   // The guide, over whatever window is open (F1 anywhere); and the version and licence.
   void GuideClick();
   void AProposClick();
+  // Runs the certified problems shipped with the program and tells the digits of each figure.
+  void VerifierPrecisionClick();
   // At the first start in a folder without a data file, offers to copy the examples there.
   void FormShow();
 

@@ -88,14 +88,12 @@ void ChargePoints(Graphe& g, const TFamily& famille, Taille taille) {
   g.graphe.PrepareGraphe(taille.Largeur, taille.Hauteur);
 }
 
-// The requested fit of the coefficient file's equation on the family's data, for its bands.
+// The fit of the coefficient file's equation on the family's data, for its bands.
 std::shared_ptr<const TStatistiques> Statistiques(const TFamily& famille) {
   TWorkspace workspace(famille);
   workspace.ReadDataFile();
-  workspace.LoadCoefficients();
-  workspace.Etat().ModeBrut = false;
-  workspace.CalculateStatistics();
-  return std::make_shared<const TStatistiques>(*workspace.Statistiques());
+  return StatistiquesCourbe(workspace.Donnees(),
+                            LoadCoefficientFile(famille, kPolynomialVariableCount));
 }
 
 // What a graph for a report adds, as the options ask.

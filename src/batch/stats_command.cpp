@@ -20,9 +20,12 @@ json Optional(const std::optional<Extended>& value) {
   return value ? Number(*value) : json(nullptr);
 }
 
-json Coefficient(const TCoefficientStat& c) {
+json Coefficient(const TCoefficientStat& c, const std::vector<std::string>& names) {
   json object = json::object();
   if (c.Variable != 0) object["variable"] = c.Variable;
+  if (c.Variable != 0 && static_cast<std::size_t>(c.Variable) <= names.size() &&
+      !names[c.Variable - 1].empty())
+    object["name"] = names[c.Variable - 1];
   object["coefficient"] = Number(c.Valeur);
   object["standard_error"] = Number(c.EcartType);
   object["t"] = Optional(c.T);
@@ -33,9 +36,9 @@ json Coefficient(const TCoefficientStat& c) {
 }
 
 // The keys every fit has, in the document's order; the note of an exact fit after them.
-void AddFit(json& document, const TAjustementStat& fit) {
+void AddFit(json& document, const TAjustementStat& fit, const std::vector<std::string>& names) {
   json in = json::array();
-  for (const TCoefficientStat& c : fit.DansEquation) in.push_back(Coefficient(c));
+  for (const TCoefficientStat& c : fit.DansEquation) in.push_back(Coefficient(c, names));
   json f = nullptr;
   if (fit.F)
     f = {{"value", Number(fit.F->Valeur)},
@@ -48,7 +51,7 @@ void AddFit(json& document, const TAjustementStat& fit) {
   document["r_squared"] = Number(fit.R2);
   document["adjusted_r_squared"] = Number(fit.R2Ajuste);
   document["f"] = f;
-  document["constant"] = fit.SansConstante ? json(nullptr) : Coefficient(fit.Constante);
+  document["constant"] = fit.SansConstante ? json(nullptr) : Coefficient(fit.Constante, names);
   document["in_equation"] = in;
   document["estimated_digits"] = fit.ChiffresEstimes;
 }
@@ -59,7 +62,7 @@ void AddNote(json& document, const TAjustementStat& fit) {
 
 json Requested(const TStatistiques& stats) {
   json requested = json::object();
-  AddFit(requested, stats.Demande);
+  AddFit(requested, stats.Demande, stats.NomsX);
   requested["condition_number"] = Optional(stats.Demande.Conditionnement);
   requested["differs_from_report"] = stats.DemandeDiffere;
   requested["through_origin"] = stats.Demande.SansConstante;
@@ -147,7 +150,7 @@ json Document(const TStatistiques& stats, const std::vector<TPrevision>& predict
                    {"tolerance", Number(c.Tolerance)}});
   json document = {{"kind", stats.Kind == rkPolynomial ? "polynomial" : "multiple"},
                    {"method", stats.ModeBrut ? "brute" : "optimise"}};
-  AddFit(document, stats);
+  AddFit(document, stats, stats.NomsX);
   document["not_in_equation"] = out;
   document["report_agreement_digits"] = stats.ChiffresAccord;
   document["least_accurate_variable"] = stats.VariableMoinsJuste;
@@ -226,8 +229,7 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   if (asJson || residuals) diagnostics = CalculDiagnostics(data, stats);
   std::optional<TComparaison> comparison;
   if (line.Flag("--compare"))
-    comparison =
-        CalculComparaison(data, DegreComparaison(workspace.Etat()), stats.Demande.SansConstante);
+    comparison = CalculComparaison(data, DegreComparaison(stats), stats.Demande.SansConstante);
   if (residuals) {
     WriteLines(*residuals, LignesResidus(*diagnostics));
     MarkFilesWritten();

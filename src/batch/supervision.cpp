@@ -4,17 +4,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QtGlobal>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 
 #include "batch/command_line.h"
 #include "batch/file_names.h"
 #include "data/errors.h"
 #include "data/family_lock.h"
+#include "data/journal.h"
 #include "data/number_text.h"
 #include "data/series_data.h"
 #include "data/transaction.h"
@@ -33,27 +34,34 @@ WrittenFiles FilesWrittenBy(const std::string& command, const CommandLine& line)
       // A name refused is never written.
     }
   }
-  if ((command == "print" || command == "graph") && line.Option("-o"))
+  // The family a reader locks: a stop leaves its lock's file, which taking the lock again
+  // removes.
+  if ((command == "print" || command == "graph" || command == "stats" || command == "export") &&
+      line.Arguments().size() == 1)
+    if (const std::optional<std::string> baseName = FamilyBaseOf(line.Arguments().front()))
+      files.Families.push_back(*baseName);
+  if ((command == "print" || command == "graph" || command == "export") && line.Option("-o"))
     files.Outputs.push_back(*line.Option("-o"));
   return files;
 }
 
 namespace {
 
-QtMessageHandler qtHandler = nullptr;
-
-// A fatal message of the display library, which would abort in English: told in French,
-// then the abort ends the child as Qt meant. Other messages go as they went.
-void FatalInFrench(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type != QtFatalMsg) {
-    if (qtHandler) qtHandler(type, context, message);
-    return;
+// An exception that nothing catches (on a thread of the display library, say) ends the child
+// with its French text rather than the run-time's English one.
+[[noreturn]] void TerminateInFrench() {
+  std::string text = kErreurInattendue;
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& error) {
+      text = ErrorMessage(error);
+    } catch (...) {
+    }
   }
-  const int error = errno;
-  std::string text = "Erreur fatale de la bibliothèque d'affichage";
-  if (error != 0) text += ". " + SystemReason(error);
-  text += ".\n";
+  text = ErrorBoxText(text) + "\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+  std::abort();
 }
 
 std::string SignalText(int signal) {
@@ -116,7 +124,7 @@ constexpr const char* kChildMark = "REGRESSIONS_BATCH_ENFANT";
 std::optional<int> SuperviseCommand(const WrittenFiles& files, char** argv) {
   if (std::getenv(kChildMark) != nullptr) {
     unsetenv(kChildMark);
-    qtHandler = qInstallMessageHandler(FatalInFrench);
+    std::set_terminate(TerminateInFrench);
     return std::nullopt;
   }
   std::signal(SIGXFSZ, SIG_IGN);

@@ -6,8 +6,8 @@
 
 class CommandLine;
 
-// What a command may leave half written when it is stopped: the families it writes under
-// their lock, and its outputs outside any family.
+// What a command may leave half written when it is stopped: the families it writes or reads
+// under their lock, and its outputs outside any family.
 struct WrittenFiles {
   std::vector<std::string> Families;  // base names
   std::vector<std::string> Outputs;

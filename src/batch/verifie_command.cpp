@@ -8,9 +8,7 @@ int VerifieCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::filesystem::path dossier = line.Arguments().empty()
                                             ? DossierProblemesCertifies()
                                             : std::filesystem::path(line.Arguments().front());
-  std::vector<TVerification> verifications;
-  for (const std::filesystem::path& fichier : FichiersProblemes(dossier))
-    verifications.push_back(Verifie(LitProbleme(fichier)));
+  const std::vector<TVerification> verifications = VerifieDossier(dossier);
   if (verifications.empty())
     throw RegressionsError("Aucun problème certifié dans le dossier \"" + dossier.string() + "\"");
   for (const std::string& ligne : TexteVerification(verifications)) out << ligne << '\n';

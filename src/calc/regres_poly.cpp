@@ -135,12 +135,15 @@ void TFCalculPoly::ChargeDonnees() {
 void TFCalculPoly::AfficheRapport() { MemDon.ShowList(Rapport()); }
 
 void TFCalculPoly::BtModDegClick() {
-  if (LimiteDegre(Etat(), EdDegre.Text())) {
+  if (LimiteDegre(Etat(), EdDegre.Text()))
     BtCalBrut.SetFocus();
-  } else {
-    EdDegre.SetFocus();
-    ui::ShowMessage(kMessageDegreTropGrand);
-  }
+  else
+    RefuseDegre();
+}
+
+void TFCalculPoly::RefuseDegre() {
+  EdDegre.SetFocus();
+  ui::ShowMessage(kMessageDegreTropGrand);
 }
 
 void TFCalculPoly::BtCalBrutClick() {
@@ -169,8 +172,7 @@ bool TFCalculPoly::PrendDegre() {
     return true;
   }
   if (LimiteDegre(etat, EdDegre.Text())) return true;
-  EdDegre.SetFocus();
-  ui::ShowMessage(kMessageDegreTropGrand);
+  RefuseDegre();
   return false;
 }
 
@@ -208,6 +210,28 @@ bool TFCalculPoly::DonneesChargees() {
 }
 
 void TFCalculPoly::CalculRegression() {
+  const std::size_t debutBloc = Rapport().size();
+  std::string nonCalculables;
+  try {
+    nonCalculables = CalculeEtRetient();
+  } catch (const InvalidOperationError& error) {
+    CalculeFitDemande(error);
+    throw;
+  } catch (const ZeroDivideError& error) {
+    CalculeFitDemande(error);
+    throw;
+  } catch (const OverflowError& error) {
+    CalculeFitDemande(error);
+    throw;
+  }
+  // The reader starts at what the calculation added.
+  MemDon.ScrollToLine(debutBloc);
+  BtImprim.Show();
+  BtGraphe.Show();
+  MontreStatistiques(nonCalculables);
+}
+
+std::string TFCalculPoly::CalculeEtRetient() {
   const CalculRequest request{
       .F1Text = EdF1.Text(), .F2Text = EdF2.Text(), .Information = [this](const std::string& text) {
         App().InWindows([&] { ui::Information(text); });
@@ -216,38 +240,43 @@ void TFCalculPoly::CalculRegression() {
   TReportLines bloc;
   std::optional<TStatistiques> statistiques;
   std::string nonCalculables;
-  const std::size_t debutBloc = Rapport().size();
-  {
-    // What the calculation appended stays shown, also when it fails.
-    const ui::ScopeExit montre([&] {
-      if (calcul) {
-        Espace.Retient(*calcul, std::move(bloc), std::move(statistiques));
-        SetPrompt(calcul->Invite);
-      } else {
-        Espace.RetientAbandon();
-      }
-      MemDon.LinesAppended();
-    });
+  // What the calculation appended stays shown, also when it fails.
+  const ui::ScopeExit montre([&] {
+    if (calcul) {
+      Espace.Retient(*calcul, std::move(bloc), std::move(statistiques));
+      SetPrompt(calcul->Invite);
+    } else {
+      Espace.RetientAbandon();
+    }
+    MemDon.LinesAppended();
+  });
+  App().Work(StBFDon, [&](ui::WorkProgress& progress) {
+    CalculRequest enCours = request;
+    enCours.Progress = [&](const std::string& etape) { progress.Set(etape); };
+    TCalcul fait = Espace.Calculate(enCours);
+    bloc = ReadLines(fait.Lignes);
+    progress.Set(kEtapeStatistiques);
+    try {
+      statistiques = fait.Statistiques.get();
+    } catch (const RegressionsError& error) {
+      // The calculation and its files stand; only the statistics are missing.
+      nonCalculables = error.what();
+    }
+    calcul = std::move(fait);
+  });
+  return nonCalculables;
+}
+
+void TFCalculPoly::CalculeFitDemande(const RegressionsError& error) {
+  try {
     App().Work(StBFDon, [&](ui::WorkProgress& progress) {
-      CalculRequest enCours = request;
-      enCours.Progress = [&](const std::string& etape) { progress.Set(etape); };
-      TCalcul fait = Espace.Calculate(enCours);
-      bloc = ReadLines(fait.Lignes);
       progress.Set(kEtapeStatistiques);
-      try {
-        statistiques = fait.Statistiques.get();
-      } catch (const RegressionsError& error) {
-        // The calculation and its files stand; only the statistics are missing.
-        nonCalculables = error.what();
-      }
-      calcul = std::move(fait);
+      Espace.CalculateRequestedStatistics(error.what());
     });
+    BtStats.Show();
+  } catch (const RegressionsError&) {
+    // Nor can the requested fit be made: the calculation's error alone is told.
   }
-  // The reader starts at what the calculation added.
-  MemDon.ScrollToLine(debutBloc);
-  BtImprim.Show();
-  BtGraphe.Show();
-  MontreStatistiques(nonCalculables);
 }
 
 void TFCalculPoly::MontreStatistiques(const std::string& nonCalculables) {
@@ -269,7 +298,7 @@ void TFCalculPoly::OublieStatistiques() {
 void TFCalculPoly::BtStatsClick() {
   if (!Statistiques()) return;
   const auto fenetre = ui::MakeForm<TFStatistiques>();
-  fenetre->Montre(EdTitre.Text(), *Statistiques());
+  fenetre->Montre(EdTitre.Text(), *Statistiques(), &Donnees(), BaseName());
 }
 
 void TFCalculPoly::BtImprimClick() {

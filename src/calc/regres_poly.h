@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "data/errors.h"
 #include "ui/ui.h"
 #include "workspace/workspace.h"
 
@@ -114,8 +115,16 @@ class TFCalculPoly : public ui::Form {
   // set, none for the degree without limit, else the one typed, as Modifier Degré takes it.
   // False, with Modifier Degré's message, when it is refused.
   bool PrendDegre();
+  // Modifier Degré's refusal of a degree of 10 or more.
+  void RefuseDegre();
   // The buttons that belong to a report start hidden with each data set.
   void CacheBoutonsRapport();
+  // Runs the calculation on the worker and keeps what it appended, also when it fails. Returns
+  // why the statistics could not be made, empty when they were.
+  std::string CalculeEtRetient();
+  // The report's sums can fail where the accurate requested fit needs none of them: it stays
+  // to be seen in STATISTIQUES, and the calculation's error is told as always.
+  void CalculeFitDemande(const RegressionsError& error);
   // The statistics of the calculation just ended, and the warning they may call for; the
   // reason they could not be calculated when there are none.
   void MontreStatistiques(const std::string& nonCalculables);

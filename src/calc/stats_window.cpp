@@ -2,9 +2,12 @@
 
 #include <string_view>
 
+#include "calc/comparison_window.h"
+#include "calc/diagnostic_window.h"
 #include "data/number_text.h"
 #include "print/print_listing.h"
 #include "stats/texte_statistiques.h"
+#include "ui/scope_exit.h"
 
 namespace {
 
@@ -35,6 +38,8 @@ std::string CellulesTabulees(std::string_view ligne) {
 namespace {
 
 constexpr int kValeursMax = 10;
+const std::string kCalculDiagnostic = " Diagnostic des résidus...";
+const std::string kCalculComparaison = " Comparaison des ajustements...";
 // A label and its edit take this much of the prediction's row: ten of them leave room for
 // PRÉVOIR, and an edit shows a value of ten characters whole.
 constexpr int kLargeurLibelleX = 26, kLargeurEditX = 60, kPasX = 90;
@@ -59,6 +64,18 @@ TFStatistiques::TFStatistiques() {
        "Y prévu de l'ajustement demandé et ses intervalles"},
       {BtImprim, "IMPRIMER", {8, 619, 75, 25}},
       {BtCopier, "COPIER", {91, 619, 75, 25}},
+      {BtDiagnostic,
+       "DIAGNOSTIC",
+       {174, 619, 85, 25},
+       "Résidus, leviers, distances de Cook, normalité, colinéarité"},
+      {BtComparer,
+       "COMPARER",
+       {267, 619, 85, 25},
+       "Chaque degré, ou le meilleur sous-ensemble de variables de chaque taille"},
+      {CbSansConstante,
+       "Sans constante",
+       {872, 621, 120, 21},
+       "L'ajustement demandé sans B0, passant par l'origine"},
   });
   for (int j = 0; j < kValeursMax; ++j) {
     LbX.push_back(std::make_unique<ui::Label>(*this, "LbX" + IntegerText(j + 1)));
@@ -75,12 +92,10 @@ TFStatistiques::TFStatistiques() {
   }
   // Read as the window is: the values, PRÉVOIR after them, then the buttons below.
   int ordre = EdX.back()->TabOrder();
-  for (ui::Control* bouton : std::initializer_list<ui::Control*>{&BtPrevoir, &BtImprim, &BtCopier})
+  for (ui::Control* bouton : std::initializer_list<ui::Control*>{
+           &BtPrevoir, &BtImprim, &BtCopier, &BtDiagnostic, &BtComparer, &CbSansConstante})
     bouton->SetTabOrder(++ordre);
-  MemStats.SetDescription("Tableau des statistiques");
-  MemStats.SetFont(ui::Font::Points("Courier New", 9));
-  MemStats.SetWordWrap(false);
-  MemStats.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
+  PrepareTableau(MemStats, "Tableau des statistiques");
   BtPrevoir.SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
   BtPrevoir.OnClick = [this] { BtPrevoirClick(); };
   BtImprim.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
@@ -88,15 +103,28 @@ TFStatistiques::TFStatistiques() {
   BtCopier.SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
   BtCopier.SetHint("Copier le tableau, colonnes séparées par des tabulations");
   BtCopier.OnClick = [this] { BtCopierClick(); };
+  CbSansConstante.SetAnchors({.left = false, .top = false, .right = true, .bottom = true});
+  CbSansConstante.OnClick = [this] { CbSansConstanteClick(); };
+  for (ui::Button* bouton : {&BtDiagnostic, &BtComparer})
+    bouton->SetAnchors({.left = true, .top = false, .right = false, .bottom = true});
+  BtDiagnostic.OnClick = [this] { BtDiagnosticClick(); };
+  BtComparer.OnClick = [this] { BtComparerClick(); };
   StbStats.SetBounds(0, 652, 1000, 19);
   StbStats.SetAnchors({.left = true, .top = false, .right = true, .bottom = true});
   SetShortcut(ui::Ctrl('C'), [this] { BtCopierClick(); });
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
 }
 
-void TFStatistiques::Montre(const std::string& titre, const TStatistiques& statistiques) {
+void TFStatistiques::Montre(const std::string& titre, const TStatistiques& statistiques,
+                            const TSeriesData* donnees, const std::string& nom) {
   titre_ = titre;
   statistiques_ = statistiques;
+  donnees_ = donnees;
+  nom_ = nom;
+  BtDiagnostic.SetVisible(donnees != nullptr);
+  BtComparer.SetVisible(donnees != nullptr);
+  CbSansConstante.SetVisible(donnees != nullptr);
+  CbSansConstante.SetChecked(statistiques.Demande.SansConstante);
   MemStats.SetLines(TextList(TexteStatistiques(statistiques)));
   const int valeurs = ValeursDePrevision(statistiques);
   for (int j = 0; j < kValeursMax; ++j) {
@@ -110,6 +138,16 @@ void TFStatistiques::Montre(const std::string& titre, const TStatistiques& stati
   ShowModal();
 }
 
+void TFStatistiques::CbSansConstanteClick() {
+  const bool sansConstante = CbSansConstante.Checked();
+  const ui::ScopeExit retablit([&] {
+    if (statistiques_.Demande.SansConstante != sansConstante)
+      CbSansConstante.SetChecked(!sansConstante);
+  });
+  statistiques_ = RefaitDemande(*donnees_, statistiques_, sansConstante);
+  MemStats.SetLines(TextList(TexteStatistiques(statistiques_)));
+}
+
 void TFStatistiques::BtPrevoirClick() {
   std::vector<double> x;
   for (int j = 0; j < ValeursDePrevision(statistiques_); ++j)
@@ -120,13 +158,46 @@ void TFStatistiques::BtPrevoirClick() {
   MemStats.ScrollToLine(debut);
 }
 
+void TFStatistiques::BtDiagnosticClick() {
+  if (donnees_ == nullptr) return;
+  std::optional<TDiagnostics> diagnostics, rapport;
+  App().Work(StbStats, [&](ui::WorkProgress& progress) {
+    progress.Set(kCalculDiagnostic);
+    diagnostics = CalculDiagnostics(*donnees_, statistiques_);
+    if (statistiques_.DemandeDiffere) rapport = CalculDiagnostics(*donnees_, statistiques_, true);
+  });
+  ui::MakeForm<TFDiagnostic>()->Montre(nom_, *diagnostics, statistiques_.Kind, rapport);
+}
+
+void TFStatistiques::BtComparerClick() {
+  if (donnees_ == nullptr) return;
+  std::optional<TComparaison> comparaison;
+  App().Work(StbStats, [&](ui::WorkProgress& progress) {
+    progress.Set(kCalculComparaison);
+    comparaison = CalculComparaison(*donnees_, DegreComparaison(statistiques_),
+                                    statistiques_.Demande.SansConstante);
+  });
+  ui::MakeForm<TFComparaison>()->Montre(*comparaison);
+}
+
 void TFStatistiques::BtImprimClick() {
   PrintListing(App(), titre_, kTitreStatistiques, titre_, MemStats.Lines());
 }
 
-void TFStatistiques::BtCopierClick() {
+void PrepareTableau(ui::Memo& memo, const std::string& description) {
+  memo.SetDescription(description);
+  memo.SetFont(ui::Font::Points("Courier New", 9));
+  memo.SetWordWrap(false);
+  memo.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
+}
+
+std::string TexteTabule(const TextList& lignes) {
   std::string texte;
-  for (const std::string_view ligne : MemStats.Lines()) texte += CellulesTabulees(ligne) + "\n";
-  ui::CopyToClipboard(texte);
+  for (const std::string_view ligne : lignes) texte += CellulesTabulees(ligne) + "\n";
+  return texte;
+}
+
+void TFStatistiques::BtCopierClick() {
+  ui::CopyToClipboard(TexteTabule(MemStats.Lines()));
   StbStats.SetSimpleText("Table copiée");
 }

@@ -1,6 +1,7 @@
 #include "data/csv_export.h"
 
 #include "data/errors.h"
+#include "data/family_lock.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/variable_names.h"
@@ -19,6 +20,8 @@ std::string QuotedField(const std::string& text) {
 void ExportCsv(const TFamily& family, const std::string& path) {
   if (FamilyByExtension(path))
     throw FileCreateError(path, "Un tableau exporté ne remplace pas un fichier d'une famille");
+  // The family is read as its last action left it committed.
+  const FamilyReadLock committed(family.BaseName);
   const TDataFileLines data = LoadDataFileLines(family.FileName(FileRole::Data));
   const bool polynomial = family.Kind == rkPolynomial;
   const std::size_t xCount = XVariableCount(family.Kind, data.VariableCount);

@@ -1,6 +1,7 @@
 #include "engine/selection.h"
 
 #include <cfloat>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -153,71 +154,100 @@ void AnalyseBrute(TEtatCalcul& state, std::int32_t n, TReportLines& report,
   }
 }
 
+namespace {
+
+// The candidates of an optimisation step: the member of least |V| to leave (V in VNiveau), and
+// the non-member of largest positive V to enter (V in VMax).
+struct Candidats {
+  bool Exacte = false;
+  std::int32_t Sortie = 0, Entree = 0;
+};
+
+Candidats PasseOptimisee(TEtatCalcul& state, std::int32_t n, TReportLines& report, double arrondi,
+                         const SelectionHooks& hooks) {
+  state.VNiveau = kVNiveauStart;
+  state.VMax = 0;
+  Candidats candidats;
+  candidats.Exacte = Passe(
+      state, n, report, arrondi, hooks,
+      [&](int i, double v) {
+        if (std::fabs(v) < std::fabs(state.VNiveau)) {
+          state.VNiveau = v;
+          candidats.Sortie = i;
+        }
+      },
+      [&](int i, double v) {
+        if (v > 0 && v > state.VMax) {
+          state.VMax = v;
+          candidats.Entree = i;
+          state.Coef[i] = 0;
+        }
+      });
+  return candidats;
+}
+
+// How many variables the equation holds, and whether every one has been in.
+struct Decompte {
+  std::int32_t DansEquation = 0;
+  bool Complet = false;
+};
+
+// The variable the step pivots on: the member to leave when its level is below F2, else the
+// candidate to enter when its level passes F1 (or it would leave no residual, or it is the
+// first step); none when the selection ends here. Counts the equation's variables.
+std::optional<std::int32_t> Choisit(TEtatCalcul& state, std::int32_t n, double arrondi,
+                                    const Candidats& candidats, Decompte& decompte,
+                                    const SelectionHooks& hooks) {
+  if (NiveauF(state.VNiveau, state, n) < static_cast<Extended>(state.F2)) {
+    ++state.DDL;
+    --decompte.DansEquation;
+    return candidats.Sortie;
+  }
+  // With no candidate there is nothing to enter, whatever F1 is.
+  if (candidats.Entree == 0) {
+    if (state.Pas == 0) hooks.Information(kMessageAucuneVariable);
+    return std::nullopt;
+  }
+  // A candidate that would leave no residual has an unbounded level: it enters.
+  const Extended reste = static_cast<Extended>(state.Mat[n][n]) - state.VMax;
+  if (!(reste <= arrondi || state.Pas == 0 ||
+        Divide(static_cast<Extended>(state.DDL) * state.VMax, reste) >
+            static_cast<Extended>(state.F1)))
+    return std::nullopt;
+  --state.DDL;
+  if (++decompte.DansEquation == n - 1) decompte.Complet = true;
+  return candidats.Entree;
+}
+
+}  // namespace
+
 void Optimisation(TEtatCalcul& state, std::int32_t n, TReportLines& report,
                   const SelectionHooks& hooks) {
   state.Pas = 0;
-  std::int32_t nbDansEq = 0;
-  bool complet = false;
+  Decompte decompte;
   EquationsVues vues;
   const double arrondi = ResiduArrondi(state, n);
   for (;;) {
-    state.VNiveau = kVNiveauStart;
-    state.VMax = 0;
-    std::int32_t varSortie = 0, varEntree = 0;
-    const bool exact = Passe(
-        state, n, report, arrondi, hooks,
-        [&](int i, double v) {
-          if (std::fabs(v) < std::fabs(state.VNiveau)) {
-            state.VNiveau = v;
-            varSortie = i;
-          }
-        },
-        [&](int i, double v) {
-          if (v > 0 && v > state.VMax) {
-            state.VMax = v;
-            varEntree = i;
-            state.Coef[i] = 0;
-          }
-        });
-    if (exact) {
+    const Candidats candidats = PasseOptimisee(state, n, report, arrondi, hooks);
+    if (candidats.Exacte) {
       hooks.Information(kMessageAjustementExact);
       return;
     }
-    if (complet && nbDansEq < n - 1) return;
-
-    const Extended fs = NiveauF(state.VNiveau, state, n);
-    if (fs < static_cast<Extended>(state.F2)) {
-      state.VarPivot = varSortie;
-      ++state.DDL;
-      --nbDansEq;
-    } else {
-      // With no candidate there is nothing to enter, whatever F1 is.
-      if (varEntree == 0) {
-        if (state.Pas == 0) hooks.Information(kMessageAucuneVariable);
-        return;
-      }
-      // A candidate that would leave no residual has an unbounded level: it enters.
-      const Extended reste = static_cast<Extended>(state.Mat[n][n]) - state.VMax;
-      const bool fitExact = reste <= arrondi;
-      if (!(fitExact || state.Pas == 0 ||
-            Divide(static_cast<Extended>(state.DDL) * state.VMax, reste) >
-                static_cast<Extended>(state.F1)))
-        return;
-      state.VarPivot = varEntree;
-      --state.DDL;
-      ++nbDansEq;
-      if (nbDansEq == n - 1) complet = true;
-    }
+    if (decompte.Complet && decompte.DansEquation < n - 1) return;
+    const std::optional<std::int32_t> pivot =
+        Choisit(state, n, arrondi, candidats, decompte, hooks);
+    if (!pivot) return;
+    state.VarPivot = *pivot;
     if (state.DDL == 0) return;
     // With F1 = F2 a variable can enter and leave forever; the last equation reported stands.
     // Once every variable has been in, the next removal ends the selection anyway.
-    if (!complet && vues.Revient(state.VarPivot)) {
+    if (!decompte.Complet && vues.Revient(state.VarPivot)) {
       hooks.Information(MessageSelectionBoucle(state.VarPivot));
       return;
     }
     Pivote(state, state.VarPivot, n);
     vues.Pivote(state.VarPivot);
-    if (state.Pas > 0 && nbDansEq == 0) {
+    if (state.Pas > 0 && decompte.DansEquation == 0) {
       hooks.Information(kMessageF1TropEleve);
       return;
     }

@@ -4,6 +4,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "data/number_text.h"
+#include "data/variable_names.h"
+#include "graph/bandes.h"
 #include "graph/fonction.h"
 
 namespace {
@@ -30,7 +33,13 @@ TFAffGraph::TFAffGraph(TFCalculPoly& calculPoly) : FCalculPoly(calculPoly) {
 
   PBGraph.OnPaint = [this](ui::Canvas& canvas) { PBGraphPaint(canvas); };
   PBGraph.PopupMenu = {{"Copier l'image", "Ctrl+C", [this] { CopieImage(); }},
-                       {"Enregistrer l'image…", "", [this] { EnregistreImage(); }}};
+                       {"Enregistrer l'image…", "", [this] { EnregistreImage(); }},
+                       {"Bandes de confiance et de prévision", "", [this] { BasculeBandes(); }}};
+  for (std::int32_t niveau : kNiveauxBandes)
+    PBGraph.PopupMenu.push_back({"Niveau des bandes : " + IntegerText(niveau) + " %", "",
+                                 [this, niveau] { ChoisitNiveau(niveau); }});
+  PBGraph.PopupMenu.push_back({"Ajuster aux données", "", [this] { BasculeAjustement(); }});
+  PBGraph.PopupMenu.push_back({"Présentation pour un rapport", "", [this] { BasculeRapport(); }});
   OnResize = [this] { FormResize(); };
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
   SetShortcut(ui::Ctrl('C'), [this] { CopieImage(); });
@@ -55,6 +64,10 @@ void TFAffGraph::AfficheGraphe(bool depuisCalcul) {
 
 void TFAffGraph::PrepareGraphe() {
   signale_ = false;
+  Graphe.BandesTracees = nullptr;
+  bandes_ = rapport_ = Graphe.AjusteDonnees = false;
+  Graphe.TitreX.clear();
+  Graphe.TitreY.clear();
   SetClientSize(kLargeurClient, kHauteurClient);
   try {
     Graphe.PrepareGraphe(PBGraph.Width(), PBGraph.Height());
@@ -69,7 +82,7 @@ void TFAffGraph::PrepareGraphe() {
 void TFAffGraph::PBGraphPaint(ui::Canvas& canvas) {
   const TFCalculPoly& source = Source();
   try {
-    const std::string texte = TexteFonction(source.Coefficients());
+    const std::string texte = TexteCourbe();
     const TFonction f(source.Coefficients());
     Graphe.TraceCourbe(
         canvas, texte, source.Donnees().SeriesCount, f, [&](const std::string& laffGr) {
@@ -110,8 +123,7 @@ void TFAffGraph::PlaceBoite() {
   using namespace disposition;
   std::size_t lignes = 1;
   try {
-    const std::string laffGr =
-        LaffGrEnLignes(Graphe.TexteLaffGr(TexteFonction(Source().Coefficients())));
+    const std::string laffGr = LaffGrEnLignes(Graphe.TexteLaffGr(TexteCourbe()));
     lignes += std::count(laffGr.begin(), laffGr.end(), '\n');
   } catch (const std::exception&) {
   }
@@ -124,7 +136,7 @@ void TFAffGraph::PlaceBoite() {
 
 ui::Picture TFAffGraph::Image() {
   const TFCalculPoly& source = Source();
-  const std::string texte = TexteFonction(source.Coefficients());
+  const std::string texte = TexteCourbe();
   return ImageGraphe(TexteTitre(source.EdTitre.Text(), source.EdNomFic.Text()),
                      LaffGrEnLignes(Graphe.TexteLaffGr(texte)), PBGraph.Width(), PBGraph.Height(),
                      [&graphe = Graphe, texte, f = TFonction(source.Coefficients()),
@@ -140,6 +152,51 @@ void TFAffGraph::EnregistreImage() {
   const std::optional<std::string> chemin =
       ui::AskSaveFileName({"Enregistrer l'image",
                            Source().EdNomFic.Text() + ".png",
-                           {"Image PNG (*.png)", "Image SVG (*.svg)"}});
+                           {"Image PNG (*.png)", "Image SVG (*.svg)", "Document PDF (*.pdf)"}});
   if (chemin) ui::SavePicture(image, *chemin);
+}
+
+std::string TFAffGraph::TexteCourbe() const {
+  return TexteFonction(Source().Coefficients(), rapport_);
+}
+
+void TFAffGraph::PrepareBandes() {
+  const TFCalculPoly& source = Source();
+  Graphe.BandesTracees =
+      BandesAjustement(StatistiquesCourbe(source.Donnees(), source.Coefficients()), niveau_);
+}
+
+void TFAffGraph::BasculeBandes() {
+  bandes_ = !bandes_;
+  if (bandes_) {
+    PrepareBandes();
+  } else {
+    Graphe.BandesTracees = nullptr;
+  }
+  PBGraph.Invalidate();
+}
+
+void TFAffGraph::ChoisitNiveau(std::int32_t niveau) {
+  niveau_ = niveau;
+  bandes_ = true;
+  PrepareBandes();
+  PBGraph.Invalidate();
+}
+
+// The ranges and scales again, from the same points.
+void TFAffGraph::BasculeAjustement() {
+  Graphe.AjusteDonnees = !Graphe.AjusteDonnees;
+  Graphe.PrepareGraphe(PBGraph.Width(), PBGraph.Height());
+  PlaceBoite();
+  PBGraph.Invalidate();
+}
+
+void TFAffGraph::BasculeRapport() {
+  rapport_ = !rapport_;
+  const TVariableNames noms =
+      rapport_ ? LoadVariableNames({Source().BaseName(), rkPolynomial}, 1) : TVariableNames{};
+  Graphe.TitreX = noms.XName(0);
+  Graphe.TitreY = noms.Y;
+  PlaceBoite();
+  PBGraph.Invalidate();
 }

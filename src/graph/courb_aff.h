@@ -34,6 +34,11 @@ class TFAffGraph : public ui::Form, public TAffichageGraphe {
   ui::Picture Image();
   void CopieImage();
   void EnregistreImage();
+  // What the context menu adds to the described graph, each off until asked.
+  void BasculeBandes();
+  void ChoisitNiveau(std::int32_t niveau);
+  void BasculeAjustement();
+  void BasculeRapport();
 
  private:
   TFCalculPoly& Source() const;
@@ -44,5 +49,13 @@ class TFAffGraph : public ui::Form, public TAffichageGraphe {
   // The box of a failed picture, shown once per opening once the painting has ended.
   void Signale(std::function<void()> box);
 
+  // The band's statistics, made once the bands are first asked for.
+  void PrepareBandes();
+  // The function's text, its coefficients rounded for a report when asked.
+  std::string TexteCourbe() const;
+
   bool signale_ = false;
+  bool bandes_ = false;
+  std::int32_t niveau_ = 95;
+  bool rapport_ = false;
 };

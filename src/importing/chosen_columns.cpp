@@ -93,11 +93,14 @@ ChosenColumns ExportedTable::Choose(RegressionKind kind, const ColumnChoice& cho
   if (auto twice = std::adjacent_find(all.begin(), all.end()); twice != all.end())
     throw RegressionsError("La " + ColumnName(*twice) + " est choisie deux fois");
 
-  const std::string where =
-      choice.X.empty() ? "Ligne " + IntegerText(static_cast<long long>(LineNumber(firstRow_))) +
-                             " : " + IntegerText(static_cast<long long>(columns.X.size())) +
-                             (columns.X.size() == 1 ? " colonne X, " : " colonnes X, ")
-                       : "";
+  // The columns the default took, for the user to choose others.
+  std::string where;
+  if (choice.X.empty()) {
+    where = "Ligne " + IntegerText(static_cast<long long>(LineNumber(firstRow_))) + " : ";
+    for (std::size_t k = 0; k < columns.X.size(); ++k)
+      where += (k == 0 ? "X pris en " : ", ") + ColumnName(columns.X[k]);
+    where += columns.X.empty() ? "aucune colonne de nombres pour X, " : " ; ";
+  }
   if (kind == rkPolynomial && columns.X.size() != 1)
     throw RegressionsError(where + "une série polynomiale s'écrit X Y");
   if (kind == rkMultiple && !IsVariableCountInRange(static_cast<long long>(columns.X.size() + 1)))

@@ -1,9 +1,12 @@
 #include "importing/reg_import.h"
 
+#include <utility>
+
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/series_data.h"
+#include "importing/spreadsheet.h"
 
 namespace {
 
@@ -36,8 +39,14 @@ TFRegImport::TFRegImport(TFCalculPoly& calcul, RegressionKind kind) : Calcul(cal
 
   ui::LayOut({
       {LaFichier, " Fichier", {9, 16}},
-      {EdFichier, "", {110, 12, 410, 21}, "Nom du fichier puis Enter, ou CHOISIR..."},
+      {EdFichier, "", {110, 12, 305, 21}, "Nom du fichier puis Enter, ou CHOISIR..."},
+      {BtColler,
+       "COLLER",
+       {425, 10, 100, 25},
+       "Importer les cellules copiées dans un tableur (Ctrl+V)"},
       {BtChoisir, "CHOISIR...", {530, 10, 100, 25}, "Choisir le fichier à importer"},
+      {LaFeuille, " Feuille", {9, 48}, "", false},
+      {CbFeuille, "", {150, 44, 350, 21}, "La feuille du classeur à importer", false},
       {LaSeparateur, " Séparateur de champs", {9, 48}},
       {CbSeparateur, "", {150, 44, 110, 21}},
       {LaDecimal, "Séparateur décimal", {280, 48}},
@@ -65,13 +74,17 @@ TFRegImport::TFRegImport(TFCalculPoly& calcul, RegressionKind kind) : Calcul(cal
   CbSeparateur.SetItems(kSeparateurs);
   CbDecimal.SetItems(kDecimales);
 
-  ui::TabOrder({EdFichier, BtChoisir, CbSeparateur, CbDecimal, CkEntete, CbY, EdX, CkIncompletes,
-                EdTitre, EdNom, BtImporter});
+  ui::TabOrder({EdFichier, BtColler, BtChoisir, CbFeuille, CbSeparateur, CbDecimal, CkEntete, CbY,
+                EdX, CkIncompletes, EdTitre, EdNom, BtImporter});
 
   OnShow = [this] { FormActivate(); };
   OnCloseQuery = [this] { return !Table || ui::Confirm(ui::kAbandonnerModifications); };
   SetShortcut(ui::kEscapeKey, [this] { CloseByUser(); });
   BtChoisir.OnClick = [this] { BtChoisirClick(); };
+  BtColler.OnClick = [this] { BtCollerClick(); };
+  SetShortcut(ui::Ctrl('V'), [this] { BtCollerClick(); });
+  OnFileDrop = [this](const std::string& path) { FichierDepose(path); };
+  CbFeuille.OnChange = [this] { CbFeuilleChange(); };
   EdFichier.OnKeyDown = [this](int key) { EdFichierKeyDown(key); };
   CbSeparateur.OnChange = [this] { CbSeparateurChange(); };
   CbDecimal.OnChange = [this] { CbDecimalChange(); };
@@ -85,12 +98,33 @@ TFRegImport::TFRegImport(TFCalculPoly& calcul, RegressionKind kind) : Calcul(cal
 void TFRegImport::FormActivate() {
   StbImport.SetSimpleText(kInviteOuverture);
   BtChoisir.SetFocus();
+  if (Depart.empty()) return;
+  EdFichier.SetText(std::exchange(Depart, {}));
+  Charge();
+}
+
+void TFRegImport::FichierDepose(const std::string& path) {
+  EdFichier.SetText(path);
+  Charge();
+}
+
+void TFRegImport::BtCollerClick() {
+  std::string texte = ui::ClipboardText();
+  if (Trimmed(texte).empty()) {
+    ui::ErrorBox("Le presse-papiers ne contient pas de cellules à importer");
+    return;
+  }
+  EdFichier.Clear();
+  MontreSource(false);
+  Lit(std::move(texte), {});
+  LaLecture.SetCaption(" Cellules collées :" + LaLecture.Caption());
 }
 
 void TFRegImport::BtChoisirClick() {
   const std::optional<std::string> path =
       ui::AskOpenFileName({"Importer un fichier",
-                           {"Tableaux (*.csv *.txt *.tsv *.dat *.prn)", "Tous les fichiers (*)"}});
+                           {"Tableaux (*.csv *.txt *.tsv *.dat *.prn)", "Classeurs (*.xlsx *.ods)",
+                            "Tous les fichiers (*)"}});
   if (!path) return;
   EdFichier.SetText(*path);
   Charge();
@@ -109,12 +143,56 @@ void TFRegImport::Charge() {
   StbImport.SetSimpleText(kInviteOuverture);
   const std::string path(Trimmed(EdFichier.Text()));
   if (path.empty()) return;
+  const bool classeur = IsSpreadsheetFile(path);
+  MontreSource(classeur);
+  if (classeur) {
+    std::vector<std::string> feuilles;
+    ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
+      progress.Set(" Lecture du classeur...");
+      feuilles = SheetNames(path);
+    });
+    CbFeuille.SetItems(std::move(feuilles));
+    CbFeuille.SetItemIndex(0);
+    return ChargeFeuille();
+  }
+  std::string texte;
   ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
     progress.Set(" Lecture du fichier...");
-    Texte = ReadImportInput(path);
+    texte = ReadImportInput(path);
   });
+  Lit(std::move(texte), {});
+}
+
+void TFRegImport::ChargeFeuille() {
+  const std::string path(Trimmed(EdFichier.Text()));
+  std::string texte;
+  ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
+    progress.Set(" Lecture de la feuille...");
+    texte = SheetTable(path, CbFeuille.Text());
+  });
+  Lit(std::move(texte), {kSheetFields, kSheetDecimal, {}});
+}
+
+void TFRegImport::CbFeuilleChange() {
+  if (CbFeuille.ItemIndex() >= 0) ChargeFeuille();
+}
+
+void TFRegImport::Lit(std::string texte, const TableOptions& imposes) {
+  Texte = std::move(texte);
+  Imposes = imposes;
   EdX.Clear();
   Relit();
+}
+
+void TFRegImport::MontreSource(bool classeur) {
+  const auto montre = [](ui::Control& control, bool visible) {
+    visible ? control.Show() : control.Hide();
+  };
+  for (ui::Control* control :
+       std::initializer_list<ui::Control*>{&LaSeparateur, &CbSeparateur, &LaDecimal, &CbDecimal})
+    montre(*control, !classeur);
+  montre(LaFeuille, classeur);
+  montre(CbFeuille, classeur);
 }
 
 void TFRegImport::Relit() {

@@ -19,7 +19,10 @@ class TFRegImport : public ui::Form {
 
   ui::Label LaFichier{*this, "LaFichier"};
   ui::Edit EdFichier{*this, "EdFichier"};
+  ui::Button BtColler{*this, "BtColler"};
   ui::Button BtChoisir{*this, "BtChoisir"};
+  ui::Label LaFeuille{*this, "LaFeuille"};
+  ui::ComboBox CbFeuille{*this, "CbFeuille"};
   ui::Label LaSeparateur{*this, "LaSeparateur"};
   ui::ComboBox CbSeparateur{*this, "CbSeparateur"};
   ui::Label LaDecimal{*this, "LaDecimal"};
@@ -43,6 +46,13 @@ class TFRegImport : public ui::Form {
 
   void FormActivate();
   void BtChoisirClick();
+  // The text on the clipboard (cells copied from a spreadsheet, or any table) is imported.
+  void BtCollerClick();
+  // A file dropped on the window is imported.
+  void FichierDepose(const std::string& path);
+  void CbFeuilleChange();
+  // The file the window opens when it is shown (a file dropped on the main window).
+  void OuvreAuDepart(std::string path) { Depart = std::move(path); }
   void EdFichierKeyDown(int key);
   void CbSeparateurChange();
   void CbDecimalChange();
@@ -56,8 +66,13 @@ class TFRegImport : public ui::Form {
   static constexpr std::size_t kTexteCompteSurLeChamp = std::size_t{4} << 20;
 
  private:
-  // Reads the file named in EdFichier and shows how it reads.
+  // Reads the file named in EdFichier and shows how it reads; a workbook's chosen sheet.
   void Charge();
+  void ChargeFeuille();
+  // Reads the text of the table, from a file or the clipboard, as the user imposes nothing.
+  void Lit(std::string texte, const TableOptions& imposes);
+  // The separators of a text file, or the sheet of a workbook.
+  void MontreSource(bool classeur);
   // Reads the text again with what the user imposes, and shows it.
   void Relit();
   void MontreLecture();
@@ -69,6 +84,7 @@ class TFRegImport : public ui::Form {
   TFCalculPoly& Calcul;
   const RegressionKind Genre;
   std::string Texte;
+  std::string Depart;
   TableOptions Imposes;
   std::unique_ptr<ExportedTable> Table;
 };

@@ -1,6 +1,7 @@
 // Recognising how a table is written: its field and decimal separators and its header line,
 // from its first lines.
 #include <algorithm>
+#include <cctype>
 #include <tuple>
 
 #include "data/number_text.h"
@@ -134,6 +135,18 @@ const Reading& BestReading(const std::vector<Reading>& readings, bool& rivals) {
   return *chosen;
 }
 
+// The names exporting programs give the numbers of the rows, or none: a column of 1 … n
+// named otherwise ("dose", "x1") is data.
+bool IsIndexName(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* index : {"", "#", "id", "index", "idx", "n", "no", "nr", "num", "numero",
+                            "numéro", "row", "rownames", "row.names", "obs", "unnamed: 0"})
+    if (lower == index) return true;
+  return false;
+}
+
 // Whether the values are exactly 0 … n-1 or 1 … n: the numbers of the rows, not data.
 bool IsIndex(const std::vector<std::vector<std::string>>& rows, std::size_t column, char decimal) {
   constexpr std::size_t kFewestRows = 3;
@@ -252,7 +265,7 @@ void ExportedTable::KeepLayout(const std::vector<std::vector<std::string>>& line
     }
     samples_[column].Text = texts && !numbers;
     // Exporting programs write the numbers of the rows first, under a header.
-    samples_[column].Index =
-        column == 0 && format_.Header && full && !texts && IsIndex(rows, column, format_.Decimal);
+    samples_[column].Index = column == 0 && format_.Header && IsIndexName(names_.front()) &&
+                             full && !texts && IsIndex(rows, column, format_.Decimal);
   }
 }

@@ -170,6 +170,7 @@ TComparaison CalculComparaison(const TSeriesData& data, std::int32_t degreMax, b
   return comparaison;
 }
 
-std::int32_t DegreComparaison(const TEtatCalcul& state) {
-  return state.DegreLimite ? std::min(state.DegreMax, kDegreMax) : kDegreMax;
+std::int32_t DegreComparaison(const TStatistiques& stats) {
+  if (!stats.ModeBrut || stats.VariablesDemandees.empty()) return kDegreMax;
+  return std::min(stats.VariablesDemandees.back(), kDegreMax);
 }

@@ -6,7 +6,7 @@
 
 #include "data/checked.h"
 #include "data/series_data.h"
-#include "engine/etat_calcul.h"
+#include "stats/statistiques.h"
 
 // Fits of the same Y side by side: a polynomial of each degree, or the best subset of the
 // variables of each size, with what ranks them.
@@ -43,5 +43,5 @@ struct TComparaison {
 TComparaison CalculComparaison(const TSeriesData& data, std::int32_t degreMax,
                                bool sansConstante = false);
 
-// The degree the comparison goes up to: the limit of the brute analysis, else 10.
-std::int32_t DegreComparaison(const TEtatCalcul& state);
+// The degree the comparison goes up to: the highest the brute analysis asked for, else 10.
+std::int32_t DegreComparaison(const TStatistiques& stats);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "data/number_text.h"
+#include "data/parallel.h"
 #include "stats/criteres.h"
 #include "stats/plan_centre.h"
 
@@ -122,35 +123,41 @@ std::optional<TTestNormalite> ShapiroWilk(const std::vector<double>& triees) {
 
 namespace {
 
+// The series are shared out among the cores, this many at least to a slice.
+constexpr std::size_t kSeriesParTranche = 1024;
+
 void FigureSeries(TDiagnostics& d, const plan::Sousajustement& fit, const plan::PlanCentre& plan,
                   const TSeriesData& data, bool exact) {
   const std::int64_t n = plan.Series();
   const std::int32_t p = d.Coefficients;
   const Quad variance = exact ? Quad(0) : fit.SommeResiduelle() / Quad(static_cast<double>(n - p));
-  const double seuilLevier = 2.0 * p / static_cast<double>(n),
-               seuilCook = 4.0 / static_cast<double>(n);
-  for (std::int64_t s = 0; s < n; ++s) {
-    TDiagnosticSerie serie;
-    serie.Serie = s + 1;
-    serie.Ligne = s * data.VariableCount + 1;
-    const Quad e = fit.Residu(s), h = fit.Levier(s);
-    const double y = data.Row(static_cast<std::size_t>(s))[data.VariableCount - 1];
-    serie.Residu = D(e);
-    serie.Ajuste = D(Quad(y) - e);
-    serie.Levier = D(h);
-    if (!exact && h < 1) {
-      const Quad r = e / sqrt(variance * (1 - h));
-      serie.Standardise = D(r);
-      serie.Cook = D(r * r * h / (Quad(p) * (1 - h)));
-      const Quad reste = Quad(static_cast<double>(n - p)) - r * r;
-      if (n - p - 1 >= 1 && reste > 0)
-        serie.Studentise = D(r * sqrt(Quad(static_cast<double>(n - p - 1)) / reste));
+  const double seuilLevier = 2.0 * p / static_cast<double>(n);
+  const double seuilCook = 4.0 / static_cast<double>(n);
+  d.Series.resize(static_cast<std::size_t>(n));
+  ParallelSlices(d.Series.size(), kSeriesParTranche, [&](std::size_t debut, std::size_t fin) {
+    for (std::size_t i = debut; i < fin; ++i) {
+      const std::int64_t s = static_cast<std::int64_t>(i);
+      TDiagnosticSerie& serie = d.Series[i];
+      serie.Serie = s + 1;
+      serie.Ligne = s * data.VariableCount + 1;
+      const Quad e = fit.Residu(s), h = fit.Levier(s);
+      const double y = data.Row(i)[data.VariableCount - 1];
+      serie.Residu = D(e);
+      serie.Ajuste = D(Quad(y) - e);
+      serie.Levier = D(h);
+      if (!exact && h < 1) {
+        const Quad r = e / sqrt(variance * (1 - h));
+        serie.Standardise = D(r);
+        serie.Cook = D(r * r * h / (Quad(p) * (1 - h)));
+        const Quad reste = Quad(static_cast<double>(n - p)) - r * r;
+        if (n - p - 1 >= 1 && reste > 0)
+          serie.Studentise = D(r * sqrt(Quad(static_cast<double>(n - p - 1)) / reste));
+      }
+      serie.Aberrante = serie.Studentise && std::fabs(*serie.Studentise) > kStudentiseAberrant;
+      serie.LevierFort = serie.Levier > seuilLevier;
+      serie.Influente = serie.Cook && *serie.Cook > seuilCook;
     }
-    serie.Aberrante = serie.Studentise && std::fabs(*serie.Studentise) > kStudentiseAberrant;
-    serie.LevierFort = serie.Levier > seuilLevier;
-    serie.Influente = serie.Cook && *serie.Cook > seuilCook;
-    d.Series.push_back(serie);
-  }
+  });
 }
 
 void FiguresAjustement(TDiagnostics& d, const plan::Sousajustement& fit, RegressionKind kind,

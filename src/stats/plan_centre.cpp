@@ -32,8 +32,7 @@ PlanCentre::PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variab
   moyennes_ = Vecteur::Zero(q);
   for (int pass = 0; pass < (sansConstante ? 0 : 2); ++pass) {
     Vecteur somme = Vecteur::Zero(q);
-    for (std::int64_t s = 0; s < series_; ++s)
-      for (Eigen::Index c = 0; c < q; ++c) somme(c) += Ecart(s, static_cast<std::size_t>(c));
+    for (std::int64_t s = 0; s < series_; ++s) somme += Ecarts(s);
     moyennes_ += somme / Quad(static_cast<double>(series_));
   }
   r_ = Matrice::Zero(q, q);
@@ -41,17 +40,28 @@ PlanCentre::PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variab
     const std::int64_t lignes = std::min(kLignesParPile, series_ - debut);
     Matrice pile(q + lignes, q);
     pile.topRows(q) = r_;
-    for (std::int64_t i = 0; i < lignes; ++i)
-      for (Eigen::Index c = 0; c < q; ++c)
-        pile(q + i, c) = Ecart(debut + i, static_cast<std::size_t>(c));
+    for (std::int64_t i = 0; i < lignes; ++i) pile.row(q + i) = Ecarts(debut + i).transpose();
     const Eigen::HouseholderQR<Matrice> qr(pile);
     r_ = qr.matrixQR().topRows(q).triangularView<Eigen::Upper>();
   }
 }
 
-Quad PlanCentre::Ecart(std::int64_t s, std::size_t c) const {
-  const Quad valeur = data_.Row(static_cast<std::size_t>(s))[colonnes_[c]];
-  return valeur - moyennes_(static_cast<Eigen::Index>(c));
+Vecteur PlanCentre::Ecarts(std::int64_t s) const {
+  const double* serie = data_.Row(static_cast<std::size_t>(s));
+  const std::size_t q = colonnes_.size();
+  Vecteur valeurs(static_cast<Eigen::Index>(q));
+  // The powers of X from X as written, exactly, not from their rounded texts in the data file.
+  Quad puissance = 1;
+  std::int32_t degre = 0;
+  for (std::size_t c = 0; c < q; ++c) {
+    Quad valeur = serie[colonnes_[c]];
+    if (data_.Kind == rkPolynomial && c + 1 < q) {
+      for (; degre < variables_[c]; ++degre) puissance *= Quad(serie[0]);
+      valeur = puissance;
+    }
+    valeurs(static_cast<Eigen::Index>(c)) = valeur - moyennes_(static_cast<Eigen::Index>(c));
+  }
+  return valeurs;
 }
 
 Sousajustement::Sousajustement(const PlanCentre& plan, std::vector<std::size_t> positions)
@@ -76,9 +86,10 @@ Sousajustement::Sousajustement(const PlanCentre& plan, std::vector<std::size_t> 
 }
 
 Quad Sousajustement::Residu(std::int64_t s) const {
-  Quad residu = plan_.Ecart(s, plan_.Variables().size());
+  const Vecteur ecarts = plan_.Ecarts(s);
+  Quad residu = ecarts(ecarts.size() - 1);
   for (std::size_t c = 0; c < positions_.size(); ++c)
-    residu -= b_(static_cast<Eigen::Index>(c)) * plan_.Ecart(s, positions_[c]);
+    residu -= b_(static_cast<Eigen::Index>(c)) * ecarts(static_cast<Eigen::Index>(positions_[c]));
   return residu;
 }
 
@@ -86,8 +97,9 @@ Quad Sousajustement::Levier(std::int64_t s) const {
   const Eigen::Index k = static_cast<Eigen::Index>(positions_.size());
   Quad levier = plan_.SansConstante() ? Quad(0) : 1 / Quad(static_cast<double>(plan_.Series()));
   if (k == 0) return levier;
+  const Vecteur ecarts = plan_.Ecarts(s);
   Vecteur x(k);
-  for (Eigen::Index c = 0; c < k; ++c) x(c) = plan_.Ecart(s, positions_[c]);
+  for (Eigen::Index c = 0; c < k; ++c) x(c) = ecarts(static_cast<Eigen::Index>(positions_[c]));
   return levier + rs_.transpose().triangularView<Eigen::Lower>().solve(x).squaredNorm();
 }
 

@@ -15,7 +15,8 @@ using ::Matrice;
 using ::Quad;
 using ::Vecteur;
 
-// The design variables (k of X(k) is column k - 1 of the data set) and Y, centred on their
+// The design variables (k of X(k) is column k - 1 of the data set; for a polynomial, X^k from
+// X as written) and Y, centred on their
 // means (or as they are, for fits through the origin), summed up by R of the stacked columns
 // [X | Y]: every least-squares question on the centred data has the same answer on R.
 class PlanCentre {
@@ -31,8 +32,8 @@ class PlanCentre {
     return static_cast<std::int32_t>(k) + (sansConstante_ ? 0 : 1);
   }
   const std::vector<std::int32_t>& Variables() const { return variables_; }
-  // Value of variable at position c of series s, less its mean; c = Variables().size() is Y.
-  Quad Ecart(std::int64_t s, std::size_t c) const;
+  // The values of the variables of series s, then its Y, each less its mean.
+  Vecteur Ecarts(std::int64_t s) const;
   const Matrice& R() const { return r_; }
   // Of Y about its mean, or about zero through the origin.
   Quad SommeTotale() const { return r_.col(r_.cols() - 1).squaredNorm(); }

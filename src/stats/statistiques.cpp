@@ -154,3 +154,19 @@ std::function<bool(const std::vector<std::int32_t>& membres)> JugeAjustementExac
     return ajustement.Dependantes().empty() && EstExact(ajustement, **donnees);
   };
 }
+
+TStatistiques RefaitDemande(const TSeriesData& data, TStatistiques stats, bool sansConstante) {
+  TEtatCalcul rapport;
+  std::vector<std::int32_t> membres;
+  rapport.Coef[0] = stats.Constante.Rapport;
+  for (const TCoefficientStat& c : stats.DansEquation) {
+    membres.push_back(c.Variable);
+    rapport.Coef[c.Variable] = c.Rapport;
+  }
+  AjusteDemande(stats, Donnees(data), rapport, data, sansConstante);
+  if (stats.RapportImpossible)
+    static_cast<TAjustementStat&>(stats) = stats.Demande;
+  else
+    stats.DemandeDiffere = stats.VariablesDemandees != membres || sansConstante;
+  return stats;
+}

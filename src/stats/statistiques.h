@@ -71,6 +71,9 @@ struct TModele;
 struct TStatistiques : TAjustementStat {
   RegressionKind Kind = rkPolynomial;
   std::int32_t Variables = 0;  // n of the data set, Y included
+  // The names the family keeps for X(1), X(2) …, empty for a variable without one; none for a
+  // family without names.
+  std::vector<std::string> NomsX;
   bool ModeBrut = false;
   std::vector<TCandidatStat> HorsEquation;
   // Significant digits on which the report's least accurate coefficient agrees (0 to 15),
@@ -106,6 +109,9 @@ constexpr std::int32_t kChiffresSuffisants = 6;
 // are collinear in the data.
 TStatistiques CalculStatistiques(const TSeriesData& data, const TEtatCalcul& state,
                                  bool sansConstante = false);
+
+// The same statistics with the requested fit through the origin, or with its constant.
+TStatistiques RefaitDemande(const TSeriesData& data, TStatistiques stats, bool sansConstante);
 
 // Whether the fit of Y on membres, solved accurately, leaves residuals within the rounding of
 // Y's texts, as the statistics' exact fit; the summary of the data is made on the first

@@ -22,8 +22,24 @@ std::string Libelle(const std::string& libelle, const std::string& valeur) {
   return ligne + ": " + valeur;
 }
 
-std::string NomVariable(std::int32_t variable) {
-  return variable == 0 ? "B0" : "X(" + IntegerText(variable) + ")";
+// The characters of a kept name shown beside X(k): the table's first column stays narrow
+// enough for its lines to fit the printed listing.
+constexpr std::size_t kLongueurNomGarde = 8;
+
+// B0, X(k), and the name the family keeps for X k when it has one: "X(2) hp".
+std::string NomVariable(std::int32_t variable, const std::vector<std::string>& noms = {}) {
+  if (variable == 0) return "B0";
+  std::string nom = "X(" + IntegerText(variable) + ")";
+  const auto k = static_cast<std::size_t>(variable - 1);
+  if (k >= noms.size() || noms[k].empty()) return nom;
+  nom += ' ';
+  std::size_t caracteres = 0;
+  for (const char c : noms[k]) {
+    // A character starts at a byte that does not continue one.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && caracteres++ == kLongueurNomGarde) break;
+    nom += c;
+  }
+  return nom;
 }
 
 // The first text, then each of the others right-aligned in its column, always after at least
@@ -71,7 +87,8 @@ void Ensemble(const TAjustementStat& stats, std::vector<std::string>& lignes) {
   if (stats.Exact) lignes.push_back(" " + kNoteAjustementExact);
 }
 
-void Coefficients(const TAjustementStat& stats, std::vector<std::string>& lignes) {
+void Coefficients(const TAjustementStat& stats, const std::vector<std::string>& noms,
+                  std::vector<std::string>& lignes) {
   std::vector<const TCoefficientStat*> tous;
   if (!stats.SansConstante) tous.push_back(&stats.Constante);
   for (const TCoefficientStat& c : stats.DansEquation) tous.push_back(&c);
@@ -79,14 +96,14 @@ void Coefficients(const TAjustementStat& stats, std::vector<std::string>& lignes
   lignes.push_back(Rangee("Var.", {"Coefficient", "Ecart type", "t"}));
   for (const TCoefficientStat* c : tous)
     lignes.push_back(
-        Rangee(NomVariable(c->Variable),
+        Rangee(NomVariable(c->Variable, noms),
                {NumberText(c->Valeur), NumberText(c->EcartType), OuSinon(c->T, kSansObjet)}));
   lignes.push_back("   ");
   lignes.push_back(Rangee("Var.", {"P(>|t|)", "IC 95 % inférieur", "IC 95 % supérieur"}));
   for (const TCoefficientStat* c : tous)
-    lignes.push_back(
-        Rangee(NomVariable(c->Variable), {OuSinon(c->ProbabiliteT, kSansObjet),
-                                          NumberText(c->Inferieur), NumberText(c->Superieur)}));
+    lignes.push_back(Rangee(NomVariable(c->Variable, noms),
+                            {OuSinon(c->ProbabiliteT, kSansObjet), NumberText(c->Inferieur),
+                             NumberText(c->Superieur)}));
 }
 
 std::string Conditionnement(const TAjustementStat& stats) {
@@ -125,7 +142,7 @@ void Demande(const TStatistiques& stats, std::vector<std::string>& lignes) {
     ligne += " : reproduite par les autres variables, coefficient non déterminé";
     lignes.push_back(ligne);
   }
-  Coefficients(demande, lignes);
+  Coefficients(demande, stats.NomsX, lignes);
   lignes.push_back("   ");
   lignes.push_back(Conditionnement(demande));
   lignes.push_back("   ");
@@ -151,7 +168,7 @@ void HorsEquation(const TStatistiques& stats, std::vector<std::string>& lignes) 
   lignes.push_back(" Variables hors de l'équation");
   lignes.push_back(Rangee("Var.", {"F pour introduction", "P(>F)", "Tolérance"}));
   for (const TCandidatStat& c : stats.HorsEquation)
-    lignes.push_back(Rangee(NomVariable(c.Variable),
+    lignes.push_back(Rangee(NomVariable(c.Variable, stats.NomsX),
                             {OuSinon(c.FIntroduction, "non mesurable"),
                              OuSinon(c.ProbabiliteF, "non mesurable"), NumberText(c.Tolerance)}));
 }
@@ -160,7 +177,8 @@ void Precision(const TStatistiques& stats, std::vector<std::string>& lignes) {
   lignes.push_back("   ");
   lignes.push_back(" Précision du rapport");
   lignes.push_back(Libelle("Chiffres significatifs justes", IntegerText(stats.ChiffresAccord)));
-  lignes.push_back(Libelle("Coefficient le moins juste", NomVariable(stats.VariableMoinsJuste)));
+  lignes.push_back(
+      Libelle("Coefficient le moins juste", NomVariable(stats.VariableMoinsJuste, stats.NomsX)));
   lignes.push_back(Libelle("Son écart relatif", NumberText(stats.EcartRelatifMax)));
   lignes.push_back(Libelle("Chiffres justes des écarts types", IntegerText(stats.ChiffresEcarts)));
   lignes.push_back(Conditionnement(stats));
@@ -177,7 +195,7 @@ std::vector<std::string> TexteStatistiques(const TStatistiques& stats) {
   if (stats.DemandeDiffere || stats.RapportImpossible) Demande(stats, lignes);
   if (stats.RapportImpossible) return lignes;
   Entete(stats, lignes);
-  Coefficients(stats, lignes);
+  Coefficients(stats, stats.NomsX, lignes);
   HorsEquation(stats, lignes);
   Precision(stats, lignes);
   return lignes;
@@ -190,8 +208,8 @@ std::vector<std::string> TextePrevision(const TStatistiques& stats, const TPrevi
     lignes.push_back(Libelle("X", NumberText(prevision.X.front())));
   } else {
     for (std::size_t j = 0; j < prevision.X.size(); ++j)
-      lignes.push_back(
-          Libelle(NomVariable(static_cast<std::int32_t>(j + 1)), NumberText(prevision.X[j])));
+      lignes.push_back(Libelle(NomVariable(static_cast<std::int32_t>(j + 1), stats.NomsX),
+                               NumberText(prevision.X[j])));
   }
   lignes.push_back(Libelle("Y prévu", NumberText(prevision.Y)));
   lignes.push_back(Libelle("Ecart type de Y prévu", NumberText(prevision.EcartType)));

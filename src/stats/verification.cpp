@@ -148,9 +148,9 @@ std::vector<TChiffresFigure> FiguresDemandees(const TProblemeCertifie& p,
   }
   const std::int32_t f =
       p.F ? (d.F ? ChiffresJustes(d.F->Valeur, *p.F) : 0) : (d.F ? 0 : kChiffresMax);
-  return {{"coefficients", coefficients.Valeur(), {}},
+  return {{"coef.", coefficients.Valeur(), {}},
           {"écarts types", ecarts.Valeur(), {}},
-          {"écart type résiduel", ChiffresJustes(d.EcartTypeResiduel, p.EcartResiduel), {}},
+          {"écart rés.", ChiffresJustes(d.EcartTypeResiduel, p.EcartResiduel), {}},
           {"R²", ChiffresJustes(d.R2, p.R2), {}},
           {"F", f, {}}};
 }
@@ -244,7 +244,10 @@ TVerification Verifie(const TProblemeCertifie& p) {
 fs::path DossierProblemesCertifies() {
   std::error_code erreur;
   const fs::path programme = fs::read_symlink("/proc/self/exe", erreur);
-  return programme.parent_path().parent_path() / "share" / "regressions" / "certifies";
+  const fs::path installes =
+      programme.parent_path().parent_path() / "share" / "regressions" / "certifies";
+  // A program run from its build folder takes them from the sources.
+  return fs::is_directory(installes, erreur) ? installes : fs::path(REGRESSIONS_CERTIFIES_SOURCE);
 }
 
 std::vector<fs::path> FichiersProblemes(const fs::path& dossier) {
@@ -258,10 +261,9 @@ std::vector<fs::path> FichiersProblemes(const fs::path& dossier) {
 }
 
 std::vector<std::string> TexteVerification(const std::vector<TVerification>& verifications) {
-  std::vector<std::string> lignes{
-      " Chiffres significatifs justes contre les valeurs certifiées (au plus 15) ; exigés de "
-      "l'ajustement demandé : " +
-      IntegerText(kChiffresExiges)};
+  std::vector<std::string> lignes{" Chiffres justes contre les valeurs certifiées (au plus 15 ; " +
+                                  IntegerText(kChiffresExiges) +
+                                  " exigés de l'ajustement demandé)"};
   for (const TVerification& v : verifications) {
     std::string demande, rapport;
     for (const TChiffresFigure& f : v.Figures) {
@@ -277,4 +279,18 @@ std::vector<std::string> TexteVerification(const std::vector<TVerification>& ver
       lignes.push_back(Colonne("", kLargeurNom) + " rapport : " + rapport);
   }
   return lignes;
+}
+
+std::vector<TVerification> VerifieDossier(const fs::path& dossier) {
+  std::vector<TVerification> verifications;
+  for (const fs::path& fichier : FichiersProblemes(dossier))
+    verifications.push_back(Verifie(LitProbleme(fichier)));
+  return verifications;
+}
+
+std::string TexteBoiteVerification(const std::vector<TVerification>& verifications) {
+  std::string texte;
+  for (const std::string& ligne : TexteVerification(verifications))
+    texte += (texte.empty() ? "" : "\r\n") + ligne;
+  return texte;
 }

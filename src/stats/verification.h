@@ -54,10 +54,16 @@ struct TVerification {
 // The problem's brute analysis (up to its degree) and statistics, as a calculation makes them.
 TVerification Verifie(const TProblemeCertifie& probleme);
 
-// The problems shipped with the program: share/regressions/certifies beside its bin folder.
+// The problems shipped with the program: share/regressions/certifies beside its bin folder,
+// or the sources' for a program run from its build folder.
 std::filesystem::path DossierProblemesCertifies();
 // The problem files of a folder, by name. Throws FileOpenError when it cannot be read.
 std::vector<std::filesystem::path> FichiersProblemes(const std::filesystem::path& dossier);
 
-// One line a problem, with the digits of each figure; the report's after a bar.
+// Every problem of a folder, verified.
+std::vector<TVerification> VerifieDossier(const std::filesystem::path& dossier);
+
+// One line a problem, with the digits of each figure, and one for the report's.
 std::vector<std::string> TexteVerification(const std::vector<TVerification>& verifications);
+// The same lines as one text for a box, CR LF between them.
+std::string TexteBoiteVerification(const std::vector<TVerification>& verifications);

@@ -228,6 +228,10 @@ void Application::UserResize(Form& form, int clientWidth, int clientHeight) {
   form.SetClientSize(clientWidth, clientHeight);
 }
 
+void Application::UserDropFile(Form& form, const std::string& path) {
+  if (form.OnFileDrop) Dispatch([&] { form.OnFileDrop(path); });
+}
+
 void Application::Paint(PaintBox& box, Canvas& canvas) {
   if (!box.OnPaint) return;
   try {
@@ -400,5 +404,7 @@ std::optional<std::string> AskOpenFileName(const OpenFileDialog& dialog) {
 void CopyToClipboard(const std::string& text) {
   Application::Current().GetBackend().SetClipboardText(text);
 }
+
+std::string ClipboardText() { return Application::Current().GetBackend().ClipboardText(); }
 
 }  // namespace ui

@@ -74,6 +74,8 @@ class UserInput {
   virtual void UserChooseMenu(MenuItem& item) = 0;
   // The user resized the form to this client size.
   virtual void UserResize(Form& form, int clientWidth, int clientHeight) = 0;
+  // A file dropped on the form: its OnFileDrop.
+  virtual void UserDropFile(Form& form, const std::string& path) = 0;
   // The backend paints a paint box on canvas (cleared to the window's colour already), then
   // calls Painted() once it has done with the canvas. An error escaping the painting is shown
   // then: a box shown inside a painting would have the picture painted again under it.
@@ -169,6 +171,7 @@ class Application : private UserInput {
   void UserChooseMenu(MenuItem& item) override;
   void ChooseWithShortcut(MenuItem& item);
   void UserResize(Form& form, int clientWidth, int clientHeight) override;
+  void UserDropFile(Form& form, const std::string& path) override;
   void Paint(PaintBox& box, Canvas& canvas) override;
   void Painted() override;
   // owner: the form the user was in, which the shown form stays above.
@@ -205,5 +208,7 @@ void ShowPrintPreview(const PageDocument& document);
 std::optional<std::string> AskOpenFileName(const OpenFileDialog& dialog);
 // Puts text on the clipboard, for the user to paste elsewhere.
 void CopyToClipboard(const std::string& text);
+// The text on the clipboard, for a command that pastes it; empty when it holds none.
+std::string ClipboardText();
 
 }  // namespace ui

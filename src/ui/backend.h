@@ -85,6 +85,8 @@ class Backend {
   virtual void ShowPrintPreview(Form* owner, const PageDocument& document) = 0;
   // Puts a UTF-8 text on the system clipboard, lines ended by "\n".
   virtual void SetClipboardText(const std::string& text) = 0;
+  // The UTF-8 text on the system clipboard; empty when it holds none.
+  virtual std::string ClipboardText() = 0;
   // Runs work away from the windows, and returns when it has ended, raising what it raised.
   // Meanwhile the windows stay painted and what the user does to them is dropped; from half
   // a second on the cursor shows that the application is busy, and showProgress runs now

@@ -106,6 +106,8 @@ class Form : public Container {
   std::function<bool()> OnCloseQuery;
   std::function<void()> OnDestroy;  // see MakeForm
   std::function<void()> OnResize;   // when first shown and whenever its client size changes
+  // A file dropped on the form, by its path; a form without it takes no drop.
+  std::function<void(const std::string& path)> OnFileDrop;
 
   // The native side, created by the backend when the form is first shown; null before, or
   // with a backend that has none.

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "data/number_text.h"
+#include "data/variable_names.h"
+
 namespace {
 
 // The request with the statistics' accurate judge of an exact fit, unless it has its own.
@@ -74,8 +77,9 @@ TCalcul TWorkspace::Calculate(const CalculRequest& request) {
   try {
     Selectionne(donnees_, etat_, AvecJuge(request, donnees_), block);
     TCalcul calcul;
-    calcul.Statistiques = std::async(
-        std::launch::async, [this, state = etat_] { return CalculStatistiques(donnees_, state); });
+    calcul.Statistiques = std::async(std::launch::async, [this, state = etat_] {
+      return Nommees(CalculStatistiques(donnees_, state));
+    });
     calcul.Coefficients = CoefficientTexts(etat_, donnees_.VariableCount);
     calcul.Invite = InviteFinCalcul(etat_);
     calcul.Lignes = SauveCalcul(donnees_, etat_, family_, block, calcul.Coefficients, request);
@@ -109,15 +113,30 @@ void TWorkspace::SelectOnly(const CalculRequest& request) {
 
 void TWorkspace::CalculateStatistics(bool sansConstante) {
   statistiques_.reset();
-  statistiques_ = CalculStatistiques(donnees_, etat_, sansConstante);
+  statistiques_ = Nommees(CalculStatistiques(donnees_, etat_, sansConstante));
 }
 
 void TWorkspace::CalculateRequestedStatistics(const std::string& raison, bool sansConstante) {
   statistiques_.reset();
-  statistiques_ = StatistiquesDemandees(donnees_, etat_, raison, sansConstante);
+  statistiques_ = Nommees(StatistiquesDemandees(donnees_, etat_, raison, sansConstante));
 }
 
 void TWorkspace::ForgetStatistics() { statistiques_.reset(); }
+
+TStatistiques TWorkspace::Nommees(TStatistiques stats) const {
+  const TVariableNames noms =
+      LoadVariableNames(family_, XVariableCount(family_.Kind, donnees_.VariableCount));
+  if (noms.Empty()) return stats;
+  if (family_.Kind != rkPolynomial) {
+    stats.NomsX = noms.X;
+    return stats;
+  }
+  // The powers of a polynomial set's X are named after it.
+  const std::string x = noms.XName(0);
+  for (std::int32_t k = 1; k < kPolynomialVariableCount && !x.empty(); ++k)
+    stats.NomsX.push_back(k == 1 ? x : x + "^" + IntegerText(k));
+  return stats;
+}
 
 bool TWorkspace::LoadCoefficients() {
   if (!FileExists(family_.FileName(FileRole::Coefficients))) return false;

@@ -103,6 +103,8 @@ class TWorkspace {
  private:
   // Releases the family and forgets its data set, before another is taken.
   void Release();
+  // The statistics with the names the family keeps for its variables.
+  TStatistiques Nommees(TStatistiques stats) const;
 
   TFamily family_;
   std::unique_ptr<FamilyLock> lock_;

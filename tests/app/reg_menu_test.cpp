@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "app/exemples.h"
+#include "stats/verification.h"
+#include "support/bytes.h"
 #include "support/window_test.h"
 
 namespace {
@@ -47,7 +49,8 @@ TEST_F(MenuTest, MenuTreeHasTheDesignedCaptionsInOrder) {
   EXPECT_EQ(
       Captions(menu->GestionDonnees.Items()),
       (std::vector<std::string>{"Affichage", "Suppression Fichier(s)", "Modfification du Titre"}));
-  EXPECT_EQ(Captions(menu->Aide.Items()), (std::vector<std::string>{"Guide", "À propos"}));
+  EXPECT_EQ(Captions(menu->Aide.Items()),
+            (std::vector<std::string>{"Guide", "Vérifier la précision", "À propos"}));
   EXPECT_TRUE(menu->CreationSeriePOL.Enabled());
   EXPECT_TRUE(menu->CreationSeriesMUL.Enabled());
   EXPECT_TRUE(menu->GrapheFonctionPoly.Enabled());
@@ -148,6 +151,29 @@ TEST_F(MenuTest, MultipleWindowIsCreatedWhenItsMenuOpensAndFreedAfterItsShowing)
       user.Close(*menu->FCalculMultiple);
     });
     backend.Then([this] { EXPECT_FALSE(menu->FCalculMultiple); });
+  }
+  Quit();
+}
+
+// A file dropped on the main window opens the import window of the kind the user says, on it.
+TEST_F(MenuTest, AFileDroppedOnTheMainWindowOpensTheImportWindowOnIt) {
+  WriteBytes("mesures.csv", "x;y\n1;2\n2;3\n3;5\n");
+  for (const bool multiple : {true, false}) {
+    backend.Then([this] { user.DropFile(*menu, "mesures.csv"); });
+    backend.ExpectConfirm(
+        "Importer \"mesures.csv\" pour une REGRESSION MULTIPLE ?\r\n(Non : pour une REGRESSION "
+        "POLYNOMIALE)",
+        multiple);
+    backend.Then([this, multiple] {
+      ASSERT_TRUE(menu->FRegImport);
+      EXPECT_EQ(menu->FRegImport->Caption(), multiple
+                                                 ? "Importer un fichier - REGRESSION MULTIPLE"
+                                                 : "Importer un fichier - REGRESSION POLYNOMIALE");
+      EXPECT_EQ(menu->FRegImport->EdFichier.Text(), "mesures.csv");
+      EXPECT_EQ(menu->FRegImport->TbApercu.Rows().size(), 3u);
+      user.Close(*menu->FRegImport);
+    });
+    backend.ExpectConfirm(ui::kAbandonnerModifications, true);
   }
   Quit();
 }
@@ -262,6 +288,17 @@ TEST_F(MenuTest, TheGuideOpensFromTheMenuOrByF1OverAnyWindowAndClosesByEscape) {
   const std::string about = backend.Boxes().back().text;
   EXPECT_TRUE(about.starts_with("Régressions 1.")) << about;
   EXPECT_NE(about.find("licence MIT"), std::string::npos) << about;
+}
+
+TEST_F(MenuTest, VerifierLaPrecisionTellsTheDigitsOfEveryCertifiedProblem) {
+  const std::vector<TVerification> verifications = VerifieDossier(DossierProblemesCertifies());
+  const std::string texte = TexteBoiteVerification(verifications);
+  backend.Then([this] { user.Choose(menu->VerifierPrecision); });
+  backend.ExpectInformation(texte);
+  Quit();
+  EXPECT_EQ(verifications.size(), 11u);
+  EXPECT_NE(texte.find(" Filip "), std::string::npos);
+  EXPECT_EQ(texte.find("INSUFFISANT"), std::string::npos);
 }
 
 // The first start in a folder: the examples offered only where no data file is, and copied

@@ -520,8 +520,9 @@ TEST_F(BatchTest, EveryReaderRecoversTheFamilyFirstAndRefusesAForeignJournal) {
   WriteBytes(".v.journal", std::string("\0../profil\0v.pya\0fin", 20));
   chmod(".v.journal", 0600);
   const auto before = FolderBytes(kOwnFiles);
-  for (const std::string arguments : {"print v.pyr -o v.pdf", "graph v.pyd -o v.svg",
-                                      "stats v.pyd --brute", "calc v.pyd --brute"}) {
+  for (const std::string arguments :
+       {"print v.pyr -o v.pdf", "graph v.pyd -o v.svg", "stats v.pyd --brute",
+        "export v.pyd -o v.csv", "calc v.pyd --brute"}) {
     const Result r = Batch(arguments);
     EXPECT_EQ(r.code, 1) << arguments;
     EXPECT_EQ(r.err,
@@ -569,7 +570,8 @@ TEST_F(BatchTest, OutputsAreWrittenOnlyUnderTheirOwnExtensionAndNeverOverTheInpu
   for (const std::string arguments :
        {"print v.pyr -o v.pyd", "print v.pyr -o v.pyr", "print v.pyr -o notes.txt",
         "print v.pyr -o lien.pdf", "print liste.pdf -o liste.pdf", "print liste.pdf -o autre.pdf",
-        "graph v.pyd -o v.coef", "graph v.pyd -o v.jpg", "graph v.pyd -o lien.pdf"}) {
+        "graph v.pyd -o v.coef", "graph v.pyd -o v.jpg", "graph v.pyd -o lien.pdf",
+        "export v.pyd -o notes.txt", "export v.pyd -o v.pya"}) {
     const Result r = Batch(arguments);
     EXPECT_EQ(r.code, 2) << arguments;
     EXPECT_NE(r.err.find("usage :"), std::string::npos) << arguments << ": " << r.err;
@@ -632,7 +634,7 @@ TEST_F(BatchTest, AGraphOfTooFewCoefficientsIsRefused) {
 
 // Starts a calculation of m.mud with its stderr in err.txt, signals it after delay and
 // returns how it ended.
-int SignalledCalculation(std::chrono::microseconds delay, int signal) {
+int SignalledCalculation(std::chrono::microseconds delay, int signal, bool toWorker = false) {
   const pid_t child = fork();
   if (child == 0) {
     const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -643,7 +645,14 @@ int SignalledCalculation(std::chrono::microseconds delay, int signal) {
     _exit(127);
   }
   usleep(static_cast<useconds_t>(delay.count()));
-  kill(child, signal);
+  pid_t target = child;
+  // The process that does the work, started by the one that waits for it.
+  for (int tries = 0; toWorker && target == child && tries < 1000; ++tries, usleep(1000)) {
+    const std::string path =
+        "/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children";
+    std::istringstream(FileBytes(path)) >> target;
+  }
+  kill(target, signal);
   int status = 0;
   waitpid(child, &status, 0);
   return status;
@@ -686,6 +695,15 @@ TEST_F(BatchTest, AnInterruptedCalculationLeavesTheFamilyOldOrNewAndSaysSo) {
     }
   }
   EXPECT_GT(interrupted, 0);
+
+  // The work ended by a fault of its own is told in French, and undone or done the same way.
+  for (const auto& [name, bytes] : old) WriteBytes(name, bytes);
+  const int status = SignalledCalculation(std::chrono::microseconds(0), SIGABRT, true);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT);
+  EXPECT_EQ(FileBytes("err.txt"), "Erreur fatale : arrêt anormal du programme.\n");
+  const auto now = FolderBytes(kOwnFiles);
+  EXPECT_TRUE(now == old || now == done);
+  for (const std::string& name : Files()) EXPECT_NE(name.front(), '.') << name;
 }
 
 // Beyond the size limit of files, a write fails with its error instead of a signal.
@@ -698,6 +716,55 @@ TEST_F(BatchTest, AFileBeyondTheSizeLimitIsAnErrorOfThatFile) {
   EXPECT_EQ(FileBytes("err.txt"),
             "Impossible de créer le fichier \"v.pyr\". Le fichier est trop volumineux.\n");
   EXPECT_TRUE(FolderBytes(kOwnFiles) == before);
+}
+
+}  // namespace
+
+namespace {
+
+// The header's names follow the variables into the statistics, the JSON and the export.
+TEST_F(BatchTest, TheNamesOfTheImportedColumnsNameTheVariables) {
+  ASSERT_EQ(Batch("import --kind multiple --base cars --decimal-separator .",
+                  ",wt,hp,mpg\n0,2.62,110,21\n1,2.875,110,21\n2,2.32,93,22.8\n3,3.215,110,21.4\n"
+                  "4,3.44,175,18.7\n5,3.46,105,18.1\n")
+                .code,
+            0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"cars.mua", "cars.mud", "cars.mun"}));
+  Result r = Batch("stats cars.mud --brute --decimal-separator .");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\n X(2) hp "), std::string::npos) << r.out;
+  r = Batch("stats cars.mud --brute --json --decimal-separator .");
+  EXPECT_NE(r.out.find("\"variable\": 1,\n      \"name\": \"wt\","), std::string::npos) << r.out;
+  ASSERT_EQ(Batch("export cars.mud -o cars.csv --decimal-separator .").code, 0);
+  EXPECT_EQ(FileBytes("cars.csv").substr(0, 17), "\"wt\",\"hp\",\"mpg\"\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Every layout of the real exports imports to the fit R gives, lm(mpg ~ wt + hp) on the five
+// complete cars, by default columns.
+TEST_F(BatchTest, EveryRealLayoutFitsAsR) {
+  const double expected[] = {29.848366190147583, -2.8926414000093046, -0.0063732765517913181};
+  for (const std::string file :
+       {"r_write_csv.csv", "r_write_csv2.csv", "r_write_table.txt", "r_write_table_tab.txt",
+        "pandas_index.csv", "named_index.txt", "bom_crlf_trailing.csv"}) {
+    ASSERT_EQ(Batch("import --kind multiple --base f --force --skip-incomplete " +
+                    std::string(LAYOUTS) + "/" + file)
+                  .code,
+              0)
+        << file;
+    const Result r = Batch("stats f.mud --brute --json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<double> found;
+    for (std::size_t at = 0; (at = r.out.find("\"coefficient\": ", at)) != std::string::npos;)
+      found.push_back(std::strtod(r.out.c_str() + (at += 15), nullptr));
+    ASSERT_GE(found.size(), 3u) << r.out;
+    // The constant first, then wt and hp.
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(found[k], expected[k], 1e-12 * std::abs(expected[k])) << file << " " << k;
+  }
 }
 
 }  // namespace

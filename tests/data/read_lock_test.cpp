@@ -1,6 +1,7 @@
 // Readers of a family (a graph, a listing, the statistics, a window showing it) see it only
 // as committed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,8 @@ TEST(ReadLockTest, ReadersShareTheLockAndAWriterWaitsForThemAsTheyWaitForIt) {
   }
   EXPECT_FALSE(InUse([] { FamilyLock("f", 100ms); }));
   EXPECT_FALSE(std::filesystem::exists(".f.lck"));
+  // A name too long for a lock: no writer can hold that family.
+  EXPECT_FALSE(InUse([] { FamilyReadLock(std::string(250, 'n'), 100ms); }));
   // Within a process that writes the family, reading it is part of its own action.
   const FamilyLock writer("f");
   EXPECT_FALSE(InUse([] { FamilyReadLock("f", 100ms); }));
@@ -90,6 +93,45 @@ TEST(ReadLockTest, AnActionAKillInterruptedIsUndoneBeforeTheFamilyIsRead) {
     EXPECT_FALSE(std::filesystem::exists("f.pya"));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+}
+
+// A folder the user may not write (installed examples, a read-only share) is read as it is
+// when no action of the family is left to undo, and refused when one is.
+TEST(ReadLockTest, AFolderWhereNoLockCanBeMadeIsReadWhenNothingIsLeftToUndo) {
+  TempFolder folder;
+  WriteBytes("f.pyd", "d\r\n");
+  chmod(".", 0555);
+  const auto readAsAnother = []() -> std::string {
+    int result[2];
+    if (pipe(result) != 0) return "pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+      if (geteuid() == 0 &&
+          (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+        _exit(1);
+      std::string message = "lu";
+      try {
+        const FamilyReadLock reader("f", 100ms);
+      } catch (const RegressionsError& error) {
+        message = error.what();
+      }
+      (void)!write(result[1], message.data(), message.size());
+      _exit(0);
+    }
+    close(result[1]);
+    char buffer[512];
+    const ssize_t count = read(result[0], buffer, sizeof buffer);
+    waitpid(child, nullptr, 0);
+    return std::string(buffer, count > 0 ? static_cast<std::size_t>(count) : 0);
+  };
+  EXPECT_EQ(readAsAnother(), "lu");
+  EXPECT_FALSE(std::filesystem::exists(".f.lck"));
+  chmod(".", 0755);
+  WriteBytes(".f.journal", "\0f.pyd\0\0fin"s);
+  chmod(".", 0555);
+  EXPECT_EQ(readAsAnother(),
+            "Impossible de verrouiller les fichiers \"f\" (verrou \".f.lck\"). Accès refusé");
+  chmod(".", 0755);
 }
 
 }  // namespace

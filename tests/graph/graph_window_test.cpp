@@ -276,3 +276,45 @@ TEST_F(GraphWindowTest, AFunctionLabelTooLongForTheWindowTakesTwoLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The context menu's additions: the bands drawn under the curve, the label's true digits and
+// the axes fitted to the data, each undone by choosing it again.
+TEST_F(GraphWindowTest, TheContextMenuAddsBandsTrueDigitsAndFittedAxes) {
+  Calculate("essai.pyd");
+  backend.Then([this] { user.Click(menu->FCalculPoly->BtGraphe); });
+  backend.Then([this] {
+    graph = menu->FAffGraph.get();
+    const std::size_t described = user.Paint(graph->PBGraph).size();
+    const std::string label = graph->LaffGr.Caption();
+    user.ChooseInPopup(graph->PBGraph, "Bandes de confiance et de prévision");
+    const std::size_t withBands = user.Paint(graph->PBGraph).size();
+    EXPECT_GT(withBands, described + 40) << "four dashed or dotted lines";
+    user.ChooseInPopup(graph->PBGraph, "Niveau des bandes : 99 %");
+    EXPECT_GT(user.Paint(graph->PBGraph).size(), described + 40);
+    user.ChooseInPopup(graph->PBGraph, "Bandes de confiance et de prévision");
+    EXPECT_EQ(user.Paint(graph->PBGraph).size(), described);
+
+    user.ChooseInPopup(graph->PBGraph, "Présentation pour un rapport");
+    user.Paint(graph->PBGraph);
+    EXPECT_NE(graph->LaffGr.Caption(), label);
+    EXPECT_EQ(graph->LaffGr.Caption().find("0000"), std::string::npos) << graph->LaffGr.Caption();
+    user.ChooseInPopup(graph->PBGraph, "Présentation pour un rapport");
+    user.Paint(graph->PBGraph);
+    EXPECT_EQ(graph->LaffGr.Caption(), label);
+
+    user.ChooseInPopup(graph->PBGraph, "Ajuster aux données");
+    user.Paint(graph->PBGraph);
+    EXPECT_NE(graph->LaffGr.Caption().find("Intervalle (0.55 .. 10.45)"), std::string::npos)
+        << graph->LaffGr.Caption();
+    user.ChooseInPopup(graph->PBGraph, "Ajuster aux données");
+    user.Paint(graph->PBGraph);
+    EXPECT_EQ(graph->LaffGr.Caption(), label);
+    user.Close(*graph);
+  });
+  backend.Then([this] { user.Close(*menu->FCalculPoly); });
+  Quit();
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "calc/regres_multip.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
@@ -154,6 +156,58 @@ TEST_F(ImportWindowTest, AnExistingFamilyIsReplacedOnlyWhenTheUserSaysSo) {
   backend.ExpectError("Ligne 4, colonne 1 (rendement) : valeur manquante.");
   backend.Then([this] { EXPECT_EQ(FileBytes("recolte.mud"), "avant"); });
   CloseGivingUp(w);
+  w.ShowModal();
+}
+
+// Cells copied from a spreadsheet are pasted as the table to import; a file dropped on the
+// window is read as if chosen.
+TEST_F(ImportWindowTest, PastedCellsAndADroppedFileAreImported) {
+  backend.SetClipboardText("vitesse\tdistance\n4\t2\n7\t4\n8\t16\n");
+  backend.Then([this] {
+    user.PressKey(w, ui::Ctrl('V'));
+    EXPECT_EQ(w.LaLecture.Caption(),
+              " Cellules collées : Champs séparés par des tabulations, "
+              "séparateur décimal « . » (réglages régionaux : le fichier ne "
+              "le dit pas), ligne d'en-tête");
+    EXPECT_EQ(w.TbApercu.Rows().size(), 3u);
+    EXPECT_EQ(w.CbY.Text(), "2 distance");
+    user.DropFile(w, "table.csv");
+    EXPECT_EQ(w.EdFichier.Text(), "table.csv");
+    EXPECT_EQ(w.TbApercu.Rows().size(), 7u);
+    user.Close(w);
+  });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, true);
+  w.ShowModal();
+}
+
+// A workbook shows its sheets in place of the separators; each sheet chosen is read.
+TEST_F(ImportWindowTest, AWorkbookIsReadSheetBySheet) {
+  ASSERT_EQ(std::system((std::string("/usr/bin/python3 ") + SPREADSHEET_MAKER + " .").c_str()), 0);
+  backend.Then([this] {
+    user.DropFile(w, "cars.ods");
+    EXPECT_TRUE(w.CbFeuille.Showing());
+    EXPECT_FALSE(w.CbSeparateur.Showing());
+    EXPECT_EQ(w.CbFeuille.Items(), (std::vector<std::string>{"Notes", "Voitures", "Calcul"}));
+    user.Choose(w.CbFeuille, "Voitures");
+    EXPECT_EQ(w.TbApercu.Headings(),
+              (std::vector<std::string>{"Ligne", "1 jour", "2 wt", "3 hp", "4 mpg"}));
+    EXPECT_EQ(w.LaColonnesX.Caption(),
+              " X : 2 wt, 3 hp   Y : 4 mpg   (colonne 1 (jour) : texte, ignorée)");
+    user.DropFile(w, "cars.xlsx");
+    user.Choose(w.CbFeuille, "Calcul");
+  });
+  backend.ExpectError(
+      "Le fichier \"cars.xlsx\", feuille « Calcul », cellule B2 : formule sans valeur calculée "
+      "(ouvrir le classeur dans le tableur, l'enregistrer, puis l'importer)");
+  backend.Then([this] {
+    user.Choose(w.CbFeuille, "Voitures");
+    EXPECT_EQ(w.TbApercu.Rows().size(), 6u);
+    user.DropFile(w, "table.csv");
+    EXPECT_FALSE(w.CbFeuille.Showing());
+    EXPECT_TRUE(w.CbSeparateur.Showing());
+    user.Close(w);
+  });
+  backend.ExpectConfirm(ui::kAbandonnerModifications, true);
   w.ShowModal();
 }
 

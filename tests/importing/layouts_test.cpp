@@ -86,6 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Only a column named as exporting programs name the numbers of the rows is taken for them: a
+// dose of 1 … n is data, and a table without header keeps every column.
+TEST(LayoutColumns, ANamedColumnOfConsecutiveNumbersIsData) {
+  SetDecimalSeparator('.');
+  for (const std::string text :
+       {"dose,x,y\n1,2,3\n2,3,5\n3,5,4\n4,4,9\n", "1 2 3\n2 3 5\n3 5 4\n4 4 9\n"}) {
+    const ExportedTable table(text, {});
+    EXPECT_EQ(table.Choose(rkMultiple, {}).X, (std::vector<std::size_t>{0, 1})) << text;
+  }
+  const ExportedTable index("ID,x,y\n1,2,3\n2,3,5\n3,5,4\n4,4,9\n", {});
+  EXPECT_EQ(index.Choose(rkMultiple, {}).X, std::vector<std::size_t>{1});
+}
+
 // What no calculation can take is refused, naming its line and column.
 TEST(LayoutRefusals, NameTheLineAndTheColumn) {
   SetDecimalSeparator('.');

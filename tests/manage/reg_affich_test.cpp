@@ -368,6 +368,7 @@ TEST_F(ManageTest, PolynomialModificationKeepsTheLineAsTyped) {
     EXPECT_FALSE(w.BtTrait.Showing()) << "until a line is chosen";
     user.ClickItem(w.LiBAff, 7);
     EXPECT_EQ(w.EdTrait.Text(), kEssaiPya[7]);
+    EXPECT_EQ(w.ActiveControl(), &w.EdTrait) << "the line chosen is worked on below";
     EXPECT_EQ(w.SelectedLine, 7);
     EXPECT_TRUE(w.BtTrait.Showing());
     Ok(typed);

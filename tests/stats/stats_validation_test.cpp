@@ -273,6 +273,7 @@ TEST_P(StatsAgainstReference, EveryFigureAgreesWithTheIndependentFit) {
 struct TextTable {
   std::map<std::string, std::string> Values;
   std::map<std::string, std::vector<double>> Rows;
+  std::map<std::string, std::string> Names;
 };
 
 // The table of the report's equation, or that of the requested fit, which comes first, above a
@@ -291,9 +292,17 @@ TextTable ReadTable(const std::string& text, bool requested) {
     std::string first;
     words >> first;
     if (first == "B0" || (first.rfind("X(", 0) == 0 && first.back() == ')')) {
-      for (std::string word; words >> word;)
+      for (std::string word; words >> word;) {
+        char* end = nullptr;
+        std::strtod(word.c_str(), &end);
+        // The name the family keeps for the variable follows X(k).
+        if (end == word.c_str() && word != "non") {
+          table.Names[first] = word;
+          continue;
+        }
         if (word != "mesurable")
           table.Rows[first].push_back(word == "non" ? NAN : std::strtod(word.c_str(), nullptr));
+      }
     } else if (colon != std::string::npos) {
       std::string label = line.substr(1, colon - 1);
       label.erase(label.find_last_not_of(' ') + 1);
@@ -327,8 +336,15 @@ void ExpectTableOfFit(const TextTable& table, const json& d) {
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(row[i], expected[i], 1e-14 * std::abs(expected[i]));
   };
   expectRow("B0", d["constant"]);
-  for (const json& c : d["in_equation"])
-    expectRow("X(" + std::to_string(c["variable"].get<int>()) + ")", c);
+  for (const json& c : d["in_equation"]) {
+    const std::string variable = "X(" + std::to_string(c["variable"].get<int>()) + ")";
+    expectRow(variable, c);
+    // The header's name of the variable, in the JSON and beside X(k) in the table, where its
+    // first eight characters keep the table within the printed line.
+    const std::string name = c.value("name", "");
+    EXPECT_EQ(name.substr(0, 8), table.Names.count(variable) ? table.Names.at(variable) : "")
+        << variable;
+  }
 }
 
 TEST_P(StatsAgainstReference, TheTextTableShowsTheFiguresOfTheJsonDocument) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "calc/comparison_window.h"
+#include "calc/diagnostic_window.h"
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
 #include "data/line_file.h"
@@ -70,6 +72,10 @@ class StatsWindowTest : public WindowTest {
     SetDecimalSeparator('.');
     SavePolynomial("droite", Line(1));
     SavePolynomial("million", Line(1000000));
+    // Y about 1E12: the report's sums fail, the accurate fit does not.
+    std::vector<std::pair<double, double>> haut;
+    for (int k = 1; k <= 30; ++k) haut.push_back({double(k), 1e12 + 3 * k + (k * 7) % 5 / 10.0});
+    SavePolynomial("haut", haut);
     std::vector<std::vector<std::string>> rows;
     for (int k = 0; k < 12; ++k)
       rows.push_back({IntegerText(k), IntegerText((k * 5) % 7),
@@ -208,6 +214,64 @@ TEST_F(StatsWindowTest, CopierOrCtrlCPutTheTableOnTheClipboardOneCellPerColumn) 
   w->ShowModal();
 }
 
+// When the report's sums fail, the error is told as always and STATISTIQUES still shows the
+// requested fit, saying that the report could not be made.
+TEST_F(StatsWindowTest, AFailedReportLeavesTheRequestedFitToSee) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "haut.pyd");
+  BruteDegreeOne(*w);
+  backend.ExpectError("Opération en virgule flottante incorrecte.");
+  backend.Then([&] {
+    EXPECT_TRUE(w->BtStats.Showing());
+    ASSERT_TRUE(w->Statistiques());
+    EXPECT_TRUE(w->Statistiques()->RapportImpossible);
+    user.Click(w->BtStats);
+  });
+  backend.Then([&] {
+    auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    EXPECT_EQ(fenetre.MemStats.Lines().front(),
+              " Rapport impossible (Opération en virgule flottante incorrecte) : seul "
+              "l'ajustement demandé est calculé.");
+    EXPECT_TRUE(ShowsRow(fenetre.MemStats.Lines(), {" X(1)", "2.99866518353726"}));
+    user.Close(fenetre);
+  });
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
+}
+
+// "Sans constante" refits the requested model through the origin, which PRÉVOIR then predicts
+// from; cleared, the table is the calculation's again.
+TEST_F(StatsWindowTest, SansConstanteRefitsTheRequestedModelThroughTheOrigin) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "droite.pyd");
+  BruteDegreeOne(*w);
+  backend.Then([&] { user.Click(w->BtStats); });
+  backend.Then([&] {
+    auto& fenetre = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    EXPECT_TRUE(fenetre.CbSansConstante.Showing());
+    EXPECT_FALSE(fenetre.CbSansConstante.Checked());
+    user.Click(fenetre.CbSansConstante);
+    const std::vector<std::string> lignes = fenetre.MemStats.Lines().ToVector();
+    EXPECT_EQ(lignes.front(),
+              " Ajustement demandé : degré 1, toutes les puissances, sans constante");
+    const auto fin = std::find(lignes.begin(), lignes.end(), " " + std::string(56, '-'));
+    ASSERT_NE(fin, lignes.end());
+    EXPECT_EQ(std::count_if(lignes.begin(), fin,
+                            [](const std::string& l) { return l.starts_with(" B0 "); }),
+              0);
+    user.Type(*fenetre.EdX[0], "0");
+    user.Click(fenetre.BtPrevoir);
+    EXPECT_TRUE(ShowsRow(fenetre.MemStats.Lines(), {" Y prévu", "0"}));
+    user.Click(fenetre.CbSansConstante);
+    EXPECT_EQ(fenetre.MemStats.Lines().ToVector(), TexteStatistiques(*w->Statistiques()));
+    user.Close(fenetre);
+  });
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
+}
+
 // PRÉVOIR appends the prediction at the values typed; Enter in an edit does as PRÉVOIR.
 TEST_F(StatsWindowTest, PrevoirAppendsThePredictionOfTheRequestedFitAtTheValuesTyped) {
   auto w = ui::MakeForm<TFCalculPoly>();
@@ -326,6 +390,77 @@ TEST_F(StatsWindowTest, LostDigitsAreToldOnceAndTheFilesStayAsTheEngineWritesThe
   moteur.Calculate({});
   EXPECT_EQ(FileBytes("million.coef"), FileBytes("moteur.coef"));
   EXPECT_EQ(FileBytes("million.pyr"), FileBytes("moteur.pyr"));
+}
+
+}  // namespace
+
+namespace {
+
+// DIAGNOSTIC shows the requested fit's table and plots and writes the residuals file;
+// COMPARER the fits of each degree up to the limit.
+TEST_F(StatsWindowTest, DiagnosticAndComparerJudgeTheFitInTheirWindows) {
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  Choose(*w, "droite.pyd");
+  backend.Then([&] {
+    user.Type(w->EdDegre, "3");
+    user.Click(w->BtModDeg);
+    user.Click(w->BtCalBrut);
+  });
+  backend.Then([&] { user.Click(w->BtStats); });
+  backend.Then([&] {
+    auto& stats = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    EXPECT_TRUE(stats.BtDiagnostic.Showing());
+    user.Click(stats.BtDiagnostic);
+  });
+  backend.Then([&] {
+    auto& d = dynamic_cast<TFDiagnostic&>(*app.ActiveForm());
+    EXPECT_EQ(d.MemDiag.Lines().front(), " Diagnostic des résidus : X^1, X^2, X^3");
+    EXPECT_TRUE(std::any_of(d.MemDiag.Lines().begin(), d.MemDiag.Lines().end(),
+                            [](std::string_view l) { return l.starts_with(" Durbin-Watson"); }));
+    // A cross per series on each plot.
+    for (ui::PaintBox* boite : {&d.PBResidus, &d.PBHenry, &d.PBLevier}) {
+      const auto ops = user.Paint(*boite);
+      EXPECT_GE(std::count_if(
+                    ops.begin(), ops.end(),
+                    [](const ui::CanvasOp& op) { return op.kind == ui::CanvasOp::Kind::MoveTo; }),
+                2 * 21);
+    }
+    user.Click(d.BtResidus);
+  });
+  backend.ExpectSaveFile("résidus.csv");
+  backend.Then([&] {
+    auto& d = dynamic_cast<TFDiagnostic&>(*app.ActiveForm());
+    const TextList lignes = ReadLines("résidus.csv");
+    ASSERT_EQ(lignes.size(), 22u);
+    EXPECT_TRUE(std::string_view(lignes[0]).starts_with("serie,ligne,ajuste,residu"));
+    EXPECT_TRUE(std::string_view(lignes[1]).starts_with("1,1,"));
+    user.ChooseInPopup(d.PBHenry, "Enregistrer l'image…");
+  });
+  backend.ExpectSaveFile("henry.svg");
+  backend.Then([&] {
+    ASSERT_EQ(backend.Saved().size(), 1u);
+    EXPECT_EQ(backend.Saved().back().path, "henry.svg");
+    user.Close(*app.ActiveForm());
+  });
+  backend.Then([&] {
+    auto& stats = dynamic_cast<TFStatistiques&>(*app.ActiveForm());
+    user.Click(stats.BtComparer);
+  });
+  backend.Then([&] {
+    auto& c = dynamic_cast<TFComparaison&>(*app.ActiveForm());
+    const TextList& lignes = c.MemComp.Lines();
+    EXPECT_EQ(lignes.front(), " Comparaison des degrés");
+    // Degrees 1 to 3, the first the best by BIC and PRESS for a noisy line.
+    ASSERT_EQ(lignes.size(), 7u);
+    EXPECT_TRUE(std::string_view(lignes[4]).starts_with("      1"));
+    EXPECT_TRUE(std::string_view(lignes[6]).starts_with("      3"));
+    EXPECT_NE(std::string_view(lignes[4]).find("bp"), std::string_view::npos) << lignes[4];
+    user.Close(c);
+  });
+  backend.Then([&] { user.Close(*app.ActiveForm()); });
+  backend.Then([&] { user.Close(*w); });
+  w->ShowModal();
 }
 
 }  // namespace

@@ -160,6 +160,18 @@ TEST_F(FocusTest, EnterInAnEditMovesOnAsTabUnlessTheEditTakesItsKeys) {
   EXPECT_EQ(journal, (Journal{"A: exit EdA", "A: key 13"}));
 }
 
+TEST_F(FocusTest, AfterABoxTheFocusIsBackOnTheControlThatOpenedIt) {
+  window.BtOk.OnClick = [] { ui::ShowMessage("Fin du calcul"); };
+  window.EdB.OnKeyDown = [](int) { ui::Confirm("Continuer ?"); };
+  backend.ExpectMessage("Fin du calcul");
+  backend.ExpectConfirm("Continuer ?", false);
+  window.Show();
+  user.Click(window.BtOk);
+  EXPECT_EQ(window.ActiveControl(), &window.BtOk);
+  user.PressEnter(window.EdB);
+  EXPECT_EQ(window.ActiveControl(), &window.EdB);
+}
+
 TEST_F(FocusTest, EnterOnAButtonClicksIt) {
   window.Show();
   user.PressEnter(window.BtOk);

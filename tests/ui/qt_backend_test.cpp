@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 #include <chrono>
 #include <functional>
@@ -150,6 +152,20 @@ TEST_F(QtBackendTest, ControlsStandAtTheirDesignedPixelsWithTheirCaptionsAndFont
   EXPECT_EQ(memo->RowsShown(), (std::vector<QString>{"un", "deux", "trois"}));
   EXPECT_EQ(memo->font().family(), "Liberation Mono");
   EXPECT_EQ(WidgetOf(form.StBFDon)->geometry(), QRect(0, 578, 524, 19));
+}
+
+TEST_F(QtBackendTest, AButtonTooNarrowForItsCaptionIsWidenedWithinItsWindow) {
+  Designed form;
+  form.BtImprim.Show();
+  form.BtImprim.SetCaption("Modifier Degré");
+  form.BtImprim.SetBounds(420, 100, 60, 25);
+  ShowActive(form);
+  const auto* button = WidgetOf(form.BtImprim);
+  EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance("Modifier Degré") + 8);
+  EXPECT_LE(button->geometry().right(), 523);
+  EXPECT_EQ(WidgetOf(form.BtCalBrut)->width(), 105) << "one that fits keeps its designed width";
+  form.BtImprim.SetCaption("OK");
+  EXPECT_EQ(button->width(), 60);
 }
 
 TEST_F(QtBackendTest, TypingAndSettingTextsKeepModelAndWidgetsInStep) {
@@ -503,6 +519,41 @@ TEST_F(QtBackendTest, ACheckBoxADropDownListAndATableShowTheModelAndReportTheUse
   EXPECT_EQ(cells->item(1, 1), nullptr);
   EXPECT_EQ(form.journal,
             (Journal{"exit EdTitre", "checked", "cleared", "chose 1 y", "chose 2 x"}));
+}
+
+// The import window pastes, takes dropped files and shows values whole.
+TEST_F(QtBackendTest, ATableShowsItsValuesWholeAndTheFormTakesDropsAndTheClipboard) {
+  Designed form;
+  std::vector<std::string> dropped;
+  form.OnFileDrop = [&](const std::string& path) { dropped.push_back(path); };
+  ui::Table table(form, "TbApercu");
+  table.SetBounds(376, 180, 140, 70);
+  table.SetCells({"y"}, {{"-0.702374035958201"}});
+  ShowActive(form);
+
+  auto* cells = static_cast<QTableWidget*>(WidgetOf(table));
+  EXPECT_GE(cells->columnWidth(0), cells->fontMetrics().horizontalAdvance("-0.702374035958201"));
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile("/tmp/table été.csv")});
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(cells->parentWidget(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QApplication::sendEvent(cells->parentWidget(), &drop);
+  EXPECT_EQ(dropped, std::vector<std::string>{"/tmp/table été.csv"});
+  EXPECT_TRUE(drop.isAccepted());
+
+  QGuiApplication::clipboard()->setText("x\ty\n1\t2\n");
+  EXPECT_EQ(ui::ClipboardText(), "x\ty\n1\t2\n");
+  // An edit keeps Ctrl+V for itself, before the window's shortcut.
+  bool shortcut = false;
+  form.SetShortcut(ui::Ctrl('V'), [&] { shortcut = true; });
+  auto* edit = static_cast<QLineEdit*>(WidgetOf(form.EdTitre));
+  form.EdTitre.SetFocus();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_FALSE(shortcut);
+  EXPECT_TRUE(edit->text().startsWith("x")) << edit->text().toStdString();
 }
 
 TEST_F(QtBackendTest, TheOpenFileDialogGivesTheFileChosenOrNothing) {

@@ -100,6 +100,7 @@ class Backend : public ui::Backend {
   ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
   void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+  std::string ClipboardText() override { return clipboard_; }
   // A work runs on its own thread, the user's next step waiting for it.
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;

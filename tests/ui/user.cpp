@@ -118,6 +118,11 @@ void User::Close(ui::Form& form) {
   App().Input().UserClose(form);
 }
 
+void User::DropFile(ui::Form& form, const std::string& path) {
+  RequireActive(form, "a dropped file");
+  App().Input().UserDropFile(form, path);
+}
+
 void User::Resize(ui::Form& form, int clientWidth, int clientHeight) {
   RequireActive(form, "the frame");
   App().Input().UserResize(form, clientWidth, clientHeight);

@@ -42,6 +42,8 @@ class User {
   // The close box of the form's frame.
   void Close(ui::Form& form);
   void Resize(ui::Form& form, int clientWidth, int clientHeight);
+  // Drops the file on the form.
+  void DropFile(ui::Form& form, const std::string& path);
   // Paints the box as the backend would, and returns what was drawn; the boxes the painting
   // asked for come after it.
   std::vector<CanvasOp> Paint(ui::PaintBox& box);

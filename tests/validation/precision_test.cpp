@@ -96,7 +96,7 @@ TEST_F(PrecisionTest, AFigureOffInItsEighthDigitFailsTheVerification) {
   std::ofstream(folder_ / "problemes" / "Norris.txt", std::ios::binary) << problem;
   const Result r = Batch("verifie problemes");
   EXPECT_EQ(r.Code, 1) << r.Out;
-  EXPECT_NE(r.Out.find("Norris          coefficients 7 ;"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("Norris          coef. 7 ;"), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("INSUFFISANT"), std::string::npos) << r.Out;
 
   std::ofstream(folder_ / "problemes" / "Norris.txt", std::ios::binary)
@@ -133,6 +133,24 @@ TEST_F(PrecisionTest, OnlyAnExactFitIsReportedExact) {
   const Result exacte = Batch("calc exacte.pyd --brute --degree 1");
   EXPECT_NE(exacte.Out.find(" Niveau F              : Ajustement exact"), std::string::npos)
       << exacte.Out;
+}
+
+// The report's sums fail on Y about 1E12: stats answers with the requested fit alone, and
+// through the origin when asked.
+TEST_F(PrecisionTest, StatsAnswersWhenTheReportsSumsFail) {
+  std::ostringstream rows;
+  for (int k = 1; k <= 30; ++k) rows << k << ' ' << 1000000000000LL + 3 * k << '\n';
+  std::ofstream(folder_ / "haut.txt") << rows.str();
+  ASSERT_EQ(Batch("import --kind polynomial --base haut haut.txt").Code, 0);
+  const Result calc = Batch("calc haut.pyd --brute --degree 1");
+  EXPECT_EQ(calc.Code, 1) << calc.Out;
+  const Result text = Batch("stats haut.pyd --brute --degree 1");
+  EXPECT_EQ(text.Code, 0) << text.Out;
+  EXPECT_TRUE(text.Out.starts_with(" Rapport impossible (")) << text.Out;
+  const Result origin = Batch("stats haut.pyd --brute --degree 1 --through-origin --json");
+  EXPECT_EQ(origin.Code, 0) << origin.Out;
+  for (const char* key : {"\"through_origin\": true", "\"constant\": null", "\"report_error\": \""})
+    EXPECT_NE(origin.Out.find(key), std::string::npos) << key << "\n" << origin.Out;
 }
 
 }  // namespace

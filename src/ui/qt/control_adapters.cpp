@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
 #include <QTableWidget>
+#include <algorithm>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -102,6 +103,20 @@ class ButtonAdapter : public ControlAdapter {
       static_cast<QPushButton&>(widget).setText(
           Caption(static_cast<const ui::Button&>(control).Caption()));
   }
+  // A caption wider than the designed button widens it, as far as its parent's right edge.
+  QRect Geometry(const ui::Control& control, const QWidget& widget) const override {
+    QRect place = ControlAdapter::Geometry(control, widget);
+    const QString text = static_cast<const QPushButton&>(widget).text().replace("&&", "&");
+    const int needed = widget.fontMetrics().horizontalAdvance(text) + kButtonPadding;
+    if (needed > place.width())
+      place.setWidth(
+          std::max(place.width(), std::min(needed, control.Parent().ClientWidth() - place.left())));
+    return place;
+  }
+
+ private:
+  // What a push button needs around its caption: the style's margins and frame.
+  static constexpr int kButtonPadding = 12;
 };
 
 class EditAdapter : public ControlAdapter {
@@ -130,6 +145,11 @@ class EditAdapter : public ControlAdapter {
     if (line.text() != text) line.setText(text);
     // Without the focus an edit shows the start of its text.
     if (!line.hasFocus()) line.setCursorPosition(0);
+  }
+  // Pasting, copying and cutting stay with the edit, before any shortcut of the window.
+  bool KeepsKey(const QWidget&, const QKeyEvent& event) const override {
+    return event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Copy) ||
+           event.matches(QKeySequence::Cut);
   }
 };
 
@@ -248,7 +268,7 @@ class ComboBoxAdapter : public ControlAdapter {
   bool TakesAllKeys() const override { return true; }
 };
 
-// Read only: the user scrolls it and reads it.
+// Read only: the user scrolls it and reads it; its columns are sized to their cells.
 class TableAdapter : public ControlAdapter {
  public:
   QWidget* Create(QtFormPeer&, ui::Control&, QWidget* parent) const override {
@@ -276,6 +296,9 @@ class TableAdapter : public ControlAdapter {
       for (std::size_t c = 0; c < cells.Rows()[r].size(); ++c)
         table.setItem(static_cast<int>(r), static_cast<int>(c),
                       new QTableWidgetItem(ToQString(cells.Rows()[r][c])));
+    // Every value shown whole: the columns as wide as their widest cell, the table scrolling
+    // sideways when they do not fit.
+    table.resizeColumnsToContents();
   }
 };
 

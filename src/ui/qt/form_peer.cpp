@@ -1,12 +1,15 @@
 #include "ui/qt/form_peer.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <optional>
@@ -147,6 +150,7 @@ QtFormPeer::QtFormPeer(ui::Form& form)
   if (form.Menu() != nullptr) BuildMenu(*form.Menu());
   Build(form, window_->Client());
   window_->Client()->installEventFilter(this);
+  window_->Client()->setAcceptDrops(true);
   window_->SetClientSize(form.ClientWidth(), form.ClientHeight());
 }
 
@@ -372,9 +376,21 @@ void QtFormPeer::FocusChanged(ui::WinControl* control) {
   }
 }
 
+bool QtFormPeer::FileDragged(QDropEvent& event) {
+  const QList<QUrl> urls = event.mimeData()->urls();
+  if (!form_.OnFileDrop || urls.isEmpty() || !urls.front().isLocalFile()) return false;
+  event.acceptProposedAction();
+  if (event.type() == QEvent::Drop)
+    App().Input().UserDropFile(form_, urls.front().toLocalFile().toStdString());
+  return true;
+}
+
 bool QtFormPeer::eventFilter(QObject* watched, QEvent* event) {
   if (dying_) return false;
   if (watched == window_->Client()) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop)
+      return FileDragged(*static_cast<QDropEvent*>(event));
     if (event->type() != QEvent::KeyPress) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     return TabPressed(key) || MenuKeyPressed(key) || ShortcutPressed(key);

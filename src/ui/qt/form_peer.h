@@ -13,6 +13,7 @@
 #include "ui/menu.h"
 
 class QAction;
+class QDropEvent;
 class QKeyEvent;
 class QMenuBar;
 
@@ -97,6 +98,8 @@ class QtFormPeer : public QObject, public ui::FormPeer {
   QSize FrameMargins(const QWidget* owner) const;
   void ApplyFonts();
   void FocusLeft(QObject* watched, Qt::FocusReason reason);
+  // A file dragged over the client area or dropped on it, for a form that takes drops.
+  bool FileDragged(QDropEvent& event);
   bool TabPressed(const QKeyEvent& event);
   // F10 or the menu key opens the first menu of the bar.
   bool MenuKeyPressed(const QKeyEvent& event);

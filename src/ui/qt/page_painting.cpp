@@ -60,10 +60,16 @@ QByteArray PdfBytes(const PageDocument& document, const std::string& path) {
 }
 
 // Without windows the programs speak in their own words only: Qt's remarks on its
-// environment (no runtime folder, say) are not shown; its errors are.
+// environment (no runtime folder, say) are not shown; its errors are. A fatal one, after
+// which Qt aborts, is told in French.
 void ShowOnlyQtErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg)
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  if (type == QtCriticalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  if (type != QtFatalMsg) return;
+  // Only a shortage is a reason worth telling; Qt leaves errno of its last attempt otherwise.
+  const int error = errno;
+  std::string text = "Erreur fatale de la bibliothèque d'affichage";
+  if (error == EMFILE || error == ENFILE || error == ENOMEM) text += ". " + SystemReason(error);
+  std::fprintf(stderr, "%s.\n", text.c_str());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTranslator>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -69,6 +70,8 @@ ui::BoxAnswer ShowInputBox(QWidget* parent, const ui::Box& box) {
   return {accepted, ToStdString(field->text())};
 }
 
+constexpr int kFileDialogWidth = 860;
+
 // Qt's own file dialog, the same under every desktop, offering the kinds of file of filters,
 // in the view of details, whose size, kind and date columns are as wide as what they hold.
 void SetUpFileDialog(QFileDialog& box, const std::vector<std::string>& filters) {
@@ -82,8 +85,10 @@ void SetUpFileDialog(QFileDialog& box, const std::vector<std::string>& filters) 
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    box.resize(std::max(box.width(), 2 * header->length()), box.height());
   }
+  // Room for a long name beside them, within the screen.
+  const int wide = std::min(kFileDialogWidth, box.screen()->availableGeometry().width() * 9 / 10);
+  box.resize(std::max(box.width(), wide), box.height());
 }
 
 }  // namespace
@@ -132,6 +137,10 @@ void QtBackend::ShowPrintPreview(ui::Form* owner, const ui::PageDocument& docume
 
 void QtBackend::SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+std::string QtBackend::ClipboardText() {
+  return QGuiApplication::clipboard()->text().toStdString();
 }
 
 void QtBackend::RunWork(const std::function<void()>& work,

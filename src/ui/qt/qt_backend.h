@@ -23,6 +23,7 @@ class QtBackend : public ui::Backend {
   ui::BoxAnswer ShowBox(ui::Form* owner, const ui::Box& box) override;
   void ShowPrintPreview(ui::Form* owner, const ui::PageDocument& document) override;
   void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
   void RunWork(const std::function<void()>& work,
                const std::function<void()>& showProgress) override;
   void InWindows(const std::function<void()>& action) override;
