@@ -128,7 +128,8 @@ const std::vector<std::string> kGuide = {
     "bouton qui a le focus ; dans une liste, les flèches, Début et Fin choisissent une ligne, "
     "Entrée ou Espace l'ouvrent. Quand une boîte se ferme, le focus revient sur ce qui l'a "
     "ouverte. Échap ferme la fenêtre du calcul, du graphe, des statistiques ou de la gestion des "
-    "données.",
+    "données ; les fenêtres de saisie et d'import se ferment par le raccourci du gestionnaire "
+    "de fenêtres (souvent Alt+F4).",
     "Dans l'aperçu avant impression, Ctrl+P imprime ; le bouton Imprimer a le focus à "
     "l'ouverture (Entrée ou Espace l'actionnent) et Tab passe d'un bouton à l'autre ; Échap "
     "ferme l'aperçu.",

@@ -180,7 +180,8 @@ FamilyReadLock::FamilyReadLock(const std::string& baseName, std::chrono::millise
 }
 
 void FamilyReadLock::Take(const std::string& baseName, std::chrono::milliseconds patience) {
-  if (FamilyLock::IsHeld(baseName)) return;
+  // A name too long for a lock is that of a family no writer can hold: it is read as it is.
+  if (FamilyLock::IsHeld(baseName) || !IsFamilyNameShortEnough(baseName)) return;
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (;;) {
     lock_.reset(new FamilyLock(baseName, FamilyLock::Kind::Shared, patience));

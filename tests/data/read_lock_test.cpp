@@ -70,6 +70,8 @@ TEST(ReadLockTest, ReadersShareTheLockAndAWriterWaitsForThemAsTheyWaitForIt) {
   }
   EXPECT_FALSE(InUse([] { FamilyLock("f", 100ms); }));
   EXPECT_FALSE(std::filesystem::exists(".f.lck"));
+  // A name too long for a lock: no writer can hold that family.
+  EXPECT_FALSE(InUse([] { FamilyReadLock(std::string(250, 'n'), 100ms); }));
   // Within a process that writes the family, reading it is part of its own action.
   const FamilyLock writer("f");
   EXPECT_FALSE(InUse([] { FamilyReadLock("f", 100ms); }));

@@ -235,6 +235,36 @@ std::vector<std::string> Cells(const std::string& line) {
   return cells;
 }
 
+// The estimate of the digits a fit keeps: all of them on the powers of X solved on their
+// well-spread basis, few on X and X^3 alone, far from zero, whose columns are nearly the same;
+// the warning then says so.
+TEST(Statistiques, TheEstimatedDigitsFallWithTheConditioningAndAreToldBelowSix) {
+  const TSeriesData data = PolynomialData(
+      Pairs(25, [](int k) { return 5 + 0.3 * k + 0.01 * k * k + (k * 7) % 5 / 10.0; }));
+  std::vector<std::pair<double, double>> loin;
+  for (const auto& [x, y] : Pairs(25, [](int k) { return 5 + 0.3 * k + (k * 7) % 5 / 10.0; }))
+    loin.push_back({1e14 + x, y});
+  const TSeriesData far = PolynomialData(loin);
+  EXPECT_EQ(CalculStatistiques(data, Select(data, true, 3)).Demande.ChiffresEstimes, 15);
+  // The report's sums fail this far from zero: equations set by hand.
+  TEtatCalcul state;
+  state.ModeBrut = state.DegreLimite = true;
+  state.DegreMax = 3;
+  state.Coef[1] = state.Coef[2] = state.Coef[3] = 1;
+  EXPECT_GE(CalculStatistiques(far, state).Demande.ChiffresEstimes, 12);
+  // An optimised equation of X and X^3 is what the fit is asked for.
+  state.ModeBrut = false;
+  state.Coef[2] = 0;
+  const TStatistiques deux = CalculStatistiques(far, state);
+  EXPECT_EQ(deux.VariablesDemandees, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_LT(deux.Demande.ChiffresEstimes, kChiffresSuffisants);
+  EXPECT_NE(
+      AvertissementPrecision(deux)->find("L'ajustement demandé lui-même ne garde qu'environ " +
+                                         IntegerText(deux.Demande.ChiffresEstimes) +
+                                         " chiffres significatifs (estimation)."),
+      std::string::npos);
+}
+
 // A prediction extrapolates when a value lies outside the data's range, or when the point lies
 // farther from the data's centre, by its leverage, than every series: the data's own points,
 // the ends of the range included, do not.
