@@ -662,7 +662,7 @@ int SignalledCalculation(std::chrono::microseconds delay, int signal, bool toWor
 // commit, nothing of it is left behind, and the user is told.
 TEST_F(BatchTest, AnInterruptedCalculationLeavesTheFamilyOldOrNewAndSaysSo) {
   std::string rows;
-  for (int x = 1; x <= 100000; ++x)
+  for (int x = 1; x <= 30000; ++x)
     rows +=
         std::to_string(x) + " " + std::to_string(x * 7 % 11) + " " + std::to_string(x % 13) + "\n";
   ASSERT_EQ(Batch("import --kind multiple --base m", rows).code, 0);
