@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "batch/commands.h"
+#include "batch/file_names.h"
 #include "data/csv_export.h"
 #include "data/errors.h"
 
@@ -13,6 +14,7 @@ int ExportCommand(const CommandLine& line, std::ostream& out, std::ostream& /*er
                            "\" n'est pas un fichier de données (.pyd, .mud)");
   const std::optional<std::string> output = line.Option("-o");
   if (!output || output->empty()) throw UsageError{"export attend -o SORTIE.csv"};
+  CheckOutputName("-o", *output, {".csv"}, file);
   ExportCsv(*family, *output);
   MarkFilesWritten();
   out << *output << '\n';

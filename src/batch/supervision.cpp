@@ -36,11 +36,11 @@ WrittenFiles FilesWrittenBy(const std::string& command, const CommandLine& line)
   }
   // The family a reader locks: a stop leaves its lock's file, which taking the lock again
   // removes.
-  if ((command == "print" || command == "graph" || command == "stats") &&
+  if ((command == "print" || command == "graph" || command == "stats" || command == "export") &&
       line.Arguments().size() == 1)
     if (const std::optional<std::string> baseName = FamilyBaseOf(line.Arguments().front()))
       files.Families.push_back(*baseName);
-  if ((command == "print" || command == "graph") && line.Option("-o"))
+  if ((command == "print" || command == "graph" || command == "export") && line.Option("-o"))
     files.Outputs.push_back(*line.Option("-o"));
   return files;
 }

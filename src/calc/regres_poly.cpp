@@ -210,6 +210,28 @@ bool TFCalculPoly::DonneesChargees() {
 }
 
 void TFCalculPoly::CalculRegression() {
+  const std::size_t debutBloc = Rapport().size();
+  std::string nonCalculables;
+  try {
+    nonCalculables = CalculeEtRetient();
+  } catch (const InvalidOperationError& error) {
+    CalculeFitDemande(error);
+    throw;
+  } catch (const ZeroDivideError& error) {
+    CalculeFitDemande(error);
+    throw;
+  } catch (const OverflowError& error) {
+    CalculeFitDemande(error);
+    throw;
+  }
+  // The reader starts at what the calculation added.
+  MemDon.ScrollToLine(debutBloc);
+  BtImprim.Show();
+  BtGraphe.Show();
+  MontreStatistiques(nonCalculables);
+}
+
+std::string TFCalculPoly::CalculeEtRetient() {
   const CalculRequest request{
       .F1Text = EdF1.Text(), .F2Text = EdF2.Text(), .Information = [this](const std::string& text) {
         App().InWindows([&] { ui::Information(text); });
@@ -218,60 +240,43 @@ void TFCalculPoly::CalculRegression() {
   TReportLines bloc;
   std::optional<TStatistiques> statistiques;
   std::string nonCalculables;
-  const std::size_t debutBloc = Rapport().size();
-  // The report's sums can fail where the accurate requested fit needs none of them: it stays
-  // to be seen in STATISTIQUES, and the error is told as always.
-  const auto seul = [this](const RegressionsError& error) {
-    try {
-      App().Work(StBFDon, [&](ui::WorkProgress& progress) {
-        progress.Set(kEtapeStatistiques);
-        Espace.CalculateRequestedStatistics(error.what());
-      });
-      BtStats.Show();
-    } catch (const RegressionsError&) {
-      // Nor can the requested fit be made: the calculation's error alone is told.
+  // What the calculation appended stays shown, also when it fails.
+  const ui::ScopeExit montre([&] {
+    if (calcul) {
+      Espace.Retient(*calcul, std::move(bloc), std::move(statistiques));
+      SetPrompt(calcul->Invite);
+    } else {
+      Espace.RetientAbandon();
     }
-  };
+    MemDon.LinesAppended();
+  });
+  App().Work(StBFDon, [&](ui::WorkProgress& progress) {
+    CalculRequest enCours = request;
+    enCours.Progress = [&](const std::string& etape) { progress.Set(etape); };
+    TCalcul fait = Espace.Calculate(enCours);
+    bloc = ReadLines(fait.Lignes);
+    progress.Set(kEtapeStatistiques);
+    try {
+      statistiques = fait.Statistiques.get();
+    } catch (const RegressionsError& error) {
+      // The calculation and its files stand; only the statistics are missing.
+      nonCalculables = error.what();
+    }
+    calcul = std::move(fait);
+  });
+  return nonCalculables;
+}
+
+void TFCalculPoly::CalculeFitDemande(const RegressionsError& error) {
   try {
-    // What the calculation appended stays shown, also when it fails.
-    const ui::ScopeExit montre([&] {
-      if (calcul) {
-        Espace.Retient(*calcul, std::move(bloc), std::move(statistiques));
-        SetPrompt(calcul->Invite);
-      } else {
-        Espace.RetientAbandon();
-      }
-      MemDon.LinesAppended();
-    });
     App().Work(StBFDon, [&](ui::WorkProgress& progress) {
-      CalculRequest enCours = request;
-      enCours.Progress = [&](const std::string& etape) { progress.Set(etape); };
-      TCalcul fait = Espace.Calculate(enCours);
-      bloc = ReadLines(fait.Lignes);
       progress.Set(kEtapeStatistiques);
-      try {
-        statistiques = fait.Statistiques.get();
-      } catch (const RegressionsError& error) {
-        // The calculation and its files stand; only the statistics are missing.
-        nonCalculables = error.what();
-      }
-      calcul = std::move(fait);
+      Espace.CalculateRequestedStatistics(error.what());
     });
-  } catch (const InvalidOperationError& error) {
-    seul(error);
-    throw;
-  } catch (const ZeroDivideError& error) {
-    seul(error);
-    throw;
-  } catch (const OverflowError& error) {
-    seul(error);
-    throw;
+    BtStats.Show();
+  } catch (const RegressionsError&) {
+    // Nor can the requested fit be made: the calculation's error alone is told.
   }
-  // The reader starts at what the calculation added.
-  MemDon.ScrollToLine(debutBloc);
-  BtImprim.Show();
-  BtGraphe.Show();
-  MontreStatistiques(nonCalculables);
 }
 
 void TFCalculPoly::MontreStatistiques(const std::string& nonCalculables) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "data/errors.h"
 #include "ui/ui.h"
 #include "workspace/workspace.h"
 
@@ -118,6 +119,12 @@ class TFCalculPoly : public ui::Form {
   void RefuseDegre();
   // The buttons that belong to a report start hidden with each data set.
   void CacheBoutonsRapport();
+  // Runs the calculation on the worker and keeps what it appended, also when it fails. Returns
+  // why the statistics could not be made, empty when they were.
+  std::string CalculeEtRetient();
+  // The report's sums can fail where the accurate requested fit needs none of them: it stays
+  // to be seen in STATISTIQUES, and the calculation's error is told as always.
+  void CalculeFitDemande(const RegressionsError& error);
   // The statistics of the calculation just ended, and the warning they may call for; the
   // reason they could not be calculated when there are none.
   void MontreStatistiques(const std::string& nonCalculables);

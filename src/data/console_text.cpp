@@ -51,20 +51,13 @@ namespace {
 // Appends the bytes of a Windows-1252 file as console text: a CR LF, a lone CR and a lone LF
 // each give "\n", as ForEachLineOfItem breaks the items that the file's lines hold.
 void AppendConsoleBytes(std::string_view bytes, std::string& text) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t run = at;
-    while (run < bytes.size() && bytes[run] != '\r' &&
-           static_cast<unsigned char>(bytes[run]) < 0x80)
-      ++run;
-    text.append(bytes.data() + at, run - at);
-    if (run == bytes.size()) return;
-    at = run + 1;
-    if (bytes[run] != '\r') {
-      AppendCp1252AsUtf8(bytes.substr(run, 1), text);
-      continue;
-    }
+  for (;;) {
+    const std::size_t end = bytes.find('\r');
+    AppendCp1252AsUtf8(bytes.substr(0, end), text);
+    if (end == std::string_view::npos) return;
     text.push_back('\n');
-    if (at < bytes.size() && bytes[at] == '\n') ++at;
+    bytes.remove_prefix(end + 1);
+    if (!bytes.empty() && bytes.front() == '\n') bytes.remove_prefix(1);
   }
 }
 

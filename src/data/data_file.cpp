@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -179,41 +181,59 @@ std::vector<off_t> ChunkBounds(const ReadOnlyFile& file, off_t end) {
 }
 
 // The index of the first line of each chunk, known once the chunks before it are counted.
-// Chunks are taken in order, so that a chunk only waits for those being counted.
 class ChunkFirsts {
  public:
-  explicit ChunkFirsts(std::size_t chunks) : firsts_(chunks + 1) {
-    for (std::size_t k = 1; k <= chunks; ++k) firsts_[k] = kUnknown;
+  explicit ChunkFirsts(std::size_t chunks) : counts_(chunks, kUnknown), firsts_(chunks + 1, 0) {}
+
+  // Tells that chunk k holds that many lines.
+  void Counted(std::size_t k, std::size_t lines) {
+    const std::lock_guard lock(mutex_);
+    counts_[k] = lines;
+    for (; known_ < counts_.size() && counts_[known_] != kUnknown; ++known_)
+      firsts_[known_ + 1] = firsts_[known_] + counts_[known_];
+    known_changed_.notify_all();
   }
-  // Tells that chunk k holds that many lines; returns the index of its first line, or nothing
-  // when a chunk before it failed.
-  std::optional<std::size_t> Counted(std::size_t k, std::size_t lines) {
-    firsts_[k].wait(kUnknown);
-    const std::size_t first = firsts_[k];
-    firsts_[k + 1] = first == kFailed ? kFailed : first + lines;
-    firsts_[k + 1].notify_all();
-    if (first == kFailed) return std::nullopt;
-    return first;
+  // A chunk failed, maybe before it was counted: no chunk waits any more for those before it,
+  // the reading fails anyway.
+  void Failed() {
+    const std::lock_guard lock(mutex_);
+    failed_ = true;
+    known_changed_.notify_all();
   }
-  // Chunk k failed before it was counted: the chunks after it wait for it no more.
-  void Failed(std::size_t k) {
-    std::size_t unknown = kUnknown;
-    if (firsts_[k + 1].compare_exchange_strong(unknown, kFailed)) firsts_[k + 1].notify_all();
+  // The index of the first line of chunk k, when the chunks before it are counted.
+  std::optional<std::size_t> Known(std::size_t k) {
+    const std::lock_guard lock(mutex_);
+    return KnownLocked(k);
   }
-  // Every line, once every chunk is counted; nothing when one failed first.
-  std::optional<std::size_t> Total() const {
-    const std::size_t total = firsts_.back();
-    if (total == kUnknown || total == kFailed) return std::nullopt;
-    return total;
+  // The same, once they are; nothing when one of them failed.
+  std::optional<std::size_t> Wait(std::size_t k) {
+    std::unique_lock lock(mutex_);
+    known_changed_.wait(lock, [&] { return k <= known_ || failed_; });
+    return KnownLocked(k);
+  }
+  // Every line, once every chunk is counted.
+  std::optional<std::size_t> Total() {
+    const std::lock_guard lock(mutex_);
+    return KnownLocked(counts_.size());
   }
 
  private:
-  static constexpr std::size_t kUnknown = SIZE_MAX, kFailed = SIZE_MAX - 1;
-  std::vector<std::atomic<std::size_t>> firsts_;
+  std::optional<std::size_t> KnownLocked(std::size_t k) const {
+    if (k > known_) return std::nullopt;
+    return firsts_[k];
+  }
+
+  static constexpr std::size_t kUnknown = SIZE_MAX;
+  std::mutex mutex_;
+  std::condition_variable known_changed_;
+  std::vector<std::size_t> counts_, firsts_;
+  std::size_t known_ = 0;  // the chunks before it are counted, and so is the first of it
+  bool failed_ = false;
 };
 
-// A data file read in one pass: each chunk of its value lines is read once, its lines
-// counted, then its values read as soon as the chunks before it are counted, on every core.
+// A data file read in one pass, on every core: each chunk of its value lines is read once and
+// its lines counted, then its values are read in place when the chunks before it are counted,
+// else aside and copied into place once they are, so that no core waits for a slower one.
 // The counts are checked once every line is counted, before any error that reading met.
 class DataFileReader {
  public:
@@ -227,24 +247,32 @@ class DataFileReader {
   const Counts& Sizes() const { return counts_; }
   std::size_t Chunks() const { return bounds_.size() - 1; }
 
-  // Gives every value line to value(k, index, line, stop) in chunk k, where line starts and
+  // Where the numbers of all the values go, when quick puts value index at Numbers[index] as
+  // ReadValueLine reads it with Separator: a chunk may then be read before its first line is
+  // known.
+  struct Aside {
+    double* Numbers = nullptr;
+    char Separator = '.';
+  };
+
+  // Gives every value line to quick(k, index, line, stop) in chunk k, where line starts and
   // stop ends the chunk's bytes; it returns where the next line starts, or null when the
   // line must be read whole, which careful(k, index, text) then reads.
   template <class Quick, class Careful>
-  void Read(Quick quick, Careful careful) {
+  void Read(Quick quick, Careful careful, const Aside& aside = {}) {
     ChunkFirsts firsts(Chunks());
     // A chunk that fails leaves the others to be counted; the failure of the first in order
     // is the one a reading in order would meet.
     std::vector<std::exception_ptr> failures(Chunks());
     std::atomic<std::size_t> next{0};
     ParallelParts(SliceCount(Chunks(), 1), [&](std::size_t) {
-      std::vector<char> buffer;
+      Room room;
       for (std::size_t k; (k = next++) < Chunks();) {
         try {
-          ReadChunk(k, buffer, firsts, quick, careful);
+          ReadChunk(k, room, firsts, quick, careful, aside);
         } catch (...) {
           failures[k] = std::current_exception();
-          firsts.Failed(k);
+          firsts.Failed();
         }
       }
     });
@@ -283,18 +311,61 @@ class DataFileReader {
     }
   }
 
+  // What a core reads its chunks into: their bytes, and the numbers of one read aside.
+  struct Room {
+    std::vector<char> Bytes;
+    std::vector<double> Numbers;
+  };
+
   template <class Quick, class Careful>
-  void ReadChunk(std::size_t k, std::vector<char>& buffer, ChunkFirsts& firsts, Quick& quick,
-                 Careful& careful) const {
-    buffer.resize(static_cast<std::size_t>(bounds_[k + 1] - bounds_[k]));
+  void ReadChunk(std::size_t k, Room& room, ChunkFirsts& firsts, Quick& quick, Careful& careful,
+                 const Aside& aside) const {
+    std::vector<char>& buffer = room.Bytes;
+    const auto size = static_cast<std::size_t>(bounds_[k + 1] - bounds_[k]);
+    // Chunks differ by a line or so: room for a little more than one, rather than twice as
+    // much as the vector would make.
+    if (size > buffer.capacity()) buffer.reserve(size + size / 8);
+    buffer.resize(size);
     const std::size_t count = file_.ReadAt(buffer.data(), buffer.size(), bounds_[k]);
     const char* const start = buffer.data();
     const char* const stop = start + count;
-    const std::optional<std::size_t> first =
-        firsts.Counted(k, static_cast<std::size_t>(std::count(start, stop, '\n')));
-    if (!first) return;
-    std::size_t index = *first;
-    for (const char* line = start; line < stop && index < counts_.Values(); ++index) {
+    const auto lines = static_cast<std::size_t>(std::count(start, stop, '\n'));
+    firsts.Counted(k, lines);
+    std::optional<std::size_t> first = firsts.Known(k);
+    if (!first && aside.Numbers)
+      return ReadAside(k, start, stop, lines, firsts, careful, aside, room.Numbers);
+    if (!first) first = firsts.Wait(k);
+    if (first) ReadLines(start, stop, *first, counts_.Values(), k, quick, careful);
+  }
+
+  // A chunk whose first line is not known yet, while a chunk before it is being counted: its
+  // numbers are read into room of their own, then copied into place once it is known, the
+  // lines the quick reading left read then.
+  template <class Careful>
+  void ReadAside(std::size_t k, const char* start, const char* stop, std::size_t lines,
+                 ChunkFirsts& firsts, Careful& careful, const Aside& aside,
+                 std::vector<double>& numbers) const {
+    numbers.resize(lines);
+    std::vector<std::pair<std::size_t, std::string_view>> left;
+    ReadLines(
+        start, stop, 0, lines, k,
+        [&](std::size_t, std::size_t i, const char* line, const char* end) {
+          return ReadValueLine(line, end, aside.Separator, numbers[i]);
+        },
+        [&](std::size_t, std::size_t i, std::string_view text) { left.emplace_back(i, text); });
+    const std::optional<std::size_t> first = firsts.Wait(k);
+    if (!first || *first >= counts_.Values()) return;
+    std::copy_n(numbers.data(), std::min(lines, counts_.Values() - *first), aside.Numbers + *first);
+    for (const auto& [i, text] : left)
+      if (*first + i < counts_.Values()) careful(k, *first + i, text);
+  }
+
+  // Reads the lines of a chunk, the first of them being line first, up to line last.
+  template <class Quick, class Careful>
+  void ReadLines(const char* start, const char* stop, std::size_t first, std::size_t last,
+                 std::size_t k, Quick&& quick, Careful&& careful) const {
+    std::size_t index = first;
+    for (const char* line = start; line < stop && index < last; ++index) {
       const char* next = quick(k, index, line, stop);
       if (!next) {
         const char* newline = static_cast<const char*>(std::memchr(line, '\n', stop - line));
@@ -359,7 +430,8 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
         number = std::numeric_limits<double>::quiet_NaN();
         if (!std::exchange(bad[k].Column[index % columns], true))
           bad[k].Values.push_back({index, BadValueError(path, index, text, reading)});
-      });
+      },
+      {numbers.data(), separator});
   TSeriesData data;
   data.Kind = kind;
   data.Title = reader.Tail().Title;

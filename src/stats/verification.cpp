@@ -148,9 +148,9 @@ std::vector<TChiffresFigure> FiguresDemandees(const TProblemeCertifie& p,
   }
   const std::int32_t f =
       p.F ? (d.F ? ChiffresJustes(d.F->Valeur, *p.F) : 0) : (d.F ? 0 : kChiffresMax);
-  return {{"coefficients", coefficients.Valeur(), {}},
+  return {{"coef.", coefficients.Valeur(), {}},
           {"écarts types", ecarts.Valeur(), {}},
-          {"écart type résiduel", ChiffresJustes(d.EcartTypeResiduel, p.EcartResiduel), {}},
+          {"écart rés.", ChiffresJustes(d.EcartTypeResiduel, p.EcartResiduel), {}},
           {"R²", ChiffresJustes(d.R2, p.R2), {}},
           {"F", f, {}}};
 }
@@ -261,10 +261,9 @@ std::vector<fs::path> FichiersProblemes(const fs::path& dossier) {
 }
 
 std::vector<std::string> TexteVerification(const std::vector<TVerification>& verifications) {
-  std::vector<std::string> lignes{
-      " Chiffres significatifs justes contre les valeurs certifiées (au plus 15) ; exigés de "
-      "l'ajustement demandé : " +
-      IntegerText(kChiffresExiges)};
+  std::vector<std::string> lignes{" Chiffres justes contre les valeurs certifiées (au plus 15 ; " +
+                                  IntegerText(kChiffresExiges) +
+                                  " exigés de l'ajustement demandé)"};
   for (const TVerification& v : verifications) {
     std::string demande, rapport;
     for (const TChiffresFigure& f : v.Figures) {

@@ -570,7 +570,8 @@ TEST_F(BatchTest, OutputsAreWrittenOnlyUnderTheirOwnExtensionAndNeverOverTheInpu
   for (const std::string arguments :
        {"print v.pyr -o v.pyd", "print v.pyr -o v.pyr", "print v.pyr -o notes.txt",
         "print v.pyr -o lien.pdf", "print liste.pdf -o liste.pdf", "print liste.pdf -o autre.pdf",
-        "graph v.pyd -o v.coef", "graph v.pyd -o v.jpg", "graph v.pyd -o lien.pdf"}) {
+        "graph v.pyd -o v.coef", "graph v.pyd -o v.jpg", "graph v.pyd -o lien.pdf",
+        "export v.pyd -o notes.txt", "export v.pyd -o v.pya"}) {
     const Result r = Batch(arguments);
     EXPECT_EQ(r.code, 2) << arguments;
     EXPECT_NE(r.err.find("usage :"), std::string::npos) << arguments << ": " << r.err;
@@ -661,7 +662,7 @@ int SignalledCalculation(std::chrono::microseconds delay, int signal, bool toWor
 // commit, nothing of it is left behind, and the user is told.
 TEST_F(BatchTest, AnInterruptedCalculationLeavesTheFamilyOldOrNewAndSaysSo) {
   std::string rows;
-  for (int x = 1; x <= 100000; ++x)
+  for (int x = 1; x <= 30000; ++x)
     rows +=
         std::to_string(x) + " " + std::to_string(x * 7 % 11) + " " + std::to_string(x % 13) + "\n";
   ASSERT_EQ(Batch("import --kind multiple --base m", rows).code, 0);

@@ -96,7 +96,7 @@ TEST_F(PrecisionTest, AFigureOffInItsEighthDigitFailsTheVerification) {
   std::ofstream(folder_ / "problemes" / "Norris.txt", std::ios::binary) << problem;
   const Result r = Batch("verifie problemes");
   EXPECT_EQ(r.Code, 1) << r.Out;
-  EXPECT_NE(r.Out.find("Norris          coefficients 7 ;"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("Norris          coef. 7 ;"), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("INSUFFISANT"), std::string::npos) << r.Out;
 
   std::ofstream(folder_ / "problemes" / "Norris.txt", std::ios::binary)
