@@ -225,8 +225,19 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   for (const std::vector<double>& point : Points(line, stats))
     predictions.push_back(Prevoit(stats, point));
   const bool asJson = line.Flag("--json");
+  // The document tells why the residuals could not be judged; a residuals file asked for
+  // fails the command.
   std::optional<TDiagnostics> diagnostics;
-  if (asJson || residuals) diagnostics = CalculDiagnostics(data, stats);
+  std::string diagnosticsError;
+  if (residuals) {
+    diagnostics = CalculDiagnostics(data, stats);
+  } else if (asJson) {
+    try {
+      diagnostics = CalculDiagnostics(data, stats);
+    } catch (const RegressionsError& error) {
+      diagnosticsError = error.what();
+    }
+  }
   std::optional<TComparaison> comparison;
   if (line.Flag("--compare"))
     comparison = CalculComparaison(data, DegreComparaison(stats), stats.Demande.SansConstante);
@@ -236,8 +247,9 @@ int StatsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) 
   }
   if (asJson) {
     json document = Document(stats, predictions);
-    document["diagnostics"] = Diagnostics(*diagnostics);
-    if (stats.DemandeDiffere)
+    document["diagnostics"] = diagnostics ? Diagnostics(*diagnostics) : json(nullptr);
+    if (!diagnostics) document["diagnostics_error"] = diagnosticsError;
+    if (diagnostics && stats.DemandeDiffere)
       document["report_diagnostics"] = Diagnostics(CalculDiagnostics(data, stats, true));
     if (comparison) document["comparison"] = Comparison(*comparison);
     out << document.dump(2) << '\n';

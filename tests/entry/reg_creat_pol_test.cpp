@@ -1,103 +1,29 @@
+#include "entry/reg_creat_pol.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include "calc/regres_multip.h"
-#include "calc/regres_poly.h"
 #include "data/errors.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
-#include "data/number_text.h"
-#include "entry/reg_creat_mul.h"
-#include "entry/reg_creat_pol.h"
+#include "entry_test.h"
 #include "support/readable_name.h"
-#include "support/window_test.h"
 
 namespace {
 
-std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+// The series lines of "essai été", as the window shows them and its display file holds them.
+const std::vector<std::string> kSeriesEssaiEte = {"  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
+                                                  "  2" + Blanks(17) + "2" + Blanks(17) + "3",
+                                                  "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"};
 
-template <class Lines>
-bool Contains(const Lines& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
+std::vector<std::string> Suivies(std::vector<std::string> lines,
+                                 const std::vector<std::string>& next) {
+  lines.insert(lines.end(), next.begin(), next.end());
+  return lines;
 }
-
-const std::string kOuverturePol =
-    " Donner un TITRE puis le NOMBRE de SERIES et rentrer les DONNEES X puis Y et ENREGISTRER";
-const std::string kOuvertureMul =
-    " Donner un TITRE,le NOMBRE de SERIES et de VAR.INDEPENTANTES puis OK";
-const std::string kLegendePol = "FRegCreatPol -  REGRESSION  POLYNOMIALE   CREATION DONNEES";
-const std::string kSuffixe = "     REGRESSION POLYNOMIALE";
-const std::string kEntetePol = "N°Serie      X                Y  ";
-const std::string kEnteteMul = "N°Serie     X1..Xn var indépendantes         Y  ";
-
-class EntryWindowTest : public WindowTest {
- protected:
-  void SetUp() override { SetDecimalSeparator(','); }
-  void TearDown() override { SetDecimalSeparator('.'); }
-
-  // Title and number of series, the count taken when the field is left.
-  void Compte(TFRegCreatPol& w, const std::string& title, const std::string& count) {
-    user.Type(w.EdTitReg, title);
-    user.Type(w.EdNbSeries, count);
-    user.Focus(w.EdX);
-  }
-  // X and Y, then " ENREGISTRER", all with Enter as a user does.
-  void Serie(TFRegCreatPol& w, const std::string& x, const std::string& y) {
-    user.Type(w.EdX, x);
-    user.PressEnter(w.EdX);
-    user.Type(w.EdY, y);
-    user.PressEnter(w.EdY);
-    user.PressEnter(w.BtEnregSerie);
-  }
-  // The data set "essai" of three series (1, 2), (2, 3), (3, 5), all entered.
-  void TroisSeries(TFRegCreatPol& w) {
-    Compte(w, "essai", "3");
-    Serie(w, "1", "2");
-    Serie(w, "2", "3");
-    Serie(w, "3", "5");
-  }
-  void Sauve(TFRegCreatPol& w, const std::string& name) {
-    user.Type(w.EdNomFcr, name);
-    user.PressEnter(w.EdNomFcr);
-    user.PressEnter(w.BtSauveDon);
-  }
-  // "essai été" of three series with decimal commas, entered and saved as "essai".
-  void EntreEssaiEte(TFRegCreatPol& w) {
-    Compte(w, "essai été", "3");
-    Serie(w, "1,50", "12");
-    Serie(w, "2", "3");
-    Serie(w, "-4", "0,25");
-    Sauve(w, "essai");
-  }
-  // Number of series and of variables, then " O K".
-  void Compte(TFRegCreatMul& w, const std::string& title, const std::string& count,
-              const std::string& variables) {
-    user.Type(w.EdTitReg, title);
-    user.Type(w.EdNbSeries, count);
-    user.Type(w.EdDeg, variables);
-    user.Click(w.BtOK);
-  }
-  void Valeur(TFRegCreatMul& w, const std::string& value) {
-    user.Type(w.EdY, value);
-    user.PressEnter(w.EdY);
-    user.PressEnter(w.BtEnregSerie);
-  }
-  // "multi": five series of two variables and Y, entered and saved as "multi".
-  void EntreMulti(TFRegCreatMul& w) {
-    Compte(w, "multi", "5", "2");
-    for (const char* value :
-         {"1,5", "10", "7", " 2", "3", "9,5", "3", "8", "16", "4", "1", "11", "5", "6", "20"})
-      Valeur(w, value);
-    Sauve(w, "multi");
-  }
-
-  ui::FormPtr<TFCalculPoly> calcul = ui::MakeForm<TFCalculPoly>();
-  ui::FormPtr<TFCalculMultiple> calculMul = ui::MakeForm<TFCalculMultiple>();
-};
 
 TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
@@ -131,10 +57,7 @@ TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
     EXPECT_EQ(w->StbCreat.SimpleText(),
               "  ENREGISTRER les données puis EXECUTER ou sortir pour corriger");
     EXPECT_EQ(w->MemCreat.Lines().ToVector(),
-              (std::vector<std::string>{"ESSAI ÉTÉ", kEntetePol, "   ",
-                                        "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
-                                        "  2" + Blanks(17) + "2" + Blanks(17) + "3",
-                                        "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+              Suivies({"ESSAI ÉTÉ", kEntetePol, "   "}, kSeriesEssaiEte));
   });
   CloseGivingUp(*w);
   w->ShowModal();
@@ -182,12 +105,11 @@ TEST_F(EntryWindowTest, SavingAPolynomialDataSetWritesItsDataAndDisplayFiles) {
                                             "3",
                                             "11",
                                             "ESSAI \xC9T\xC9"}));
-    EXPECT_EQ(FileBytes("essai.pya"),
-              Crlf({"       ESSAI \xC9T\xC9", "    ", "        REGRESSION   POLYNOMIALE  ", "   ",
-                    "                DONNEES ", "N\xB0Serie      X                Y  ",
-                    "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
-                    "  2" + Blanks(17) + "2" + Blanks(17) + "3",
-                    "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+    EXPECT_EQ(
+        FileBytes("essai.pya"),
+        Crlf(Suivies({"       ESSAI \xC9T\xC9", "    ", "        REGRESSION   POLYNOMIALE  ", "   ",
+                      "                DONNEES ", "N\xB0Serie      X                Y  "},
+                     kSeriesEssaiEte)));
   });
   Close(*w);
   w->ShowModal();
@@ -488,217 +410,6 @@ TEST_F(EntryWindowTest, CorrigerSendsTheUserBackToX) {
     EXPECT_EQ(w->ActiveControl(), &w->EdX);
     EXPECT_EQ(w->StbCreat.SimpleText(), " CORRIGER la/les VALEUR(S) et continuer");
     EXPECT_TRUE(w->Saisie.Donnees.Values.empty());
-  });
-  Close(*w);
-  w->ShowModal();
-}
-
-// The multiple window recaptions the polynomial one's controls where they stand and adds O K.
-TEST_F(EntryWindowTest, MultipleWindowHasItsDesignedLayout) {
-  auto pol = ui::MakeForm<TFRegCreatPol>(*calcul);
-  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
-  EXPECT_EQ(w->LaEquation.Caption(), "Y = B0 + B1 x X1 + B2 x X2 + ... +  Bn-1 x Xn-1");
-  EXPECT_EQ(w->LaDegre.Caption(), "Nbre de var. indépendantes  X :");
-  for (auto label :
-       {&TFRegCreatPol::LaEquation, &TFRegCreatPol::LaTitDon, &TFRegCreatPol::LaDegre}) {
-    EXPECT_EQ(((*w).*label).Left(), ((*pol).*label).Left()) << ((*w).*label).Name();
-    EXPECT_EQ(((*w).*label).Top(), ((*pol).*label).Top()) << ((*w).*label).Name();
-  }
-  EXPECT_EQ(w->BtOK.Caption(), " O K");
-  EXPECT_EQ((std::vector<int>{w->BtOK.Left(), w->BtOK.Top(), w->BtOK.Width(), w->BtOK.Height()}),
-            (std::vector<int>{455, 62, 49, 25}));
-  w->Show();
-  std::vector<const ui::Control*> visited;
-  for (int i = 0; i < 5; ++i) {
-    user.Tab();
-    visited.push_back(w->ActiveControl());
-  }
-  EXPECT_EQ(visited, (std::vector<const ui::Control*>{&w->EdNbSeries, &w->EdDeg, &w->BtOK, &w->EdN,
-                                                      &w->EdX}));
-  w->Close();
-}
-
-TEST_F(EntryWindowTest, EachValueOfAMultipleDataSetIsEnteredAndShown) {
-  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
-  backend.Then([&] {
-    EXPECT_EQ(w->Caption(), "FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
-    EXPECT_EQ(w->StbCreat.SimpleText(), kOuvertureMul);
-    EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
-    EXPECT_TRUE(w->BtOK.Showing());
-    EXPECT_FALSE(w->BtCorriger.Showing());
-    EXPECT_EQ(calculMul->ExtAffichage(), ".mua");
-
-    user.Type(w->EdTitReg, "multi");
-    user.Tab();
-    EXPECT_EQ(w->ActiveControl(), &w->EdNbSeries);
-    EXPECT_EQ(w->MemCreat.Lines().ToVector(),
-              (std::vector<std::string>{"MULTI", kEnteteMul, "   "}));
-    Compte(*w, "multi", "5", "2");
-    EXPECT_FALSE(w->BtOK.Showing());
-    EXPECT_EQ(w->ActiveControl(), &w->EdY);
-    EXPECT_EQ(w->EdN.Text(), "1");
-    EXPECT_EQ(w->StbCreat.SimpleText(),
-              "  Rentrer Xi puis \"Enregistrer ou Corriger\" n fois, puis Enregistrer Y");
-
-    EXPECT_EQ(w->EdX.Text(), "   X1");
-    Valeur(*w, "1,5");
-    EXPECT_EQ(w->EdX.Text(), "   X2");
-    EXPECT_EQ(w->ActiveControl(), &w->EdY);
-    Valeur(*w, "10");
-    EXPECT_EQ(w->EdX.Text(), "     Y");
-    Valeur(*w, "7");
-    EXPECT_EQ(w->EdX.Text(), "  X1");
-    EXPECT_EQ(w->EdN.Text(), "2");
-    EXPECT_EQ(w->MemCreat.Lines().back(),
-              "  1" + Blanks(7) + "1,5" + Blanks(8) + "10" + Blanks(9) + "7");
-    for (const char* value : {" 2", "3", "9,5", "3", "8", "16", "4", "1", "11", "5", "6", "20"})
-      Valeur(*w, value);
-    EXPECT_EQ(w->EdN.Text(), "6");
-    EXPECT_TRUE(w->PanSauvecr.Showing());
-    EXPECT_TRUE(w->BtNouvSeries.Showing());
-    EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
-    EXPECT_EQ(w->StbCreat.SimpleText(), "  ENREGISTRER les données puis EXECUTER");
-    EXPECT_EQ(calculMul->FlbListDon.Mask(), "*.mud");
-
-    user.Click(w->BtEnregSerie);
-    EXPECT_EQ(w->Saisie.Donnees.Values.size(), 15u) << "nothing more is recorded";
-    EXPECT_EQ(w->ActiveControl(), &w->EdNomFcr);
-  });
-  CloseGivingUp(*w);
-  w->ShowModal();
-}
-
-TEST_F(EntryWindowTest, SavingAMultipleDataSetWritesItsDataAndDisplayFiles) {
-  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
-  backend.Then([&] {
-    EntreMulti(*w);
-    EXPECT_EQ(FileBytes("multi.mud"), Crlf({"1,5", "10", "7", " 2", "3", "9,5", "3", "8", "16", "4",
-                                            "1", "11", "5", "6", "20", "5", "3", "MULTI"}));
-    EXPECT_EQ(
-        FileBytes("multi.mua"),
-        Crlf({"       MULTI", "       ", "        REGRESSION   MULTIPLE ", "    ",
-              "                DONNEES ", "N\xB0Serie     X1..Xn var ind\xE9pendantes         Y  ",
-              "  1" + Blanks(7) + "1,5" + Blanks(8) + "10" + Blanks(9) + "7",
-              "  2" + Blanks(8) + " 2" + Blanks(9) + "3" + Blanks(7) + "9,5",
-              "  3" + Blanks(9) + "3" + Blanks(9) + "8" + Blanks(8) + "16",
-              "  4" + Blanks(9) + "4" + Blanks(9) + "1" + Blanks(8) + "11",
-              "  5" + Blanks(9) + "5" + Blanks(9) + "6" + Blanks(8) + "20"}));
-  });
-  Close(*w);
-  w->ShowModal();
-}
-
-TEST_F(EntryWindowTest, AMultipleDataSetSavedGoesToTheCalculationWindow) {
-  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
-  backend.Then([&] {
-    EntreMulti(*w);
-    user.Click(w->BtExecCalcul);
-  });
-  backend.Then([&] {
-    EXPECT_EQ(app.ActiveForm(), calculMul.get());
-    EXPECT_FALSE(w->Visible());
-    EXPECT_EQ(calculMul->EdDegre.Text(), "2");
-    EXPECT_EQ(calculMul->EdNbS.Text(), "5");
-    EXPECT_EQ(calculMul->EdTitre.Text(), "MULTI");
-    EXPECT_EQ(calculMul->EdNomFic.Text(), "multi");
-    user.Click(calculMul->BtCalBrut);
-  });
-  backend.Then([&] {
-    EXPECT_TRUE(Contains(calculMul->MemDon.Lines(),
-                         "                ANALYSE BRUTE ( 2 var. indépendantes )"));
-    EXPECT_EQ(ReadLines("multi.coef").size(), 3u);
-    EXPECT_TRUE(FileExists("multi.mur"));
-  });
-  Close(*calculMul);
-  w->ShowModal();
-}
-
-struct BadCounts {
-  std::string series;
-  std::string variables;
-  std::string message;
-  bool focusOnSeries;
-};
-
-class BadCountsTest : public EntryWindowTest, public ::testing::WithParamInterface<BadCounts> {};
-
-TEST_P(BadCountsTest, OkRefusesAndKeepsTheWindowAsItWas) {
-  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
-  backend.Then([&] { Compte(*w, "multi", GetParam().series, GetParam().variables); });
-  backend.ExpectError(GetParam().message);
-  backend.Then([&] {
-    EXPECT_TRUE(w->BtOK.Showing());
-    EXPECT_EQ(w->StbCreat.SimpleText(), kOuvertureMul);
-    EXPECT_EQ(w->Saisie.Donnees.SeriesCount, 0);
-    if (GetParam().focusOnSeries) {
-      EXPECT_EQ(w->ActiveControl(), &w->EdNbSeries);
-    }
-    user.Click(w->BtEnregSerie);
-  });
-  backend.ExpectError("Donner d'abord le NOMBRE de SERIES et de VAR. INDEPENDANTES puis O K");
-  Close(*w);
-  w->ShowModal();
-}
-
-const std::string kVariablesRefusees =
-    "Le nbre de VAR. INDEPENDANTES doit être compris entre 1 et 10";
-
-INSTANTIATE_TEST_SUITE_P(
-    Refused, BadCountsTest,
-    ::testing::Values(BadCounts{"3", "2", "Le nbre de SERIES est INSUFFISANT", true},
-                      BadCounts{"20", "0", kVariablesRefusees, false},
-                      BadCounts{"20", "11", kVariablesRefusees, false},
-                      BadCounts{"cinq", "2", "'cinq' n'est pas une valeur entière correcte.",
-                                false},
-                      BadCounts{"5", "", "'' n'est pas une valeur entière correcte.", false}),
-    [](const auto& info) {
-      return std::string("Series")
-          .append(ReadableName(info.param.series))
-          .append("_Variables")
-          .append(ReadableName(info.param.variables));
-    });
-
-TEST_F(EntryWindowTest, MultipleAcceptsTenVariablesAndRestartsOnOkAgain) {
-  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
-  backend.Then([&] {
-    Compte(*w, "multi", "4", "2");
-    for (const char* value : {"1", "2", "3", "4", "5"}) Valeur(*w, value);
-    EXPECT_EQ(w->MemCreat.Lines().size(), 4u);
-    EXPECT_EQ(w->EdX.Text(), "     Y");
-
-    // Leaving the title shows O K again, which restarts the series.
-    Compte(*w, "autre", "12", "10");
-    EXPECT_EQ(w->MemCreat.Lines().ToVector(),
-              (std::vector<std::string>{"MULTI", kEnteteMul, "   ", "AUTRE", kEnteteMul, "   "}));
-    EXPECT_TRUE(w->Saisie.Donnees.Values.empty());
-    EXPECT_TRUE(w->Saisie.Rapport.empty());
-    EXPECT_EQ(w->Saisie.Donnees.VariableCount, 11);
-    EXPECT_EQ(w->EdX.Text(), "   X1");
-    for (int i = 1; i <= 10; ++i) Valeur(*w, std::to_string(i));
-    EXPECT_EQ(w->EdX.Text(), "     Y");
-    Valeur(*w, "99");
-    EXPECT_EQ(w->MemCreat.Lines().back().size(), 3u + 11 * 10);
-    EXPECT_EQ(w->EdN.Text(), "2");
-  });
-  CloseGivingUp(*w);
-  w->ShowModal();
-}
-
-TEST_F(EntryWindowTest, MultipleCreerNouvSerieHidesTheSavePanelAndShowsOk) {
-  auto w = ui::MakeForm<TFRegCreatMul>(*calculMul);
-  backend.Then([&] {
-    Compte(*w, "multi", "4", "2");
-    for (int i = 1; i <= 12; ++i) Valeur(*w, std::to_string(i));
-    Sauve(*w, "multi");
-    user.Click(w->BtNouvSeries);
-    EXPECT_FALSE(w->PanSauvecr.Showing());
-    EXPECT_FALSE(w->BtExecCalcul.Showing());
-    EXPECT_TRUE(w->BtOK.Showing());
-    EXPECT_TRUE(w->MemCreat.Lines().empty());
-    EXPECT_TRUE(w->Saisie.Donnees.Values.empty());
-    EXPECT_EQ(w->ActiveControl(), &w->EdTitReg);
-    EXPECT_EQ(w->StbCreat.SimpleText(), kOuvertureMul);
-    EXPECT_EQ(w->Caption(), "FRegCreatM - REGRESSION MUTIPLE     CREATION DONNEES");
   });
   Close(*w);
   w->ShowModal();
