@@ -27,6 +27,17 @@ std::string KeptVariableName(std::string_view name) {
   return std::string(Trimmed(kept));
 }
 
+std::string NameStart(const std::string& name, std::size_t characters) {
+  std::string start;
+  std::size_t count = 0;
+  for (const char c : name) {
+    // A character starts at a byte that does not continue one.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && count++ == characters) break;
+    start += c;
+  }
+  return start;
+}
+
 std::vector<std::string> VariableNameLines(const TVariableNames& names) {
   if (names.Empty()) return {};
   std::vector<std::string> lines = names.X;

@@ -30,6 +30,9 @@ constexpr std::size_t kMaxVariableName = 40;
 // family's files are Windows-1252.
 std::string KeptVariableName(std::string_view name);
 
+// The first characters of a name (UTF-8), for a table's narrow column.
+std::string NameStart(const std::string& name, std::size_t characters);
+
 // The lines of the names file; none when no variable has a name.
 std::vector<std::string> VariableNameLines(const TVariableNames& names);
 

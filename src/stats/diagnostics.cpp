@@ -190,6 +190,7 @@ TDiagnostics CalculDiagnostics(const TSeriesData& data, const TStatistiques& sta
   const TAjustementStat& ajustement =
       rapport ? static_cast<const TAjustementStat&>(stats) : stats.Demande;
   TDiagnostics d;
+  d.NomsX = stats.NomsX;
   for (const TCoefficientStat& c : ajustement.DansEquation) d.Variables.push_back(c.Variable);
   const plan::PlanCentre plan(data, d.Variables, ajustement.SansConstante);
   d.Coefficients = plan.Coefficients(d.Variables.size());

@@ -34,6 +34,7 @@ struct TTestNormalite {
 
 struct TDiagnostics {
   std::vector<std::int32_t> Variables;  // of the fit
+  std::vector<std::string> NomsX;       // as TStatistiques::NomsX
   std::int32_t Coefficients = 0;        // p, B0 counted unless the fit is through the origin
   std::vector<TDiagnosticSerie> Series;
   // None for an exact fit.

@@ -6,6 +6,7 @@
 
 #include "data/cp1252.h"
 #include "data/number_text.h"
+#include "data/variable_names.h"
 
 namespace {
 
@@ -36,8 +37,16 @@ std::string Libelle(const std::string& libelle, const std::string& valeur) {
   return ligne + ": " + valeur;
 }
 
-std::string NomVariable(RegressionKind kind, std::int32_t k) {
-  return kind == rkPolynomial ? "X^" + IntegerText(k) : "X(" + IntegerText(k) + ")";
+// X^k or X(k), and the name the family keeps for it: "X(2) hp".
+std::string NomVariable(RegressionKind kind, std::int32_t k,
+                        const std::vector<std::string>& noms = {}) {
+  const std::string nom =
+      kind == rkPolynomial ? "X^" + IntegerText(k) : "X(" + IntegerText(k) + ")";
+  const auto j = static_cast<std::size_t>(k - 1);
+  // A name cut to keep the label within its column.
+  constexpr std::size_t kLongueurNomGarde = 20;
+  return j < noms.size() && !noms[j].empty() ? nom + " " + NameStart(noms[j], kLongueurNomGarde)
+                                             : nom;
 }
 
 std::string Liste(RegressionKind kind, const std::vector<std::int32_t>& variables) {
@@ -60,7 +69,7 @@ void FiguresAjustement(const TDiagnostics& d, RegressionKind kind,
   }
   lignes.push_back(Libelle("Conditionnement", Texte(d.Conditionnement, kSansObjet)));
   for (std::size_t j = 0; j < d.Inflation.size(); ++j)
-    lignes.push_back(Libelle("VIF de " + NomVariable(kind, d.Variables[j]),
+    lignes.push_back(Libelle("VIF de " + NomVariable(kind, d.Variables[j], d.NomsX),
                              TexteChiffres(d.Inflation[j], kChiffres)));
   lignes.push_back(Libelle("AIC", Texte(d.AIC, kSansObjet)));
   lignes.push_back(Libelle("BIC", Texte(d.BIC, kSansObjet)));

@@ -4,6 +4,7 @@
 
 #include "data/cp1252.h"
 #include "data/number_text.h"
+#include "data/variable_names.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ std::string NomVariable(std::int32_t variable, const std::vector<std::string>& n
   std::string nom = "X(" + IntegerText(variable) + ")";
   const auto k = static_cast<std::size_t>(variable - 1);
   if (k >= noms.size() || noms[k].empty()) return nom;
-  nom += ' ';
-  std::size_t caracteres = 0;
-  for (const char c : noms[k]) {
-    // A character starts at a byte that does not continue one.
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && caracteres++ == kLongueurNomGarde) break;
-    nom += c;
-  }
-  return nom;
+  return nom + " " + NameStart(noms[k], kLongueurNomGarde);
 }
 
 // The first text, then each of the others right-aligned in its column, always after at least

@@ -309,6 +309,15 @@ TEST(Statistiques, TheTableFitsThePrintedLineKeepsItsColumnsApartAndUsesTheDecim
       }
     }
   }
+  // The names a family keeps stand beside X(k), cut short enough for the line.
+  TStatistiques named = CalculStatistiques(cubic, Select(cubic, true, 3));
+  named.NomsX = {"température moyenne de la parcelle", "température moyenne de la parcelle^2"};
+  bool shown = false;
+  for (const std::string& line : TexteStatistiques(named)) {
+    EXPECT_LE(CharacterCount(line), 87u) << line;
+    shown |= line.starts_with(" X(2) températ  ");
+  }
+  EXPECT_TRUE(shown);
   SetDecimalSeparator('.');
 }
 
