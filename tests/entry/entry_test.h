@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/regres_multip.h"
 #include "calc/regres_poly.h"
@@ -48,13 +50,14 @@ class EntryWindowTest : public WindowTest {
     user.PressEnter(w.EdY);
     user.PressEnter(w.BtEnregSerie);
   }
-  // The data set "essai" of three series (1, 2), (2, 3), (3, 5), all entered.
-  void TroisSeries(TFRegCreatPol& w) {
-    Compte(w, "essai", "3");
-    Serie(w, "1", "2");
-    Serie(w, "2", "3");
-    Serie(w, "3", "5");
+  // The title, the count of the series, then each series (X, Y) in turn.
+  void Entre(TFRegCreatPol& w, const std::string& title,
+             const std::vector<std::pair<std::string, std::string>>& series) {
+    Compte(w, title, std::to_string(series.size()));
+    for (const auto& [x, y] : series) Serie(w, x, y);
   }
+  // The data set "essai" of three series (1, 2), (2, 3), (3, 5), all entered.
+  void TroisSeries(TFRegCreatPol& w) { Entre(w, "essai", {{"1", "2"}, {"2", "3"}, {"3", "5"}}); }
   void Sauve(TFRegCreatPol& w, const std::string& name) {
     user.Type(w.EdNomFcr, name);
     user.PressEnter(w.EdNomFcr);
@@ -62,10 +65,7 @@ class EntryWindowTest : public WindowTest {
   }
   // "essai été" of three series with decimal commas, entered and saved as "essai".
   void EntreEssaiEte(TFRegCreatPol& w) {
-    Compte(w, "essai été", "3");
-    Serie(w, "1,50", "12");
-    Serie(w, "2", "3");
-    Serie(w, "-4", "0,25");
+    Entre(w, "essai été", {{"1,50", "12"}, {"2", "3"}, {"-4", "0,25"}});
     Sauve(w, "essai");
   }
   // Number of series and of variables, then " O K".

@@ -14,6 +14,17 @@
 
 namespace {
 
+// The series lines of "essai été", as the window shows them and its display file holds them.
+const std::vector<std::string> kSeriesEssaiEte = {"  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
+                                                  "  2" + Blanks(17) + "2" + Blanks(17) + "3",
+                                                  "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"};
+
+std::vector<std::string> Suivies(std::vector<std::string> lines,
+                                 const std::vector<std::string>& next) {
+  lines.insert(lines.end(), next.begin(), next.end());
+  return lines;
+}
+
 TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
   auto w = ui::MakeForm<TFRegCreatPol>(*calcul);
   backend.Then([&] {
@@ -46,10 +57,7 @@ TEST_F(EntryWindowTest, EachSeriesOfAPolynomialDataSetIsEnteredAndShown) {
     EXPECT_EQ(w->StbCreat.SimpleText(),
               "  ENREGISTRER les données puis EXECUTER ou sortir pour corriger");
     EXPECT_EQ(w->MemCreat.Lines().ToVector(),
-              (std::vector<std::string>{"ESSAI ÉTÉ", kEntetePol, "   ",
-                                        "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
-                                        "  2" + Blanks(17) + "2" + Blanks(17) + "3",
-                                        "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+              Suivies({"ESSAI ÉTÉ", kEntetePol, "   "}, kSeriesEssaiEte));
   });
   CloseGivingUp(*w);
   w->ShowModal();
@@ -97,12 +105,11 @@ TEST_F(EntryWindowTest, SavingAPolynomialDataSetWritesItsDataAndDisplayFiles) {
                                             "3",
                                             "11",
                                             "ESSAI \xC9T\xC9"}));
-    EXPECT_EQ(FileBytes("essai.pya"),
-              Crlf({"       ESSAI \xC9T\xC9", "    ", "        REGRESSION   POLYNOMIALE  ", "   ",
-                    "                DONNEES ", "N\xB0Serie      X                Y  ",
-                    "  1" + Blanks(15) + "1,5" + Blanks(16) + "12",
-                    "  2" + Blanks(17) + "2" + Blanks(17) + "3",
-                    "  3" + Blanks(16) + "-4" + Blanks(14) + "0,25"}));
+    EXPECT_EQ(
+        FileBytes("essai.pya"),
+        Crlf(Suivies({"       ESSAI \xC9T\xC9", "    ", "        REGRESSION   POLYNOMIALE  ", "   ",
+                      "                DONNEES ", "N\xB0Serie      X                Y  "},
+                     kSeriesEssaiEte)));
   });
   Close(*w);
   w->ShowModal();
