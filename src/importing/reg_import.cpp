@@ -116,8 +116,8 @@ void TFRegImport::BtCollerClick() {
   }
   EdFichier.Clear();
   MontreSource(false);
+  Source = "Cellules collées : ";
   Lit(std::move(texte), {});
-  LaLecture.SetCaption(" Cellules collées :" + LaLecture.Caption());
 }
 
 void TFRegImport::BtChoisirClick() {
@@ -145,6 +145,7 @@ void TFRegImport::Charge() {
   if (path.empty()) return;
   const bool classeur = IsSpreadsheetFile(path);
   MontreSource(classeur);
+  Source.clear();
   if (classeur) {
     std::vector<std::string> feuilles;
     ui::Application::Current().Work(StbImport, [&](ui::WorkProgress& progress) {
@@ -229,7 +230,12 @@ void TFRegImport::MontreLecture() {
   CbSeparateur.SetItemIndex(static_cast<int>(format.Fields));
   CbDecimal.SetItemIndex(format.Decimal == ',' ? 0 : 1);
   CkEntete.SetChecked(format.Header);
-  LaLecture.SetCaption(" " + FormatDescription(format));
+  // A sheet's cells are parted by the reading itself: only its header is the user's to say.
+  const std::string lecture =
+      CbFeuille.Showing() ? "Feuille « " + CbFeuille.Text() + " »" +
+                                (format.Header ? ", ligne d'en-tête" : ", sans ligne d'en-tête")
+                          : FormatDescription(format);
+  LaLecture.SetCaption(" " + Source + lecture);
 
   std::vector<std::string> titres = {"Ligne"};
   std::vector<std::string> colonnes;

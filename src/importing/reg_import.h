@@ -85,6 +85,8 @@ class TFRegImport : public ui::Form {
   const RegressionKind Genre;
   std::string Texte;
   std::string Depart;
+  // Where the text came from, before the sentence that tells how it reads: the clipboard.
+  std::string Source;
   TableOptions Imposes;
   std::unique_ptr<ExportedTable> Table;
 };

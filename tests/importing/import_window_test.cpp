@@ -189,6 +189,7 @@ TEST_F(ImportWindowTest, AWorkbookIsReadSheetBySheet) {
     EXPECT_FALSE(w.CbSeparateur.Showing());
     EXPECT_EQ(w.CbFeuille.Items(), (std::vector<std::string>{"Notes", "Voitures", "Calcul"}));
     user.Choose(w.CbFeuille, "Voitures");
+    EXPECT_EQ(w.LaLecture.Caption(), " Feuille « Voitures », ligne d'en-tête");
     EXPECT_EQ(w.TbApercu.Headings(),
               (std::vector<std::string>{"Ligne", "1 jour", "2 wt", "3 hp", "4 mpg"}));
     EXPECT_EQ(w.LaColonnesX.Caption(),
