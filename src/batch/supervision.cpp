@@ -22,9 +22,11 @@
 
 WrittenFiles FilesWrittenBy(const std::string& command, const CommandLine& line) {
   WrittenFiles files;
-  if (command == "calc" && line.Arguments().size() == 1)
-    if (const std::optional<TFamily> family = DataFileFamily(line.Arguments().front()))
-      files.Families.push_back(family->BaseName);
+  // The family of the file a command reads, which it locks (a calculation writes it too): a
+  // stop leaves at least its lock's file, which taking the lock again removes.
+  if (line.Arguments().size() == 1)
+    if (const std::optional<std::string> baseName = FamilyBaseOf(line.Arguments().front()))
+      files.Families.push_back(*baseName);
   if (command == "import") {
     const std::string baseName(Trimmed(line.Option("--base").value_or(kDefaultBaseName)));
     try {
@@ -34,14 +36,8 @@ WrittenFiles FilesWrittenBy(const std::string& command, const CommandLine& line)
       // A name refused is never written.
     }
   }
-  // The family a reader locks: a stop leaves its lock's file, which taking the lock again
-  // removes.
-  if ((command == "print" || command == "graph" || command == "stats" || command == "export") &&
-      line.Arguments().size() == 1)
-    if (const std::optional<std::string> baseName = FamilyBaseOf(line.Arguments().front()))
-      files.Families.push_back(*baseName);
-  if ((command == "print" || command == "graph" || command == "export") && line.Option("-o"))
-    files.Outputs.push_back(*line.Option("-o"));
+  for (const char* option : {"-o", "--residuals"})
+    if (line.Option(option)) files.Outputs.push_back(*line.Option(option));
   return files;
 }
 
@@ -104,8 +100,9 @@ void PutBack(const WrittenFiles& files) {
 constexpr const char* kChildMark = "REGRESSIONS_BATCH_ENFANT";
 
 // The child leaves SIGINT and SIGTERM to its parent, dies with it, and starts afresh as the
-// same program, so that it makes the very calls a command run alone makes.
-[[noreturn]] void BecomeChild(const sigset_t& previous, pid_t parent, char** argv) {
+// same program, so that it makes the very calls a command run alone makes. Where the program
+// cannot be started again, the child goes on as it is.
+void BecomeChild(const sigset_t& previous, pid_t parent, char** argv) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The parent may have gone before the request to follow it was made.
   if (getppid() != parent) _exit(128 + SIGKILL);
@@ -114,9 +111,8 @@ constexpr const char* kChildMark = "REGRESSIONS_BATCH_ENFANT";
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   setenv(kChildMark, "1", 1);
   execv("/proc/self/exe", argv);
-  const std::string text = "Impossible de lancer la commande. " + SystemReason(errno) + ".\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
-  _exit(1);
+  unsetenv(kChildMark);
+  std::set_terminate(TerminateInFrench);
 }
 
 }  // namespace
@@ -141,7 +137,10 @@ std::optional<int> SuperviseCommand(const WrittenFiles& files, char** argv) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return std::nullopt;
   }
-  if (child == 0) BecomeChild(previous, parent, argv);
+  if (child == 0) {
+    BecomeChild(previous, parent, argv);
+    return std::nullopt;
+  }
   int status = 0, stop = 0;
   for (;;) {
     int signal = 0;

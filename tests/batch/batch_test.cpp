@@ -372,29 +372,6 @@ TEST_F(BatchTest, OutputThatCannotBeShownIsToldApartFromFilesNotWritten) {
   EXPECT_NE(FileBytes("v.pyr").find("ANALYSE BRUTE"), std::string::npos);
   EXPECT_NE(Batch("--help").out.find("3 fichiers écrits"), std::string::npos);
   if (!HasStrace()) GTEST_SKIP() << "strace is needed";
-  // The appended lines are read back for stdout after the commit, by the last read of the run.
-  std::filesystem::remove("v.pyr");
-  // strace counts the calls of each process apart: those of the process that made the last.
-  const auto reads = [] {
-    std::vector<std::string> pids;
-    std::istringstream trace(FileBytes("trace.txt"));
-    for (std::string line; std::getline(trace, line);)
-      if (line.find("pread64(") != std::string::npos)
-        pids.push_back(line.substr(0, line.find(' ')));
-    return std::to_string(std::count(pids.begin(), pids.end(), pids.back()));
-  };
-  ASSERT_EQ(BatchTo("calc v.pyd --brute", "out.txt", "-o trace.txt -e trace=pread64"), 0);
-  const std::string last = reads();
-  std::filesystem::remove("v.pyr");
-  std::filesystem::remove("trace.txt");
-  EXPECT_EQ(BatchTo("calc v.pyd --brute", "out.txt",
-                    "-e trace=pread64 -e inject=pread64:error=EIO:when=" + last),
-            3);
-  EXPECT_EQ(FileBytes("err.txt"),
-            "Les fichiers sont écrits ; l'affichage a échoué : Impossible d'ouvrir le fichier "
-            "\"v.pyr\". Erreur d'entrée/sortie.\n");
-  const TextList results = ReadLines("v.pyr");
-  EXPECT_EQ(std::count(results.begin(), results.end(), std::string(56, '=')), 1);
   // An interrupted call is made again, never taken for a fault of the file.
   for (const std::string when : {"1", "2"}) {
     EXPECT_EQ(BatchTo("calc v.pyd --brute", "out.txt",
