@@ -265,7 +265,7 @@ void ExportedTable::KeepLayout(const std::vector<std::vector<std::string>>& line
     }
     samples_[column].Text = texts && !numbers;
     // Exporting programs write the numbers of the rows first, under a header.
-    samples_[column].Index = column == 0 && format_.Header && IsIndexName(names_.front()) &&
-                             full && !texts && IsIndex(rows, column, format_.Decimal);
+    samples_[column].Index = column == 0 && format_.Header && IsIndexName(names_.front()) && full &&
+                             !texts && IsIndex(rows, column, format_.Decimal);
   }
 }
