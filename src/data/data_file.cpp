@@ -23,7 +23,7 @@ namespace {
 
 // The value lines are read a chunk of about this many bytes at a time, as many at once as
 // there are cores.
-constexpr std::size_t kChunkBytes = 4 << 20;
+constexpr std::size_t kChunkBytes = 1 << 20;
 
 class ReadOnlyFile {
  public:
