@@ -51,7 +51,8 @@ const std::vector<Command>& Commands() {
                {{"--through-origin", "",
                  "l'ajustement demandé sans constante B0 (passant par l'origine)"},
                 {"--json", "",
-                 "un document JSON au lieu du tableau, diagnostic des résidus compris"},
+                 "un document JSON au lieu du tableau, avec les chiffres du diagnostic des résidus "
+                 "et les seules séries qui se distinguent"},
                 {"--compare", "",
                  "la comparaison des degrés 1 à la limite (polynomial) ou des meilleurs "
                  "sous-ensembles de variables (multiple)"},

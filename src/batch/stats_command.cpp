@@ -96,9 +96,17 @@ json Series(const TDiagnosticSerie& s) {
           {"influential", s.Influente}};
 }
 
+// Only the series that stand out are listed: the whole table, one line per series, is the
+// residuals file's (--residuals) and would make the document grow with the family.
 json Diagnostics(const TDiagnostics& d) {
   json series = json::array();
-  for (const TDiagnosticSerie& s : d.Series) series.push_back(Series(s));
+  std::int64_t outliers = 0, highLeverage = 0, influential = 0;
+  for (const TDiagnosticSerie& s : d.Series) {
+    outliers += s.Aberrante;
+    highLeverage += s.LevierFort;
+    influential += s.Influente;
+    if (s.Aberrante || s.LevierFort || s.Influente) series.push_back(Series(s));
+  }
   json normality = nullptr;
   if (d.Normalite)
     normality = {
@@ -111,7 +119,11 @@ json Diagnostics(const TDiagnostics& d) {
                    {"aic", Optional(d.AIC)},    {"bic", Optional(d.BIC)},
                    {"press", Optional(d.PRESS)}};
   if (!d.Inflation.empty()) document["vif"] = vif;
-  document["series"] = series;
+  document["flagged_counts"] = {{"outlier", outliers},
+                                {"high_leverage", highLeverage},
+                                {"influential", influential},
+                                {"any", series.size()}};
+  document["flagged_series"] = series;
   return document;
 }
 

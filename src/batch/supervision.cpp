@@ -81,6 +81,10 @@ void PutBack(const WrittenFiles& files) {
   for (const std::string& baseName : files.Families) {
     try {
       const FamilyLock lock(baseName);
+    } catch (const FamilyInUseError&) {
+      // Another holder of the lock has put the family back, or will.
+    } catch (const FamilyLockError&) {
+      // No lock can be made there: the stopped command had none either.
     } catch (const std::exception& error) {
       PrintBoxText(ErrorBoxText(error), std::cerr);
     }

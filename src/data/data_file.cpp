@@ -23,7 +23,7 @@ namespace {
 
 // The value lines are read a chunk of about this many bytes at a time, as many at once as
 // there are cores.
-constexpr std::size_t kChunkBytes = 4 << 20;
+constexpr std::size_t kChunkBytes = 1 << 20;
 
 class ReadOnlyFile {
  public:
@@ -259,7 +259,8 @@ class DataFileReader {
   // stop ends the chunk's bytes; it returns where the next line starts, or null when the
   // line must be read whole, which careful(k, index, text) then reads.
   template <class Quick, class Careful>
-  void Read(Quick quick, Careful careful, const Aside& aside = {}) {
+  // The default spelled out: clang does not take Aside's own before the class is complete.
+  void Read(Quick quick, Careful careful, const Aside& aside = {nullptr, '.'}) {
     ChunkFirsts firsts(Chunks());
     // A chunk that fails leaves the others to be counted; the failure of the first in order
     // is the one a reading in order would meet.

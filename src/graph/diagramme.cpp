@@ -4,6 +4,7 @@
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 
+#include "graph/graphe.h"
 #include "stats/texte_diagnostics.h"
 
 namespace {
@@ -120,12 +121,16 @@ void TDiagramme::Trace(ui::Canvas& canvas) const {
   const Echelles e(x, y, canvas.Width(), canvas.Height());
   if (e.Droite() <= e.Gauche() || e.Bas() <= e.Haut()) return;
   for (const Courbe& courbe : Courbes) TraceCourbe(canvas, e, courbe);
+  // Beyond as many points as the graph draws as crosses, a pixel each: crosses would hide one
+  // another and the curves.
+  const int bras = X.size() > static_cast<std::size_t>(kSeuilNuage) ? 0 : kBras;
   for (std::size_t i = 0; i < X.size() && i < Y.size(); ++i) {
     const int c = e.Colonne(X[i]), l = e.Ligne(Y[i]);
-    canvas.MoveTo(c - kBras, l);
-    canvas.LineTo(c + kBras + 1, l);
-    canvas.MoveTo(c, l - kBras);
-    canvas.LineTo(c, l + kBras + 1);
+    canvas.MoveTo(c - bras, l);
+    canvas.LineTo(c + bras + 1, l);
+    if (bras == 0) continue;
+    canvas.MoveTo(c, l - bras);
+    canvas.LineTo(c, l + bras + 1);
   }
   Cadre(canvas, e);
   Graduations(canvas, e, x, y);

@@ -19,7 +19,7 @@ struct TDiagramme {
   std::vector<Courbe> Courbes;
 
   // The title, the axes with their ticks and labels, the curves and the points as small
-  // crosses, on a canvas of any size.
+  // crosses (pixels above kSeuilNuage points), on a canvas of any size.
   void Trace(ui::Canvas& canvas) const;
 };
 

@@ -1,4 +1,5 @@
 // The whole input to import, a file or the standard input.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "data/errors.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
+#include "data/parallel.h"
 #include "data/regular_file.h"
 #include "data/text_list.h"
 #include "importing/exported_table.h"
@@ -16,6 +18,19 @@
 namespace {
 
 constexpr std::size_t kLongestLine = TextList::kMaxItem;
+
+// The pages of a large room, not written yet, made on every core rather than one fault at a time
+// as it is first written: a mere advice, what the room holds is the same without it.
+void MakePages(void* room, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(room);
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (begin + bytes) & ~(page - 1);
+  if (first >= end) return;
+  ParallelSlices((end - first) / page, 256, [&](std::size_t from, std::size_t to) {
+    madvise(reinterpret_cast<void*>(first + from * page), (to - from) * page, MADV_POPULATE_WRITE);
+  });
+}
 
 }  // namespace
 
@@ -26,6 +41,7 @@ std::string ReadImportInput(const std::string& source) {
   std::string text;
   if (file) {
     text.reserve(static_cast<std::size_t>(file->Size()) + 1);
+    MakePages(text.data(), text.capacity());
   }
   std::size_t lineStart = 0;
   // A file is read into the room made for its size, then by blocks; the line is checked

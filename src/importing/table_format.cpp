@@ -95,19 +95,25 @@ Reading ReadSample(const ExportedTable& table, const std::vector<std::size_t>& s
                    FieldSeparator separator, char decimal) {
   Reading reading(separator, decimal);
   reading.Tier = separator == FieldSeparator::Blanks ? 0 : 1;
-  reading.Trailing = separator != FieldSeparator::Blanks;
   Fields fields;
   bool open = false;
+  std::vector<bool> endsEmpty;
   for (std::size_t at : sample) {
     open |= !Split(table.LineAt(at), separator, decimal, fields);
     if (HoldsNothing(fields)) continue;
-    reading.Trailing &= EndsEmpty(fields);
+    endsEmpty.push_back(EndsEmpty(fields));
     std::vector<std::string>& line = reading.Lines.emplace_back();
     for (const Field& field : fields) line.emplace_back(field.Text);
   }
-  reading.Trailing &= !reading.Lines.empty();
+  // Every row ends with the separator; a header too, or the header has no field for it.
+  const std::vector<std::vector<std::string>>& lines = reading.Lines;
+  reading.Trailing =
+      separator != FieldSeparator::Blanks && lines.size() > 1 &&
+      std::all_of(endsEmpty.begin() + 1, endsEmpty.end(), [](bool empty) { return empty; }) &&
+      (endsEmpty.front() || lines.front().size() + 1 == lines[1].size());
   if (reading.Trailing)
-    for (std::vector<std::string>& line : reading.Lines) line.pop_back();
+    for (std::size_t k = 0; k < reading.Lines.size(); ++k)
+      if (endsEmpty[k]) reading.Lines[k].pop_back();
   Assess(reading, std::nullopt);
   if (open) reading.Good = false;
   return reading;
@@ -265,7 +271,7 @@ void ExportedTable::KeepLayout(const std::vector<std::vector<std::string>>& line
     }
     samples_[column].Text = texts && !numbers;
     // Exporting programs write the numbers of the rows first, under a header.
-    samples_[column].Index = column == 0 && format_.Header && IsIndexName(names_.front()) &&
-                             full && !texts && IsIndex(rows, column, format_.Decimal);
+    samples_[column].Index = column == 0 && format_.Header && IsIndexName(names_.front()) && full &&
+                             !texts && IsIndex(rows, column, format_.Decimal);
   }
 }

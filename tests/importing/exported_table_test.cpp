@@ -74,6 +74,8 @@ TEST_F(ExportedTableTest, RecognisesTheSeparatorsAndTheHeaderOfCommonExports) {
        "a;b\r\n1;2,5\r\n",
        FieldSeparator::Semicolon, ',', true, false, 2},
       {"integers", "x y\n1 2\n3 4\n", FieldSeparator::Blanks, '.', true, true, 2},
+      {"a separator ending the rows alone", "x;y\n1,5;2;\n3;4;\n", FieldSeparator::Semicolon, ',',
+       true, false, 2},
   };
   for (const Case& c : cases) {
     const ExportedTable table(c.text, {});

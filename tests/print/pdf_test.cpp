@@ -105,4 +105,20 @@ TEST(WritePdf, RefusesAPathThatCannotBeCreated) {
   }
 }
 
+// The writer writes a transaction's temporary file: a link put in its place is refused, and the
+// file it names is left as it was.
+TEST(WritePdf, WritesThroughNoLink) {
+  const std::string folder = std::filesystem::temp_directory_path() / "regressions-pdf-lien";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  std::ofstream(folder + "/profil") << "à garder";
+  std::filesystem::create_symlink(folder + "/profil", folder + "/.l.pdf.nouveau-AAAAAA");
+  EXPECT_THROW(
+      ui::qt::WritePdf(ListingDocument("h", "t", "s", {}, "d"), folder + "/.l.pdf.nouveau-AAAAAA"),
+      FileCreateError);
+  std::ifstream kept(folder + "/profil");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "à garder");
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -72,6 +72,41 @@ json Stats(const std::string& arguments) {
   return json::parse(r.Out);
 }
 
+const char* const kColumns[] = {"series",       "data_file_line", "fitted",     "residual",
+                                "standardized", "studentized",    "leverage",   "cooks_distance",
+                                "outlier",      "high_leverage",  "influential"};
+
+// The residuals file read back, one object per series under the document's keys.
+json ReadResiduals(const std::string& path, char decimal = '.') {
+  std::istringstream in(FileBytes(path));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, decimal == ','
+                      ? "serie;ligne;ajuste;residu;standardise;studentise;levier;cook;aberrante;"
+                        "levier_fort;influente\r"
+                      : "serie,ligne,ajuste,residu,standardise,studentise,levier,cook,aberrante,"
+                        "levier_fort,influente\r");
+  json series = json::array();
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream fields(line);
+    json s = json::object();
+    for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+      std::string field;
+      std::getline(fields, field, decimal == ',' ? ';' : ',');
+      std::replace(field.begin(), field.end(), ',', '.');
+      if (k >= 8)
+        s[kColumns[k]] = field == "1";
+      else if (field == "NA")
+        s[kColumns[k]] = nullptr;
+      else
+        s[kColumns[k]] = std::stod(field);
+    }
+    series.push_back(s);
+  }
+  return series;
+}
+
 // Within 1e-9 of the value, or of the largest of its column for a value near zero.
 void ExpectClose(double actual, double expected, double scale, const std::string& what) {
   EXPECT_LE(std::abs(actual - expected), 1e-9 * std::abs(expected) + 1e-12 * scale)
@@ -104,13 +139,13 @@ class DiagnosticsAgainstR : public testing::TestWithParam<Case> {
 TEST_P(DiagnosticsAgainstR, EveryFigureAgrees) {
   const Case& c = GetParam();
   WriteQuintic();
-  const json d =
-      Stats(Import(c.Set ? c.Set : c.Name, c.Polynomial) + " " + c.Method)["diagnostics"];
+  const json d = Stats(Import(c.Set ? c.Set : c.Name, c.Polynomial) + " " + c.Method +
+                       " --residuals table.csv")["diagnostics"];
   const DiagnosticReference* r = nullptr;
   for (const DiagnosticReference& each : kDiagnostics)
     if (std::string(each.Name) == c.Name) r = &each;
   ASSERT_NE(r, nullptr);
-  const json& series = d["series"];
+  const json series = ReadResiduals("table.csv");
   ExpectColumn(series, "fitted", r->Fitted);
   ExpectColumn(series, "residual", r->Residual);
   ExpectColumn(series, "standardized", r->Standardized);
@@ -143,6 +178,29 @@ TEST_P(DiagnosticsAgainstR, EveryFigureAgrees) {
     EXPECT_EQ(s["high_leverage"], s["leverage"].get<double>() > 2 * p / n);
     EXPECT_EQ(s["influential"], s["cooks_distance"].get<double>() > 4 / n);
   }
+  // The document lists the series that stand out, and only them, with the file's figures.
+  const json& flagged = d["flagged_series"];
+  std::size_t next = 0;
+  int counts[3] = {0, 0, 0};
+  for (const json& s : series) {
+    const bool stands = s["outlier"] || s["high_leverage"] || s["influential"];
+    counts[0] += s["outlier"].get<bool>();
+    counts[1] += s["high_leverage"].get<bool>();
+    counts[2] += s["influential"].get<bool>();
+    if (!stands) continue;
+    ASSERT_LT(next, flagged.size());
+    const json& f = flagged[next++];
+    for (const char* key : kColumns)
+      if (s[key].is_number())
+        ExpectClose(f[key], s[key], 0, std::string("listed ") + key);
+      else
+        EXPECT_EQ(f[key], s[key]) << key << " of series " << s["series"];
+  }
+  EXPECT_EQ(next, flagged.size());
+  EXPECT_EQ(d["flagged_counts"]["outlier"], counts[0]);
+  EXPECT_EQ(d["flagged_counts"]["high_leverage"], counts[1]);
+  EXPECT_EQ(d["flagged_counts"]["influential"], counts[2]);
+  EXPECT_EQ(d["flagged_counts"]["any"], flagged.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, DiagnosticsAgainstR,
@@ -235,35 +293,23 @@ TEST(Comparison, AConstantYShowsTheFiguresItLeavesUndefinedAsADash) {
       << r.Out;
 }
 
-// The residuals file under a decimal comma: ";" between fields, the figures of the document.
-TEST(Residuals, FileHoldsTheDocumentsFiguresWithTheRegionalSeparators) {
+// The residuals file under a decimal comma: ";" between fields, the figures of the one
+// written with a decimal point.
+TEST(Residuals, FileUnderADecimalCommaHoldsTheSameFigures) {
   TempFolder folder;
   const std::string file = Import("stackloss", false);
-  const json d = Stats(file + " --brute")["diagnostics"];
-  const Result r = Batch("stats " + file + " --brute --residuals résidus.csv", ",");
+  ASSERT_EQ(Batch("stats " + file + " --brute --residuals point.csv").Code, 0);
+  const Result r = Batch("stats " + file + " --brute --residuals virgule.csv", ",");
   ASSERT_EQ(r.Code, 0) << r.Err;
-  std::istringstream in(FileBytes("résidus.csv"));
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line,
-            "serie;ligne;ajuste;residu;standardise;studentise;levier;cook;aberrante;levier_fort;"
-            "influente\r");
-  const char* keys[] = {"series",       "data_file_line", "fitted",   "residual",
-                        "standardized", "studentized",    "leverage", "cooks_distance"};
-  std::size_t i = 0;
-  for (; std::getline(in, line); ++i) {
-    std::istringstream fields(line);
-    const json& s = d["series"][i];
-    std::string field;
-    for (const char* key : keys) {
-      std::getline(fields, field, ';');
-      std::replace(field.begin(), field.end(), ',', '.');
-      ExpectClose(std::stod(field), s[key], 0, key);
-    }
-    std::getline(fields, field, ';');
-    EXPECT_EQ(field == "1", s["outlier"].get<bool>());
-  }
-  EXPECT_EQ(i, d["series"].size());
+  const json point = ReadResiduals("point.csv"), virgule = ReadResiduals("virgule.csv", ',');
+  ASSERT_EQ(virgule.size(), point.size());
+  ASSERT_EQ(point.size(), 21u);
+  for (std::size_t i = 0; i < point.size(); ++i)
+    for (const char* key : kColumns)
+      if (point[i][key].is_number())
+        ExpectClose(virgule[i][key], point[i][key], 0, key);
+      else
+        EXPECT_EQ(virgule[i][key], point[i][key]) << key;
 }
 
 TEST(Residuals, FileThatCannotBeWrittenIsRefusedAndNothingIsLeft) {

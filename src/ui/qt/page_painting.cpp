@@ -1,5 +1,8 @@
 #include "ui/qt/page_painting.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
@@ -119,8 +122,16 @@ void PaintPage(QPainter& painter, const Page& page, const PageDocument& document
 }
 
 void WriteBytes(const std::string& path, const QByteArray& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw FileCreateError(path, errno);
+  // The path is a transaction's temporary file: a link put in its place is not followed.
+  const int descriptor =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0 && errno == ELOOP) throw FileCreateError(path, SymbolicLinkReason(path));
+  std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    if (descriptor >= 0) close(descriptor);
+    throw FileCreateError(path, error);
+  }
   const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), file) ==
                        static_cast<std::size_t>(bytes.size());
   const int writeError = errno;
