@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/math/distributions/fisher_f.hpp>
+#include <cmath>
 #include <map>
 
 #include "data/errors.h"
@@ -61,7 +62,7 @@ int Meilleure(const std::vector<TLigneComparaison>& lignes, Valeur valeur, bool 
   int meilleure = -1;
   for (std::size_t i = 0; i < lignes.size(); ++i) {
     const std::optional<double> v = valeur(lignes[i]);
-    if (!v) continue;
+    if (!v || !std::isfinite(*v)) continue;
     const std::optional<double> m = meilleure < 0 ? std::nullopt : valeur(lignes[meilleure]);
     if (!m || (plusGrande ? *v > *m : *v < *m)) meilleure = static_cast<int>(i);
   }

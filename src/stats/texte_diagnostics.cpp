@@ -17,6 +17,11 @@ std::string Texte(const std::optional<double>& valeur, const std::string& sinon 
   return valeur ? TexteChiffres(*valeur, kChiffres) : sinon;
 }
 
+// A figure the data leave undefined, as the R² of a constant Y, is shown as "-".
+std::string TexteDefini(double valeur) {
+  return Texte(std::isfinite(valeur) ? std::optional(valeur) : std::nullopt);
+}
+
 // Each text right-aligned in a column of that width.
 std::string Colonnes(const std::vector<std::string>& textes,
                      const std::vector<std::size_t>& largeurs) {
@@ -146,9 +151,9 @@ std::vector<std::string> TexteComparaison(const TComparaison& c) {
     if (static_cast<int>(i) == c.MeilleurPRESS) marques += 'p';
     if (!marques.empty()) marques = "*" + marques;
     std::vector<std::string> textes{IntegerText(static_cast<long long>(l.Variables.size())),
-                                    TexteChiffres(l.EcartTypeResiduel, kChiffres),
-                                    TexteChiffres(l.R2, kChiffres),
-                                    TexteChiffres(l.R2Ajuste, kChiffres),
+                                    TexteDefini(l.EcartTypeResiduel),
+                                    TexteDefini(l.R2),
+                                    TexteDefini(l.R2Ajuste),
                                     Texte(l.AIC),
                                     Texte(l.BIC),
                                     Texte(l.PRESS),

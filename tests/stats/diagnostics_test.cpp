@@ -312,6 +312,21 @@ TEST(Comparison, BestSubsetOfEachSizeIsThatOfAnExhaustiveSearch) {
   }
 }
 
+// A constant Y has no R²: the table shows "-" there, as the document holds null, and no degree
+// is the best by it.
+TEST(Comparison, AConstantYShowsTheFiguresItLeavesUndefinedAsADash) {
+  TempFolder folder;
+  WriteBytes("constant.txt", "x y\n1 5\n2 5\n3 5\n4 5\n5 5\n");
+  const Result r = Batch("stats " + Import("constant", true) + " --brute --degree 2 --compare");
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(
+      r.Out.find(
+          "\n      1             0         -         -         -         -          0         "
+          "-         -   *p\n"),
+      std::string::npos)
+      << r.Out;
+}
+
 // The residuals file under a decimal comma: ";" between fields, the figures of the one
 // written with a decimal point.
 TEST(Residuals, FileUnderADecimalCommaHoldsTheSameFigures) {

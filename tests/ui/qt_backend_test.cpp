@@ -444,6 +444,10 @@ TEST_F(QtBackendTest, AnEditWithoutTheFocusShowsTheStartOfItsText) {
   QTest::keyClick(edit, Qt::Key_Tab);
   EXPECT_EQ(form.ActiveControl(), &form.BtCalBrut);
   EXPECT_EQ(edit->cursorPosition(), 0);
+  // What the edit cannot show is shown whole under the mouse; a text that fits needs nothing.
+  EXPECT_EQ(edit->toolTip(), title + " ET PLUS");
+  form.EdTitre.SetText("ESSAI");
+  EXPECT_EQ(edit->toolTip(), "");
 }
 
 TEST_F(QtBackendTest, AListIsWorkedWithTheKeysOfTheLayer) {

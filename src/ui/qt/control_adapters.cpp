@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <algorithm>
 #include <string>
@@ -145,6 +147,14 @@ class EditAdapter : public ControlAdapter {
     if (line.text() != text) line.setText(text);
     // Without the focus an edit shows the start of its text.
     if (!line.hasFocus()) line.setCursorPosition(0);
+    // A text wider than its edit is shown whole under the mouse, unless the edit has a hint.
+    if (control.Hint().empty()) line.setToolTip(Fits(line, text) ? QString() : text);
+  }
+  static bool Fits(const QLineEdit& line, const QString& text) {
+    QStyleOptionFrame frame;
+    frame.initFrom(&line);
+    const QRect room = line.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &line);
+    return line.fontMetrics().horizontalAdvance(text) <= room.width() - 4;
   }
   // Pasting, copying and cutting stay with the edit, before any shortcut of the window.
   bool KeepsKey(const QWidget&, const QKeyEvent& event) const override {
