@@ -260,23 +260,42 @@ std::vector<fs::path> FichiersProblemes(const fs::path& dossier) {
   return fichiers;
 }
 
+namespace {
+
+std::string EnTeteVerification() {
+  return " Chiffres justes contre les valeurs certifiées (au plus 15 ; " +
+         IntegerText(kChiffresExiges) + " exigés de l'ajustement demandé)";
+}
+
+// The digits of a problem's requested fit, and what its report keeps (empty without one).
+struct TextesProbleme {
+  std::string Demande, Rapport;
+};
+
+TextesProbleme Textes(const TVerification& v) {
+  TextesProbleme t;
+  std::string rapport;
+  for (const TChiffresFigure& f : v.Figures) {
+    t.Demande += (t.Demande.empty() ? "" : " ; ") + f.Figure + " " + IntegerText(f.Demande);
+    if (f.Rapport)
+      rapport += (rapport.empty() ? "" : " ; ") + f.Figure + " " + IntegerText(*f.Rapport);
+  }
+  if (!v.Reussie()) t.Demande += " : INSUFFISANT";
+  if (v.RapportImpossible)
+    t.Rapport = "rapport impossible : " + *v.RapportImpossible;
+  else if (!rapport.empty())
+    t.Rapport = "rapport : " + rapport;
+  return t;
+}
+
+}  // namespace
+
 std::vector<std::string> TexteVerification(const std::vector<TVerification>& verifications) {
-  std::vector<std::string> lignes{" Chiffres justes contre les valeurs certifiées (au plus 15 ; " +
-                                  IntegerText(kChiffresExiges) +
-                                  " exigés de l'ajustement demandé)"};
+  std::vector<std::string> lignes{EnTeteVerification()};
   for (const TVerification& v : verifications) {
-    std::string demande, rapport;
-    for (const TChiffresFigure& f : v.Figures) {
-      demande += (demande.empty() ? "" : " ; ") + f.Figure + " " + IntegerText(f.Demande);
-      if (f.Rapport)
-        rapport += (rapport.empty() ? "" : " ; ") + f.Figure + " " + IntegerText(*f.Rapport);
-    }
-    lignes.push_back(Colonne(" " + v.Nom, kLargeurNom) + " " + demande +
-                     (v.Reussie() ? "" : " : INSUFFISANT"));
-    if (v.RapportImpossible)
-      lignes.push_back(Colonne("", kLargeurNom) + " rapport impossible : " + *v.RapportImpossible);
-    else if (!rapport.empty())
-      lignes.push_back(Colonne("", kLargeurNom) + " rapport : " + rapport);
+    const TextesProbleme t = Textes(v);
+    lignes.push_back(Colonne(" " + v.Nom, kLargeurNom) + " " + t.Demande);
+    if (!t.Rapport.empty()) lignes.push_back(Colonne("", kLargeurNom) + " " + t.Rapport);
   }
   return lignes;
 }
@@ -288,9 +307,13 @@ std::vector<TVerification> VerifieDossier(const fs::path& dossier) {
   return verifications;
 }
 
+// A box's font is not of fixed pitch: its lines are not padded into columns.
 std::string TexteBoiteVerification(const std::vector<TVerification>& verifications) {
-  std::string texte;
-  for (const std::string& ligne : TexteVerification(verifications))
-    texte += (texte.empty() ? "" : "\r\n") + ligne;
+  std::string texte = EnTeteVerification();
+  for (const TVerification& v : verifications) {
+    const TextesProbleme t = Textes(v);
+    texte += "\r\n " + v.Nom + " : " + t.Demande;
+    if (!t.Rapport.empty()) texte += "\r\n      " + t.Rapport;
+  }
   return texte;
 }

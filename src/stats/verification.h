@@ -65,5 +65,5 @@ std::vector<TVerification> VerifieDossier(const std::filesystem::path& dossier);
 
 // One line a problem, with the digits of each figure, and one for the report's.
 std::vector<std::string> TexteVerification(const std::vector<TVerification>& verifications);
-// The same lines as one text for a box, CR LF between them.
+// The same figures as one text for a box, CR LF between its lines.
 std::string TexteBoiteVerification(const std::vector<TVerification>& verifications);

@@ -297,7 +297,8 @@ TEST_F(MenuTest, VerifierLaPrecisionTellsTheDigitsOfEveryCertifiedProblem) {
   backend.ExpectInformation(texte);
   Quit();
   EXPECT_EQ(verifications.size(), 11u);
-  EXPECT_NE(texte.find(" Filip "), std::string::npos);
+  // The box's font is proportional: a name is followed by its figures, not by padding.
+  EXPECT_NE(texte.find("\r\n Filip : coef. "), std::string::npos) << texte;
   EXPECT_EQ(texte.find("INSUFFISANT"), std::string::npos);
 }
 
