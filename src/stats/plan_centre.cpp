@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "data/errors.h"
+#include "data/parallel.h"
 
 namespace plan {
 
@@ -11,6 +12,9 @@ namespace {
 
 // Rows folded into R at a time: few enough that the stack stays in the cache.
 constexpr std::int64_t kLignesParPile = 256;
+// The series are cut into parts of this many, summed up on the cores and then put together in
+// order: the same figures whatever the number of cores.
+constexpr std::int64_t kSeriesParPart = 8192;
 // A column whose part the columns before it leave unexplained is shorter than this share of
 // its length lies in them up to the rounding of its values.
 const Quad kLiee = 1e-13;
@@ -28,22 +32,45 @@ PlanCentre::PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variab
   for (std::int32_t k : variables_) colonnes_.push_back(k - 1);
   colonnes_.push_back(data.VariableCount - 1);
   const Eigen::Index q = static_cast<Eigen::Index>(colonnes_.size());
+  const std::int64_t parts = (series_ + kSeriesParPart - 1) / kSeriesParPart;
+  // Runs part(debut, fin) on every part and gives back what each made, in order.
+  const auto chaquePart = [&](auto part) {
+    std::vector<Matrice> faits(static_cast<std::size_t>(parts));
+    ParallelParts(faits.size(), [&](std::size_t k) {
+      const std::int64_t debut = static_cast<std::int64_t>(k) * kSeriesParPart;
+      faits[k] = part(debut, std::min(series_, debut + kSeriesParPart));
+    });
+    return faits;
+  };
   // The mean, then the mean of the deviations from it, which the first one's rounding leaves.
   moyennes_ = Vecteur::Zero(q);
   for (int pass = 0; pass < (sansConstante ? 0 : 2); ++pass) {
     Vecteur somme = Vecteur::Zero(q);
-    for (std::int64_t s = 0; s < series_; ++s) somme += Ecarts(s);
+    for (const Matrice& partielle : chaquePart([&](std::int64_t debut, std::int64_t fin) {
+           Matrice s = Matrice::Zero(q, 1);
+           for (std::int64_t i = debut; i < fin; ++i) s.col(0) += Ecarts(i);
+           return s;
+         }))
+      somme += partielle.col(0);
     moyennes_ += somme / Quad(static_cast<double>(series_));
   }
-  r_ = Matrice::Zero(q, q);
-  for (std::int64_t debut = 0; debut < series_; debut += kLignesParPile) {
-    const std::int64_t lignes = std::min(kLignesParPile, series_ - debut);
+  // R of each part, then R of the stacked R's.
+  const auto plie = [&](Matrice& r, Eigen::Index lignes, const auto& ligne) {
     Matrice pile(q + lignes, q);
-    pile.topRows(q) = r_;
-    for (std::int64_t i = 0; i < lignes; ++i) pile.row(q + i) = Ecarts(debut + i).transpose();
+    pile.topRows(q) = r;
+    for (Eigen::Index i = 0; i < lignes; ++i) pile.row(q + i) = ligne(i).transpose();
     const Eigen::HouseholderQR<Matrice> qr(pile);
-    r_ = qr.matrixQR().topRows(q).triangularView<Eigen::Upper>();
-  }
+    r = qr.matrixQR().topRows(q).triangularView<Eigen::Upper>();
+  };
+  r_ = Matrice::Zero(q, q);
+  for (const Matrice& partiel : chaquePart([&](std::int64_t debut, std::int64_t fin) {
+         Matrice r = Matrice::Zero(q, q);
+         for (std::int64_t d = debut; d < fin; d += kLignesParPile)
+           plie(r, std::min(kLignesParPile, fin - d),
+                [&](Eigen::Index i) -> Vecteur { return Ecarts(d + i); });
+         return r;
+       }))
+    plie(r_, q, [&](Eigen::Index i) -> Vecteur { return partiel.row(i).transpose(); });
 }
 
 Vecteur PlanCentre::Ecarts(std::int64_t s) const {

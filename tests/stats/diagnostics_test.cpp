@@ -215,6 +215,40 @@ INSTANTIATE_TEST_SUITE_P(Sets, DiagnosticsAgainstR,
                            return std::string(info.param.Name);
                          });
 
+// A family summed up in several parts on the cores: each series' residual and the leverages
+// against an independent 50-digit fit of the same rows.
+TEST(Diagnostics, LargeFamilyAgreesWithAnExactFit) {
+  TempFolder folder;
+  std::vector<std::vector<double>> rows;
+  std::ostringstream text;
+  text << std::setprecision(17);
+  std::uint32_t state = 12345;
+  auto next = [&] { return (state = state * 1664525u + 1013904223u) / 4294967296.0; };
+  for (int s = 0; s < 20000; ++s) {
+    const double x1 = 1000 + std::round(next() * 1000) / 8, x2 = std::round(next() * 4096) / 16;
+    const double y = 3 + 0.5 * x1 - 2 * x2 + std::round(next() * 64) / 32;
+    rows.push_back({x1, x2, y});
+    text << x1 << ' ' << x2 << ' ' << y << '\n';
+  }
+  WriteBytes("grand.txt", text.str());
+  const json d = Stats(Import("grand", false) + " --brute --residuals grand.csv")["diagnostics"];
+  const json series = ReadResiduals("grand.csv");
+  ASSERT_EQ(series.size(), rows.size());
+  const reference::Fit fit = reference::LeastSquares(rows, {1, 2});
+  double b[3];
+  for (int j = 0; j < 3; ++j) b[j] = static_cast<double>(fit.Coefficients[j].Value);
+  double leverages = 0, squares = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double e = rows[i][2] - (b[0] + b[1] * rows[i][0] + b[2] * rows[i][1]);
+    ExpectClose(series[i]["residual"], e, 1, "residual of series " + std::to_string(i + 1));
+    leverages += series[i]["leverage"].get<double>();
+    squares += e * e;
+  }
+  ExpectClose(leverages, 3, 0, "sum of the leverages");
+  ExpectClose(squares, static_cast<double>(fit.Rss), 0, "residual sum of squares");
+  EXPECT_EQ(d["flagged_counts"]["any"], d["flagged_series"].size());
+}
+
 TEST(Comparison, DegreesOfCarsAgreeWithR) {
   TempFolder folder;
   const json c = Stats(Import("cars", true) + " --brute --degree 5 --compare")["comparison"];
