@@ -34,12 +34,16 @@ TFAffGraph::TFAffGraph(TFCalculPoly& calculPoly) : FCalculPoly(calculPoly) {
   PBGraph.OnPaint = [this](ui::Canvas& canvas) { PBGraphPaint(canvas); };
   PBGraph.PopupMenu = {{"Copier l'image", "Ctrl+C", [this] { CopieImage(); }},
                        {"Enregistrer l'image…", "", [this] { EnregistreImage(); }},
-                       {"Bandes de confiance et de prévision", "", [this] { BasculeBandes(); }}};
+                       {"Bandes de confiance et de prévision", "", [this] { BasculeBandes(); },
+                        [this] { return bandes_; }}};
   for (std::int32_t niveau : kNiveauxBandes)
     PBGraph.PopupMenu.push_back({"Niveau des bandes : " + IntegerText(niveau) + " %", "",
-                                 [this, niveau] { ChoisitNiveau(niveau); }});
-  PBGraph.PopupMenu.push_back({"Ajuster aux données", "", [this] { BasculeAjustement(); }});
-  PBGraph.PopupMenu.push_back({"Présentation pour un rapport", "", [this] { BasculeRapport(); }});
+                                 [this, niveau] { ChoisitNiveau(niveau); },
+                                 [this, niveau] { return niveau_ == niveau; }});
+  PBGraph.PopupMenu.push_back({"Ajuster aux données", "", [this] { BasculeAjustement(); },
+                               [this] { return Graphe.AjusteDonnees; }});
+  PBGraph.PopupMenu.push_back({"Présentation pour un rapport", "", [this] { BasculeRapport(); },
+                               [this] { return rapport_; }});
   OnResize = [this] { FormResize(); };
   SetShortcut(ui::kEscapeKey, [this] { Close(); });
   SetShortcut(ui::Ctrl('C'), [this] { CopieImage(); });

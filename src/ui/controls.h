@@ -223,10 +223,12 @@ class Table : public Control {
 
 // A command of a control's context menu: its caption, the shortcut shown beside it ("Ctrl+C";
 // empty for none), which the window sets as its own (Form::SetShortcut), and what it does.
+// A command that shows a state has checked, asked each time the menu opens for its tick.
 struct PopupCommand {
   std::string caption;
   std::string shortCut;
   std::function<void()> onClick;
+  std::function<bool()> checked = nullptr;
 };
 
 // A surface the window draws on in OnPaint. The backend clears it to the window's colour

@@ -280,23 +280,37 @@ TEST_F(GraphWindowTest, AFunctionLabelTooLongForTheWindowTakesTwoLines) {
 namespace {
 
 // The context menu's additions: the bands drawn under the curve, the label's true digits and
-// the axes fitted to the data, each undone by choosing it again.
+// the axes fitted to the data, each undone by choosing it again, each ticked while it holds
+// (and the level of the bands, shown or not).
 TEST_F(GraphWindowTest, TheContextMenuAddsBandsTrueDigitsAndFittedAxes) {
   Calculate("essai.pyd");
   backend.Then([this] { user.Click(menu->FCalculPoly->BtGraphe); });
   backend.Then([this] {
     graph = menu->FAffGraph.get();
+    const auto ticks = [this] {
+      std::string ticked;
+      for (const char* caption : {"Bandes de confiance et de prévision", "Niveau des bandes : 95 %",
+                                  "Niveau des bandes : 90 %", "Niveau des bandes : 99 %",
+                                  "Ajuster aux données", "Présentation pour un rapport"})
+        ticked += user.TickedInPopup(graph->PBGraph, caption) ? 'x' : '.';
+      return ticked;
+    };
+    EXPECT_EQ(ticks(), ".x....");
     const std::size_t described = user.Paint(graph->PBGraph).size();
     const std::string label = graph->LaffGr.Caption();
     user.ChooseInPopup(graph->PBGraph, "Bandes de confiance et de prévision");
+    EXPECT_EQ(ticks(), "xx....");
     const std::size_t withBands = user.Paint(graph->PBGraph).size();
     EXPECT_GT(withBands, described + 40) << "four dashed or dotted lines";
     user.ChooseInPopup(graph->PBGraph, "Niveau des bandes : 99 %");
+    EXPECT_EQ(ticks(), "x..x..");
     EXPECT_GT(user.Paint(graph->PBGraph).size(), described + 40);
     user.ChooseInPopup(graph->PBGraph, "Bandes de confiance et de prévision");
+    EXPECT_EQ(ticks(), "...x..");
     EXPECT_EQ(user.Paint(graph->PBGraph).size(), described);
 
     user.ChooseInPopup(graph->PBGraph, "Présentation pour un rapport");
+    EXPECT_EQ(ticks(), "...x.x");
     user.Paint(graph->PBGraph);
     EXPECT_NE(graph->LaffGr.Caption(), label);
     EXPECT_EQ(graph->LaffGr.Caption().find("0000"), std::string::npos) << graph->LaffGr.Caption();
@@ -305,6 +319,7 @@ TEST_F(GraphWindowTest, TheContextMenuAddsBandsTrueDigitsAndFittedAxes) {
     EXPECT_EQ(graph->LaffGr.Caption(), label);
 
     user.ChooseInPopup(graph->PBGraph, "Ajuster aux données");
+    EXPECT_EQ(ticks(), "...xx.");
     user.Paint(graph->PBGraph);
     EXPECT_NE(graph->LaffGr.Caption().find("Intervalle (0.55 .. 10.45)"), std::string::npos)
         << graph->LaffGr.Caption();

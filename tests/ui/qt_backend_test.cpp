@@ -351,15 +351,38 @@ TEST_F(QtBackendTest, APaintBoxsMenuRunsItsCommandsAndPicturesGoToTheClipboardAn
   Designed form;
   ui::PaintBox box(form, "PBGraph");
   box.SetBounds(15, 39, 100, 50);
-  box.PopupMenu = {{"Copier l'image", "Ctrl+C", [&] { form.journal.push_back("copier"); }}};
+  bool bandes = false;
+  box.PopupMenu = {{"Copier l'image", "Ctrl+C", [&] { form.journal.push_back("copier"); }},
+                   {"Bandes", "", [&] { bandes = !bandes; }, [&] { return bandes; }}};
   ShowActive(form);
   const QList<QAction*> actions = WidgetOf(box)->actions();
-  ASSERT_EQ(actions.size(), 1);
+  ASSERT_EQ(actions.size(), 2);
   EXPECT_EQ(actions[0]->text(), "Copier l'image\tCtrl+C");
   EXPECT_EQ(WidgetOf(box)->contextMenuPolicy(), Qt::ActionsContextMenu);
   form.journal.clear();
   actions[0]->trigger();
   EXPECT_EQ(form.journal, Journal{"copier"});
+  // The ticks as the menu shows them, the state changed by the command or by the window.
+  const auto ticks = [&] {
+    QString shown;
+    QTimer::singleShot(50, [&shown] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* action : menu->actions())
+        shown += !action->isCheckable() ? '-' : action->isChecked() ? 'x' : '.';
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            WidgetOf(box)->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(WidgetOf(box), &event);
+    return shown;
+  };
+  EXPECT_EQ(ticks(), "-.");
+  actions[1]->trigger();
+  EXPECT_TRUE(bandes);
+  EXPECT_EQ(ticks(), "-x");
+  bandes = false;
+  EXPECT_EQ(ticks(), "-.");
 
   ui::Picture picture;
   picture.width = 40;

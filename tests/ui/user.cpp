@@ -16,6 +16,12 @@ ui::Application& App() { return ui::Application::Current(); }
   throw ScenarioAbort{};
 }
 
+const ui::PopupCommand& PopupCommandOf(const ui::PaintBox& box, const std::string& caption) {
+  for (const ui::PopupCommand& command : box.PopupMenu)
+    if (command.caption == caption) return command;
+  Fail(box.Name() + " has no command \"" + caption + "\" in its context menu");
+}
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
@@ -138,13 +144,13 @@ std::vector<CanvasOp> User::Paint(ui::PaintBox& box) {
 
 void User::ChooseInPopup(ui::PaintBox& box, const std::string& caption) {
   RequireReachable(box);
-  for (const ui::PopupCommand& command : box.PopupMenu) {
-    if (command.caption == caption) {
-      App().Dispatch(command.onClick);
-      return;
-    }
-  }
-  Fail(box.Name() + " has no command \"" + caption + "\" in its context menu");
+  App().Dispatch(PopupCommandOf(box, caption).onClick);
+}
+
+bool User::TickedInPopup(ui::PaintBox& box, const std::string& caption) {
+  const ui::PopupCommand& command = PopupCommandOf(box, caption);
+  if (!command.checked) Fail("\"" + caption + "\" in " + box.Name() + "'s menu shows no tick");
+  return command.checked();
 }
 
 }  // namespace ui::test

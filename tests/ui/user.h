@@ -49,6 +49,8 @@ class User {
   std::vector<CanvasOp> Paint(ui::PaintBox& box);
   // The command of the box's context menu with this caption.
   void ChooseInPopup(ui::PaintBox& box, const std::string& caption);
+  // Whether that command shows its tick as the menu would open now.
+  bool TickedInPopup(ui::PaintBox& box, const std::string& caption);
 
  private:
   void RequireActive(ui::Form& form, const std::string& what);

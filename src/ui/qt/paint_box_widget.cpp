@@ -19,6 +19,7 @@ PaintBoxWidget::PaintBoxWidget(ui::PaintBox& box, QWidget* parent) : QWidget(par
     QString caption = Caption(command.caption);
     if (!command.shortCut.empty()) caption += "\t" + ToQString(command.shortCut);
     auto* action = new QAction(caption, this);
+    action->setCheckable(static_cast<bool>(command.checked));
     connect(action, &QAction::triggered, this,
             [onClick = command.onClick] { ui::Application::Current().Dispatch(onClick); });
     addAction(action);
@@ -42,6 +43,16 @@ void PaintBoxWidget::paintEvent(QPaintEvent*) {
 void PaintBoxWidget::resizeEvent(QResizeEvent*) { Invalidate(); }
 
 void PaintBoxWidget::showEvent(QShowEvent*) { Invalidate(); }
+
+bool PaintBoxWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ContextMenu) {
+    const QList<QAction*> commands = actions();
+    for (qsizetype i = 0; i < commands.size(); ++i)
+      if (const auto& checked = box_.PopupMenu[static_cast<std::size_t>(i)].checked)
+        commands[i]->setChecked(checked());
+  }
+  return QWidget::event(event);
+}
 
 void PaintBoxWidget::Render() {
   pending_ = false;

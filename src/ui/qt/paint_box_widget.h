@@ -23,6 +23,8 @@ class PaintBoxWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   // A window shown again shows what its paint event draws now, not its last picture.
   void showEvent(QShowEvent* event) override;
+  // The ticks of the context menu's commands as they stand when it opens.
+  bool event(QEvent* event) override;
 
  private:
   void Render();
