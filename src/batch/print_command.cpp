@@ -6,7 +6,7 @@
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "print/listing_layout.h"
-#include "print/listing_pdf.h"
+#include "ui/qt/page_pdf.h"
 #include "ui/qt/page_painting.h"
 
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {

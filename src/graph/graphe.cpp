@@ -222,7 +222,7 @@ void TGraphe::TraceCourbe(ui::Canvas& canvas, const std::string& texte, std::int
   while (XCourant <= XFin) {
     YCourant = ValeurGardee(f, XCourant);
     PointEcran(XCourant, YCourant);
-    Plume(canvas, plumeBaissee, true);
+    Plume(canvas, plumeBaissee, true, Hauteur);
     XCourant = Store(static_cast<Extended>(XCourant) + dx);
   }
   etiquettes(laffGr);
@@ -241,7 +241,10 @@ void TGraphe::TraceBandes(ui::Canvas& canvas) {
   TraceBorne(canvas, &TBornesBandes::IpSuperieur, kPoint, kPasPoint);
 }
 
+// The bands keep to the plotted range: below its bottom lie the X tick labels.
 void TGraphe::TraceBorne(ui::Canvas& canvas, double TBornesBandes::*borne, int plein, int periode) {
+  PointEcran(XAxe, YMin);
+  const std::int32_t bas = PixY;
   bool plumeBaissee = false;
   for (int colonne = 0; colonne < Largeur; ++colonne) {
     const double x = Store(XAxe + (static_cast<Extended>(colonne) - OrigX) / EchelleX);
@@ -257,12 +260,12 @@ void TGraphe::TraceBorne(ui::Canvas& canvas, double TBornesBandes::*borne, int p
       continue;
     }
     PointEcran(x, *y);
-    Plume(canvas, plumeBaissee, colonne % periode < plein);
+    Plume(canvas, plumeBaissee, colonne % periode < plein, bas);
   }
 }
 
-void TGraphe::Plume(ui::Canvas& canvas, bool& plumeBaissee, bool encre) {
-  if (!encre || PixY < 0 || PixY > Hauteur) {
+void TGraphe::Plume(ui::Canvas& canvas, bool& plumeBaissee, bool encre, std::int32_t bas) {
+  if (!encre || PixY < 0 || PixY > bas) {
     plumeBaissee = false;
   } else if (plumeBaissee) {
     canvas.LineTo(PixX, PixY);

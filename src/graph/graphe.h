@@ -140,9 +140,9 @@ class TGraphe {
   void GraduationY(ui::Canvas& canvas, double y, float pas);
   void EtiquetteBout(ui::Canvas& canvas, double y, int graduations);
   void EtiquetteY(ui::Canvas& canvas, double x, double y);
-  // The pen to (PixX, PixY) inside the box: a line from the last point while it is down and
-  // encre holds; lifted outside the box or without encre.
-  void Plume(ui::Canvas& canvas, bool& plumeBaissee, bool encre);
+  // The pen to (PixX, PixY) inside the box down to row bas: a line from the last point while
+  // it is down and encre holds; lifted outside or without encre.
+  void Plume(ui::Canvas& canvas, bool& plumeBaissee, bool encre, std::int32_t bas);
   // One bound of the bands, drawn a pixel column at a time, inked plein of every periode.
   void TraceBorne(ui::Canvas& canvas, double TBornesBandes::*borne, int plein, int periode);
 };

@@ -4,13 +4,18 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "data/number_text.h"
+#include "data/result_files.h"
+#include "graph/bandes.h"
+#include "graph/fonction.h"
 #include "graph/graphe.h"
 #include "support/bytes.h"
 #include "support/temp_folder.h"
 #include "ui/qt/page_painting.h"
+#include "workspace/workspace.h"
 
 namespace {
 
@@ -101,6 +106,70 @@ TEST_F(ReportGraphTest, WritesPdfAndPngAtTheResolutionAsked) {
   EXPECT_EQ(image.width(), 2 * screen.width());
   EXPECT_EQ(image.height(), 2 * screen.height());
   EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 192, 0.5);
+}
+
+// The stopping distances of the examples, after a brute analysis at the default degree.
+class CarsGraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDecimalSeparator('.');
+    for (const char* extension : {".pyd", ".pya"})
+      std::filesystem::copy_file(std::string(EXAMPLES) + "/cars" + extension,
+                                 std::string("cars") + extension);
+    ASSERT_EQ(Batch("calc cars.pyd --brute"), 0) << FileBytes("err.txt");
+    workspace.ReadDataFile();
+  }
+  static constexpr int kLargeur = 508, kHauteur = 326;
+  TempFolder folder;
+  const TFamily famille{"cars", rkPolynomial};
+  TWorkspace workspace{famille};
+};
+
+// The brute analysis of the stopping distances drops five powers for its tolerance: the bands
+// are those of the equation drawn, refitted on its powers alone, so at every column they are
+// centred on the curve and surround it. The bands of all the requested powers stray from it
+// where the data end.
+TEST_F(CarsGraphTest, BandsAreCentredOnTheCurveWhenTheToleranceDropsPowers) {
+  const TCoefVector coefficients = LoadCoefficientFile(famille, kPolynomialVariableCount);
+  ASSERT_EQ(coefficients[4], "0") << "the tolerance dropped X^4";
+  const TGraphe::Bandes bandes =
+      BandesAjustement(StatistiquesCourbe(workspace.Donnees(), coefficients), 95);
+  const TFonction f(coefficients);
+  TGraphe g;
+  g.PointsGraphe(workspace.Donnees());
+  g.PrepareGraphe(kLargeur, kHauteur);
+  for (int column = 0; column < g.Largeur; ++column) {
+    const double x = g.XAxe + (column - g.OrigX) / g.EchelleX;
+    if (x < g.XDebut || x > g.XFin) continue;
+    const TBornesBandes b = bandes(x);
+    const double y = f.ValeurFonction(x);
+    EXPECT_TRUE(b.IpInferieur < b.IcInferieur && b.IcInferieur <= y && y <= b.IcSuperieur &&
+                b.IcSuperieur < b.IpSuperieur)
+        << "X = " << x;
+    for (const auto& [inferieur, superieur] :
+         {std::pair{b.IcInferieur, b.IcSuperieur}, {b.IpInferieur, b.IpSuperieur}})
+      EXPECT_NEAR((inferieur + superieur) / 2, y, 1e-3 * (superieur - inferieur)) << "X = " << x;
+  }
+}
+
+// Below the X axis the box holds the tick labels and the origin's: the bands, which run far
+// below it at both ends, leave that strip as the picture without them draws it.
+TEST_F(CarsGraphTest, BandsStayAboveTheXAxis) {
+  ASSERT_EQ(Batch("graph cars.pyd -o b.png --bands"), 0) << FileBytes("err.txt");
+  ASSERT_EQ(Batch("graph cars.pyd -o p.png"), 0);
+  ui::qt::EnsureGuiApplication();
+  const QImage bands("b.png"), plain("p.png");
+  ASSERT_EQ(bands.size(), plain.size());
+  TGraphe g;
+  g.PointsGraphe(workspace.Donnees());
+  g.PrepareGraphe(kLargeur, kHauteur);
+  const int left = 15, top = 55;
+  int differents = 0;
+  for (int row = top + g.OrigY + 1; row < top + kHauteur; ++row)
+    for (int column = left; column < left + kLargeur; ++column)
+      if (bands.pixel(column, row) != plain.pixel(column, row)) ++differents;
+  EXPECT_EQ(differents, 0);
+  EXPECT_NE(bands, plain) << "the bands are drawn above the axis";
 }
 
 }  // namespace

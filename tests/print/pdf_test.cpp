@@ -12,8 +12,9 @@
 #include "data/errors.h"
 #include "data/parallel.h"
 #include "print/listing_layout.h"
-#include "print/listing_pdf.h"
+#include "support/temp_folder.h"
 #include "ui/qt/page_painting.h"
+#include "ui/qt/page_pdf.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ std::vector<std::string> ReportLines(int count) {
 
 // Runs without any application object: the writer must set one up itself.
 TEST(WritePdf, WritesOneA4PageForEachPageOfTheListing) {
-  const auto path = std::filesystem::temp_directory_path() / "regressions_listing_test.pdf";
+  const TempFolder folder;
+  const std::filesystem::path path = "listing.pdf";
   const ui::PageDocument document = ListingDocument("Essai", "    Regression Multiple", "Essai",
                                                     TextList(ReportLines(150)), "22/12/2026");
   ASSERT_EQ(document.pages.size(), 3u);
@@ -44,7 +46,6 @@ TEST(WritePdf, WritesOneA4PageForEachPageOfTheListing) {
   ui::qt::WritePdf(document, path.string());
 
   const std::string pdf = ReadAll(path);
-  std::filesystem::remove(path);
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(PdfPageCount(pdf), 3);
   EXPECT_NE(pdf.find("/MediaBox [0 0 595"), std::string::npos);
@@ -71,7 +72,8 @@ std::vector<int> TextsOfEachPage(const std::string& path) {
 
 // Slices painted on several cores are joined in page order, whatever the number of slices.
 TEST(WriteListingPdf, JoinsThePagesOfEverySliceInTheirOrder) {
-  const auto path = std::filesystem::temp_directory_path() / "regressions_slices_test.pdf";
+  const TempFolder folder;
+  const std::filesystem::path path = "slices.pdf";
   ui::PageDocument document;
   std::vector<int> expected;
   for (int i = 0; i < 150; ++i) {
@@ -90,7 +92,6 @@ TEST(WriteListingPdf, JoinsThePagesOfEverySliceInTheirOrder) {
     EXPECT_TRUE(std::regex_search(pdf, std::regex(R"(/MediaBox \[ ?0 0 595)")));
   }
   SetSliceCountForTesting(0);
-  std::filesystem::remove(path);
 }
 
 TEST(WritePdf, RefusesAPathThatCannotBeCreated) {
@@ -108,9 +109,8 @@ TEST(WritePdf, RefusesAPathThatCannotBeCreated) {
 // The writer writes a transaction's temporary file: a link put in its place is refused, and the
 // file it names is left as it was.
 TEST(WritePdf, WritesThroughNoLink) {
-  const std::string folder = std::filesystem::temp_directory_path() / "regressions-pdf-lien";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(folder);
+  const TempFolder temp;
+  const std::string folder = temp.Path().string();
   std::ofstream(folder + "/profil") << "à garder";
   std::filesystem::create_symlink(folder + "/profil", folder + "/.l.pdf.nouveau-AAAAAA");
   EXPECT_THROW(
@@ -118,7 +118,6 @@ TEST(WritePdf, WritesThroughNoLink) {
       FileCreateError);
   std::ifstream kept(folder + "/profil");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "à garder");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

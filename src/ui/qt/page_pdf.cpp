@@ -1,4 +1,4 @@
-#include "print/listing_pdf.h"
+#include "ui/qt/page_pdf.h"
 
 #include <QBuffer>
 #include <QPageLayout>
