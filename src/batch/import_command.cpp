@@ -31,6 +31,10 @@ TableOptions ReadTableOptions(const CommandLine& line) {
     if (!options.Fields) throw UsageError{"--separator attend « ; », « , », « \\t » ou « »"};
   }
   if (line.Option("--decimal-separator")) options.Decimal = DecimalSeparator();
+  if (options.Fields == FieldSeparator::Comma && options.Decimal == ',')
+    throw UsageError{
+        "--separator , et --decimal-separator , ne vont pas ensemble : la virgule sépare les "
+        "champs ou les décimales"};
   return options;
 }
 
@@ -59,10 +63,13 @@ int ImportCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
   if (sheet && !IsSpreadsheetFile(source))
     throw UsageError{"--sheet ne sert qu'à un classeur .xlsx ou .ods"};
   const bool spreadsheet = IsSpreadsheetFile(source);
+  std::string sheetName;
   const ExportedTable table(
-      spreadsheet ? SheetTable(source, sheet.value_or("")) : ReadImportInput(source),
+      spreadsheet ? SheetTable(source, sheet.value_or(""), &sheetName) : ReadImportInput(source),
       spreadsheet ? TableOptions{kSheetFields, kSheetDecimal, {}} : options);
-  PrintBoxText(FormatDescription(table.Format()), err);
+  PrintBoxText(spreadsheet ? SheetDescription(sheetName, table.Format().Header)
+                           : FormatDescription(table.Format()),
+               err);
   const ChosenColumns columns = table.Choose(regressionKind, choice);
   PrintBoxText(table.ColumnsDescription(columns) +
                    (columns.LeftOut.empty() ? "" : " (--x et --y pour en choisir d'autres)"),

@@ -204,11 +204,14 @@ void TFRegImport::Relit() {
 
 void TFRegImport::CbSeparateurChange() {
   Imposes.Fields = static_cast<FieldSeparator>(CbSeparateur.ItemIndex());
+  // The comma parts the fields or the decimals, never both: the last choice decides.
+  if (Imposes.Fields == FieldSeparator::Comma && Imposes.Decimal == ',') Imposes.Decimal.reset();
   if (Table) Relit();
 }
 
 void TFRegImport::CbDecimalChange() {
   Imposes.Decimal = CbDecimal.ItemIndex() == 0 ? ',' : '.';
+  if (Imposes.Fields == FieldSeparator::Comma && Imposes.Decimal == ',') Imposes.Fields.reset();
   if (Table) Relit();
 }
 
@@ -231,10 +234,9 @@ void TFRegImport::MontreLecture() {
   CbDecimal.SetItemIndex(format.Decimal == ',' ? 0 : 1);
   CkEntete.SetChecked(format.Header);
   // A sheet's cells are parted by the reading itself: only its header is the user's to say.
-  const std::string lecture =
-      CbFeuille.Showing() ? "Feuille « " + CbFeuille.Text() + " »" +
-                                (format.Header ? ", ligne d'en-tête" : ", sans ligne d'en-tête")
-                          : FormatDescription(format);
+  const std::string lecture = CbFeuille.Showing()
+                                  ? SheetDescription(CbFeuille.Text(), format.Header)
+                                  : FormatDescription(format);
   LaLecture.SetCaption(" " + Source + lecture);
 
   std::vector<std::string> titres = {"Ligne"};

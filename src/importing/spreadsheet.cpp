@@ -483,11 +483,16 @@ std::vector<std::string> SheetNames(const std::string& path) {
   return Workbook(path).Names();
 }
 
-std::string SheetTable(const std::string& path, const std::string& sheet) {
-  if (IsOds(path)) {
-    OdsDocument document(path);
-    return document.Sheet(SheetIndex(document.Names(), sheet, path));
-  }
-  Workbook workbook(path);
-  return workbook.Sheet(SheetIndex(workbook.Names(), sheet, path));
+std::string SheetTable(const std::string& path, const std::string& sheet, std::string* name) {
+  auto read = [&](auto&& document) {
+    const std::size_t index = SheetIndex(document.Names(), sheet, path);
+    if (name) *name = document.Names()[index];
+    return document.Sheet(index);
+  };
+  if (IsOds(path)) return read(OdsDocument(path));
+  return read(Workbook(path));
+}
+
+std::string SheetDescription(const std::string& name, bool header) {
+  return "Feuille « " + name + " »" + (header ? ", ligne d'en-tête" : ", sans ligne d'en-tête");
 }

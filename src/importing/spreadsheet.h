@@ -25,6 +25,11 @@ bool IsSpreadsheetFile(const std::string& path);
 std::vector<std::string> SheetNames(const std::string& path);
 
 // The text of a sheet, chosen by its name or its number from 1; the first sheet for an empty
-// choice. Throws as SheetNames does, and RegressionsError for a sheet that does not exist or a
-// formula without its value.
-std::string SheetTable(const std::string& path, const std::string& sheet);
+// choice; name, when given, receives the sheet's name. Throws as SheetNames does, and
+// RegressionsError for a sheet that does not exist or a formula without its value.
+std::string SheetTable(const std::string& path, const std::string& sheet,
+                       std::string* name = nullptr);
+
+// How a sheet reads, for the user: its cells are parted by the reading itself, only its name and
+// its header line are worth saying.
+std::string SheetDescription(const std::string& name, bool header);

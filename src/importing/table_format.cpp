@@ -22,12 +22,13 @@ struct Reading {
   bool Header = false;
   bool Trailing = false;                        // every line ends with the separator
   std::vector<std::vector<std::string>> Lines;  // the sample's fields
-  bool Good = false;        // every row as wide, every column numbers or texts alone
-  bool Even = false;        // every row as wide
-  int HeaderFits = 2;       // 2: the header as wide as the rows, 1: one field fewer, 0: neither
-  std::size_t Texts = 0;    // columns of texts
-  std::size_t Numbers = 0;  // columns of numbers
-  int Tier = 0;             // 1 for a separator found on every line, 0 for blanks
+  bool Good = false;           // every row as wide, every column numbers or texts alone
+  bool Even = false;           // every row as wide
+  int HeaderFits = 2;          // 2: the header as wide as the rows, 1: one field fewer, 0: neither
+  std::size_t Texts = 0;       // columns of texts
+  std::size_t Numbers = 0;     // columns of numbers
+  std::size_t WellFormed = 0;  // rows that read well by the others (WellFormedRows)
+  int Tier = 0;                // 1 for a separator found on every line, 0 for blanks
 };
 
 // A number as recognising counts it: an infinity is a number that will be refused by name;
@@ -48,10 +49,38 @@ bool HeaderOf(const std::vector<std::vector<std::string>>& lines, char decimal) 
   return false;
 }
 
+// The rows that read well by the others: as wide as the first row, of two fields or more,
+// holding a number, each cell a number in a column of numbers mostly, a text in a column of
+// texts mostly. A single faulty cell thus leaves ahead the reading that fits every other row.
+std::size_t WellFormedRows(const Reading& reading, std::size_t first) {
+  const std::size_t width = reading.Lines[first].size();
+  if (width < 2) return 0;
+  std::vector<long> numbers(width, 0);  // numbers less texts, per column
+  auto kind = [&](const std::string& text) {
+    const Cell cell = CellOf(text, reading.Decimal);
+    return CountsAsNumber(cell) ? 1 : CountsAsText(cell) ? -1 : 0;
+  };
+  for (std::size_t k = first; k < reading.Lines.size(); ++k)
+    if (reading.Lines[k].size() == width)
+      for (std::size_t column = 0; column < width; ++column)
+        numbers[column] += kind(reading.Lines[k][column]);
+  std::size_t rows = 0;
+  for (std::size_t k = first; k < reading.Lines.size(); ++k) {
+    const std::vector<std::string>& line = reading.Lines[k];
+    bool fits = line.size() == width, number = false;
+    for (std::size_t column = 0; fits && column < width; ++column) {
+      fits = kind(line[column]) * numbers[column] >= 0;
+      number |= kind(line[column]) > 0;
+    }
+    rows += fits && number;
+  }
+  return rows;
+}
+
 void Assess(Reading& reading, std::optional<bool> header) {
   reading.Good = reading.Even = false;
   reading.HeaderFits = 2;
-  reading.Texts = reading.Numbers = 0;
+  reading.Texts = reading.Numbers = reading.WellFormed = 0;
   if (reading.Lines.empty()) return;
   reading.Header = header.value_or(HeaderOf(reading.Lines, reading.Decimal));
   const std::size_t first = reading.Header ? 1 : 0;
@@ -60,6 +89,7 @@ void Assess(Reading& reading, std::optional<bool> header) {
     return;
   }
   const std::size_t width = reading.Lines[first].size();
+  reading.WellFormed = WellFormedRows(reading, first);
   reading.Good = width >= 2;
   if (reading.Header && reading.Lines.front().size() != width)
     reading.HeaderFits = reading.Lines.front().size() + 1 == width ? 1 : 0;
@@ -81,11 +111,13 @@ void Assess(Reading& reading, std::optional<bool> header) {
   }
 }
 
-// Readings compare by what tells a right one: good first, then rows alike wide, a header as
-// wide as the rows (or one field shorter, for rows that begin with their names), fewer columns
-// of texts, a separator found on every line.
+// Readings compare by what tells a right one: good with numbers first (columns of texts alone
+// are rather numbers read with the wrong decimal separator), then, among the others, the most
+// rows well formed, then rows alike wide, a header as wide as the rows (or one field shorter,
+// for rows that begin with their names), fewer columns of texts, a separator found on every line.
 auto Rank(const Reading& reading) {
-  return std::make_tuple(reading.Good, reading.Even, reading.HeaderFits,
+  const bool good = reading.Good && reading.Numbers > 0;
+  return std::make_tuple(good, good ? 0 : reading.WellFormed, reading.Even, reading.HeaderFits,
                          -static_cast<long>(reading.Texts), reading.Tier);
 }
 
@@ -220,8 +252,10 @@ void ExportedTable::Recognise(const TableOptions& options) {
     if (options.Fields && *options.Fields != separator) continue;
     const bool found = separator == FieldSeparator::Blanks || everywhere(SeparatorChar(separator));
     if (!found && !options.Fields) continue;
+    // The field separator is never the decimal separator too.
     for (char decimal : {',', '.'})
-      if (!options.Decimal || *options.Decimal == decimal)
+      if ((!options.Decimal || *options.Decimal == decimal) &&
+          !(separator == FieldSeparator::Comma && decimal == ','))
         readings.push_back(ReadSample(*this, sample, separator, decimal));
   }
   if (options.Decimal && readings.empty())

@@ -139,6 +139,50 @@ TEST_F(BatchTest, ImportTakesAnImposedSeparatorAndRefusesWhatIsNoFile) {
   EXPECT_NE(r.err.find("Ligne 1 : ligne trop longue (32 Mio au plus)"), std::string::npos) << r.err;
 }
 
+// Ten rows read well but for one text cell: the reading that fits the other rows is kept, the
+// comma parts the fields and not the decimals, and the faulty cell is named.
+TEST_F(BatchTest, ImportNamesASingleFaultyCellRatherThanGuessingAnotherLayout) {
+  struct Case {
+    std::string fields, point, header, arguments, description;
+  };
+  const std::string commas = "Champs séparés par des virgules, séparateur décimal « . »";
+  const std::vector<Case> cases = {
+      {",", ".5", "x,y\n", "", commas + ", ligne d'en-tête"},
+      {",", ".5", "", "", commas + ", sans ligne d'en-tête"},
+      {",", "", "x,y\n", "", commas + ", ligne d'en-tête"},
+      {",", "", "", "", commas + ", sans ligne d'en-tête"},
+      {",", ".5", "x,y\n", "--separator ,", commas + ", ligne d'en-tête"},
+      {";", ",5", "x;y\n", "",
+       "Champs séparés par des points-virgules, séparateur décimal « , », ligne d'en-tête"},
+  };
+  for (const std::string locale : {"C", "fr_FR.UTF-8"})
+    for (const Case& c : cases) {
+      std::string input = c.header;
+      for (int k = 1; k < 10; ++k)
+        input += std::to_string(k) + c.point + c.fields + std::to_string(k + 1) + c.point + "\n";
+      input += "9" + c.point + c.fields + "abc\n";
+      const Result r = Batch("import --kind polynomial " + c.arguments, input, locale);
+      const std::string line =
+          c.header.empty() ? "Ligne 10, colonne 2 :" : "Ligne 11, colonne 2 (y) :";
+      EXPECT_EQ(r.code, 1) << input;
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.description) << locale << '\n' << input;
+      EXPECT_NE(r.err.find(line + " 'abc' n'est pas une valeur"), std::string::npos) << r.err;
+    }
+  EXPECT_EQ(Batch("import --kind polynomial --separator , --decimal-separator ,", "1,2\n").code, 2);
+  EXPECT_TRUE(Files().empty());
+}
+
+// A workbook's cells are parted by the reading itself: what is said of it is its sheet.
+TEST_F(BatchTest, ImportOfAWorkbookNamesItsSheet) {
+  const std::string command = std::string("/usr/bin/python3 ") + SPREADSHEET_MAKER + " . 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const std::string file : {"cars.xlsx", "cars.ods"}) {
+    const Result r = Batch("import --kind multiple --skip-incomplete --force --sheet 2 " + file);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Feuille « Voitures », ligne d'en-tête");
+  }
+}
+
 TEST_F(BatchTest, ImportReplacesAnExistingDataFileOnlyWithForce) {
   ASSERT_EQ(Batch("import --kind polynomial --base v", kPairs).code, 0);
   const std::string before = FileBytes("v.pyd");

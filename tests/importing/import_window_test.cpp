@@ -101,6 +101,11 @@ TEST_F(ImportWindowTest, TheSeparatorsAndTheHeaderTheUserImposesReadTheFileAgain
               (std::vector<std::string>{"1", "rendement", "dose", "pluie", "parcelle"}));
     user.Choose(w.CbSeparateur, "Virgule");
     EXPECT_EQ(w.TbApercu.Rows()[1], (std::vector<std::string>{"2", "29", "35;2", "87;10;A"}));
+    // The comma parts the fields or the decimals: the last choice decides.
+    user.Choose(w.CbDecimal, "Virgule « , »");
+    EXPECT_EQ(w.CbSeparateur.Text(), "Point-virgule");
+    user.Choose(w.CbSeparateur, "Virgule");
+    EXPECT_EQ(w.CbDecimal.Text(), "Point « . »");
   });
   CloseGivingUp(w);
   w.ShowModal();
