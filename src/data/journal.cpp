@@ -152,8 +152,9 @@ std::vector<JournalEntry> ParseJournal(const std::string& text, const std::strin
     throw JournalRefusedError(journal, baseName, "il est illisible");
   const std::string base = NameOf(baseName);
   const std::filesystem::path folder = FolderOf(journal);
+  // Names in the current folder stay bare, as the family's files are named everywhere else.
   const auto inFolder = [&](const std::string& name) {
-    return name.empty() ? name : (folder / name).string();
+    return name.empty() || folder == "." ? name : (folder / name).string();
   };
   std::vector<JournalEntry> entries;
   for (std::size_t i = 0; i < fields.size(); i += 3) {

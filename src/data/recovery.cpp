@@ -51,7 +51,11 @@ bool UndoEntry(const JournalEntry& entry) {
 void UndoEntries(const std::vector<JournalEntry>& entries, const std::string& journal) {
   std::vector<std::string> folders;
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-    if (!UndoEntry(*entry)) throw FileCreateError(entry->Target, errno);
+    if (!UndoEntry(*entry)) {
+      // The undo opens no link (O_NOFOLLOW): one planted there is said to be one.
+      if (errno == ELOOP) throw FileCreateError(entry->Target, SymbolicLinkReason(entry->Target));
+      throw FileCreateError(entry->Target, errno);
+    }
     if (entry->AppendedFrom < 0) folders.push_back(FolderOf(entry->Target));
   }
   if (entries.empty()) return;

@@ -147,6 +147,19 @@ TEST_F(PlantedFilesTest, AJournalThatIsNotTheUsersOwnPlainFileIsRefused) {
   }
 }
 
+// A journal of the family's own names, whose results file was made a link since: the undo does
+// not follow the link, names the file as the family names it, and leaves the linked file alone.
+TEST_F(PlantedFilesTest, AnUndoMetWithALinkSaysSoAndLeavesWhatItNames) {
+  fs::remove("f.pyr");
+  fs::create_symlink("dehors/cible", "f.pyr");
+  Plant("+\0f.pyr\0"s + "3\0fin"s);
+  const Folder before = Tree();
+  EXPECT_EQ(MessageOfLock("f"),
+            "Impossible de créer le fichier \"f.pyr\". \"f.pyr\" est un lien "
+            "symbolique, qui n'est pas suivi pour écrire");
+  EXPECT_EQ(Tree(), before);
+}
+
 // A print written while another action of the family is in its commit (held there by a slow
 // rename): the print has no journal of its own to share, so it neither reads nor undoes the
 // family's, and the family's action commits whole.
