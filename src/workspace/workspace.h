@@ -114,6 +114,8 @@ class TWorkspace {
   std::size_t enAttente_ = 0;
   // Opened for one calculation, whose files have been checked already.
   bool fichiersVerifies_ = false;
+  // The display file being copied into the new results file of the calculation to come.
+  std::unique_ptr<StartedCopy> copieResultats_;
   // What the last calculation, abandoned, had appended after them.
   TReportLines abandonnees_;
   TCoefVector coefficients_;
