@@ -23,6 +23,8 @@ std::atomic<std::size_t> fixedSlices{0};
 // Work behind the rest is cut this much finer, so that a worker that helps with it is soon
 // free again for the rest.
 constexpr std::size_t kBackgroundSlicesPerCpu = 16;
+// How many pieces of a MakeInOrder are held per maker, made or being made.
+constexpr std::size_t kPiecesPerMaker = 8;
 // The lowest priority a thread may take: the scheduler runs it when a core would idle.
 constexpr int kBackgroundNice = 19;
 
@@ -304,7 +306,9 @@ void MakeInOrder(std::size_t count,
     return emit(bytes);
   }
   const std::size_t makers = SliceCount(count, 1);
-  PieceRing ring(count, 2 * makers);
+  // Room for the pieces made while the next one to emit is late, its maker having lost its
+  // core for a while: the others go on meanwhile.
+  PieceRing ring(count, kPiecesPerMaker * makers);
   std::future<void> emitting = std::async(std::launch::async, [&] { ring.Emit(emit); });
   ParallelParts(makers, [&](std::size_t) { ring.Make(make); });
   emitting.get();

@@ -51,8 +51,8 @@ void ParallelSlices(std::size_t count, std::size_t minimumPerSlice,
 
 // Makes the pieces [0, count) on the pool, one per CPU at a time and a few ahead, and gives
 // each to emit in order on a thread of its own as soon as the pieces before it are emitted: a
-// slow writer and the making overlap, and only twice as many pieces as CPUs are held. make
-// appends piece k to its bytes, which come empty. The first failure in order stops it and is
+// slow writer and the making overlap, and only eight times as many pieces as CPUs are held.
+// make appends piece k to its bytes, which come empty. The first failure in order stops it and is
 // rethrown once nothing runs; emit runs on a thread of its own, so that what a failure must
 // tell (the system's error of a write) goes in its exception.
 void MakeInOrder(std::size_t count,

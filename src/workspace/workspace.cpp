@@ -130,6 +130,8 @@ void TWorkspace::CalculateRequestedStatistics(const std::string& raison, bool sa
 
 void TWorkspace::ForgetStatistics() { statistiques_.reset(); }
 
+void TWorkspace::ForgetDataSet() { donnees_ = TSeriesData(); }
+
 TStatistiques TWorkspace::Nommees(TStatistiques stats) const {
   const TVariableNames noms =
       LoadVariableNames(family_, XVariableCount(family_.Kind, donnees_.VariableCount));

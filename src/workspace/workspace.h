@@ -54,6 +54,9 @@ class TWorkspace {
   // which becomes the default one of its kind again.
   void Forget();
   void ForgetStatistics();
+  // Frees the data set of a calculation done, whose statistics are made, the family still
+  // held: for a program that only shows what the calculation wrote before it ends.
+  void ForgetDataSet();
 
   // Chooses a data file of the workspace's kind, all or nothing: the previous data set is
   // forgotten first; the family, its lock, the data set and its report change together once
