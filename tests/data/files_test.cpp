@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "data/cp1252.h"
@@ -450,6 +451,21 @@ TEST_F(FilesTest, AnIndexedReportReadsAsItsFileThroughTheBlocksAppendedToIt) {
     ASSERT_EQ(read.size(), end - begin);
     for (std::size_t i = begin; i < end; ++i) EXPECT_EQ(read[i - begin], file[i]) << i;
   }
+}
+
+// A results file grows past 4 GiB: its lines are found past the bound as before it.
+TEST_F(FilesTest, AnIndexedSpanReadsAcrossFourGibibytes) {
+  const off_t bound = off_t{1} << 32;
+  {
+    std::ofstream sparse("g.pyr", std::ios::binary);
+    sparse.seekp(bound - 3);
+    sparse << "x\r\na\r\nb\r\n";
+  }
+  IndexedLines lines(TFileSpan{"g.pyr", bound - 3, bound + 3, nullptr});
+  EXPECT_EQ(lines.ToList(), (TextList{"x", "a"}));
+  lines.Splice(IndexedLines(TFileSpan{"g.pyr", bound + 3, bound + 6, nullptr}));
+  EXPECT_EQ(lines.ToList(), (TextList{"x", "a", "b"}));
+  EXPECT_EQ(lines[1], "a");
 }
 
 // The family's lock keeps other programs off; a file changed all the same is told, never read
