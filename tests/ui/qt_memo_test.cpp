@@ -161,6 +161,23 @@ TEST_F(QtBackendTest, AMemoWhoseReportCannotBeReadTellsItOnceAndShowsNothingOfIt
 
   form.MemDon.SetLines({"autre"});
   EXPECT_EQ(memo->RowsShown(), std::vector<QString>{"autre"});
+
+  // Cut while the reader selects down the report.
+  report.cut = false;
+  form.MemDon.ShowList(report);
+  form.MemDon.SetFocus();
+  QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
+  report.cut = true;
+  WhenModal([&told](QWidget* box) {
+    told.append(static_cast<QMessageBox*>(box)->text());
+    box->close();
+  });
+  for (int page = 0; page < 3; ++page) QTest::keyClick(memo, Qt::Key_PageDown, Qt::ShiftModifier);
+  QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_TRUE(memo->RowsShown().empty());
+  EXPECT_TRUE(memo->SelectedText().isEmpty());
+  QTest::qWait(200);
+  EXPECT_EQ(told.size(), 2);
 }
 
 }  // namespace

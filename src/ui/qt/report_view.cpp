@@ -314,7 +314,7 @@ QString ReportView::SelectedText() const {
     text += line.mid(begin, end - begin);
     ++item;
   });
-  return text;
+  return unreadable_ ? QString() : text;
 }
 
 void ReportView::SelectAll() {
@@ -350,9 +350,9 @@ ReportView::Position ReportView::RowEnd(std::size_t row) const {
 }
 
 // The row of the caret among those laid out, the view scrolled first to its item when the
-// caret is out of them.
+// caret is out of them. No row is laid out once the source could not be read as it scrolled.
 std::size_t ReportView::CaretRow() {
-  if (caret_.item < TopItem() || caret_ > RowEnd(rows_.size() - 1))
+  if (!rows_.empty() && (caret_.item < TopItem() || caret_ > RowEnd(rows_.size() - 1)))
     verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(caret_.item, INT32_MAX)));
   std::size_t row = 0;
   while (row + 1 < rows_.size() && rowStarts_[row + 1] <= caret_) ++row;
@@ -378,6 +378,7 @@ bool ReportView::MoveCaret(int key, bool control) {
   if (!HasSelection()) anchor_ = caret_ = rowStarts_.front();
   const auto down = [this] {
     const std::size_t row = CaretRow();
+    if (rows_.empty()) return;
     const qsizetype column = caret_.column - rowStarts_[row].column;
     if (row + 1 < rows_.size())
       CaretToRow(row + 1, column);
@@ -386,10 +387,12 @@ bool ReportView::MoveCaret(int key, bool control) {
   };
   const auto up = [this] {
     std::size_t row = CaretRow();
+    if (rows_.empty()) return;
     const qsizetype column = caret_.column - rowStarts_[row].column;
     if (row == 0 && TopItem() > 0) {
       verticalScrollBar()->setValue(verticalScrollBar()->value() - 1);
       row = CaretRow();
+      if (rows_.empty()) return;
     }
     if (row > 0)
       CaretToRow(row - 1, column);
@@ -422,10 +425,16 @@ bool ReportView::MoveCaret(int key, bool control) {
         caret_ = {caret_.item - 1, ItemText(caret_.item - 1).size()};
       break;
     case Qt::Key_Home:
-      caret_ = control ? Position{} : rowStarts_[CaretRow()];
+      if (control)
+        caret_ = {};
+      else if (const std::size_t row = CaretRow(); !rows_.empty())
+        caret_ = rowStarts_[row];
       break;
     case Qt::Key_End:
-      caret_ = control ? Position{count - 1, ItemText(count - 1).size()} : RowEnd(CaretRow());
+      if (control)
+        caret_ = {count - 1, ItemText(count - 1).size()};
+      else if (const std::size_t row = CaretRow(); !rows_.empty())
+        caret_ = RowEnd(row);
       break;
     default:
       return false;
