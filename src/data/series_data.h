@@ -53,8 +53,10 @@ struct TSeriesData {
     return Values.Value(series * VariableCount + static_cast<std::size_t>(j));
   }
   // The VariableCount values of series s, into row (kMaxVariableCount doubles hold them).
-  void FillRow(std::size_t series, double* row) const {
-    Values.Row(series, static_cast<std::size_t>(VariableCount), row);
+  void FillRow(std::size_t series, double* row) const { FillRows(series, 1, row); }
+  // The values of count series from first, series after series, into rows.
+  void FillRows(std::size_t first, std::size_t count, double* rows) const {
+    Values.Rows(first, count, static_cast<std::size_t>(VariableCount), rows);
   }
   // A data set the calculation can run on.
   bool IsComplete() const;

@@ -46,12 +46,15 @@ class TSeriesValues {
   bool empty() const { return size() == 0; }
   // Value i; NaN when it did not read.
   double Value(std::size_t i) const;
-  // The stride values of series s, into row.
-  void Row(std::size_t s, std::size_t stride, double* row) const {
-    if (compact_)
-      polynomial_.Get(s, row);
-    else
-      std::copy_n(numbers_.data() + s * stride, stride, row);
+  // The stride values of each of count series from first, into rows.
+  void Rows(std::size_t first, std::size_t count, std::size_t stride, double* rows) const {
+    if (!compact_) {
+      // A loop rather than a call: most copies are of one series.
+      const double* from = numbers_.data() + first * stride;
+      for (std::size_t i = 0; i < count * stride; ++i) rows[i] = from[i];
+      return;
+    }
+    for (std::size_t s = first; s < first + count; ++s, rows += stride) polynomial_.Get(s, rows);
   }
   // The texts as typed; empty for values read from a file.
   const TextList& Texts() const { return texts_; }

@@ -14,6 +14,8 @@ namespace {
 // Each core takes some of the sums and runs them all over the series, in the data set's
 // order, exactly as one loop over the series would.
 constexpr std::size_t kSeriesPerSlice = 2048;
+// The series are copied out of the data set this many at a time.
+constexpr std::size_t kSeriesPerBlock = 256;
 
 struct Element {
   int i, j;  // Mat[i][j], or Moy[j] when i is 0
@@ -45,9 +47,11 @@ void AddSeries(TEtatCalcul& state, const Element* begin, const Element* end,
       products[productCount++] = {0, e->i - 1, e->j - 1};
   }
   bool beyond = false;
-  double row[kMaxVariableCount];
+  double rows[kSeriesPerBlock * kMaxVariableCount];
   for (std::size_t s = 0; s < count; ++s) {
-    data.FillRow(s, row);
+    const std::size_t inBlock = s % kSeriesPerBlock;
+    if (inBlock == 0) data.FillRows(s, std::min(kSeriesPerBlock, count - s), rows);
+    const double* row = rows + inBlock * data.VariableCount;
     for (std::size_t k = 0; k < meanCount; ++k) {
       const Extended total = static_cast<Extended>(means[k].Value) + row[means[k].Right];
       beyond |= std::fabs(total) > DBL_MAX;
