@@ -1,6 +1,6 @@
 // Times what ANALYSE BRUTE does in the polynomial calculation window, without the window: the
 // data file chosen (data set and report read), then the calculation at the degree the data
-// set allows with its statistics and its block read back from the results file, on the
+// set allows with its statistics and its block indexed in the results file, on the
 // workspace the window drives.
 //   bench_window_brute FILE.pyd
 // Prints the seconds of the choice and of the calculation, and B0.
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/errors.h"
-#include "data/line_file.h"
+#include "data/indexed_lines.h"
 #include "data/number_text.h"
 #include "workspace/workspace.h"
 
@@ -34,10 +34,10 @@ int main(int argc, char** argv) {
     const double choice = Seconds(start);
     workspace.Etat().ModeBrut = true;
     start = std::chrono::steady_clock::now();
-    // As the window does: the calculation and the block read back on the work thread, then
+    // As the window does: the calculation and the block indexed on the work thread, then
     // the result taken.
     TCalcul calcul = workspace.Calculate({});
-    TReportLines block = ReadLines(calcul.Lignes);
+    IndexedLines block = workspace.Rapport().Suite(calcul.Lignes);
     std::optional<TStatistiques> statistics = calcul.Statistiques.get();
     workspace.Retient(calcul, std::move(block), std::move(statistics));
     std::printf("%.3f %.3f %s\n", choice, Seconds(start),

@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(loaded.Values.size() == static_cast<std::size_t>(loaded.SeriesCount) *
                                          static_cast<std::size_t>(loaded.VariableCount));
   for (std::size_t i = 0; i < loaded.Values.size(); ++i)
-    FUZZ_CHECK(std::isfinite(loaded.Values.data()[i]) || !loaded.Values.BadValues().empty());
+    FUZZ_CHECK(std::isfinite(loaded.Values.Value(i)) || !loaded.Values.BadValues().empty());
   return 0;
 }

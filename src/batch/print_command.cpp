@@ -6,8 +6,8 @@
 #include "data/family_lock.h"
 #include "data/line_file.h"
 #include "print/listing_layout.h"
-#include "ui/qt/page_pdf.h"
 #include "ui/qt/page_painting.h"
+#include "ui/qt/page_pdf.h"
 
 int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::optional<std::string> pdf = line.Option("-o");
@@ -23,7 +23,7 @@ int PrintCommand(const CommandLine& line, std::ostream& out, std::ostream&) {
   const std::string subheading = std::filesystem::absolute(file).lexically_normal().string();
   const ui::PageDocument document = ListingDocument(
       file.filename().string(), ListingHeading(FamilyByLastLetter(file.string()).Family.Kind),
-      subheading, lines, TodayShortDate());
+      subheading, ListLines(lines), TodayShortDate());
   ReplaceFileWith(*pdf,
                   [&](const std::string& temporary) { WriteListingPdf(document, temporary); });
   MarkFilesWritten();

@@ -5,7 +5,7 @@
 
 #include "calc/stats_window.h"
 #include "data/errors.h"
-#include "data/line_file.h"
+#include "data/indexed_lines.h"
 #include "data/number_text.h"
 #include "engine/calcul.h"
 #include "engine/report.h"
@@ -237,7 +237,7 @@ std::string TFCalculPoly::CalculeEtRetient() {
         App().InWindows([&] { ui::Information(text); });
       }};
   std::optional<TCalcul> calcul;
-  TReportLines bloc;
+  IndexedLines bloc;
   std::optional<TStatistiques> statistiques;
   std::string nonCalculables;
   // What the calculation appended stays shown, also when it fails.
@@ -254,7 +254,7 @@ std::string TFCalculPoly::CalculeEtRetient() {
     CalculRequest enCours = request;
     enCours.Progress = [&](const std::string& etape) { progress.Set(etape); };
     TCalcul fait = Espace.Calculate(enCours);
-    bloc = ReadLines(fait.Lignes);
+    bloc = Rapport().Suite(fait.Lignes);
     progress.Set(kEtapeStatistiques);
     try {
       statistiques = fait.Statistiques.get();

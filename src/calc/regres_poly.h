@@ -28,7 +28,7 @@ class TFCalculPoly : public ui::Form {
   // workspace holds them. A chosen data file's family stays locked until another is chosen
   // or the window closes.
   const TSeriesData& Donnees() const { return Espace.Donnees(); }
-  const TReportLines& Rapport() const { return Espace.Rapport(); }
+  const TRapport& Rapport() const { return Espace.Rapport(); }
   const TCoefVector& Coefficients() const { return Espace.Coefficients(); }
   TEtatCalcul& Etat() { return Espace.Etat(); }
   const std::string& BaseName() const { return Espace.Family().BaseName; }

@@ -191,9 +191,10 @@ void PrepareTableau(ui::Memo& memo, const std::string& description) {
   memo.SetAnchors({.left = true, .top = true, .right = true, .bottom = true});
 }
 
-std::string TexteTabule(const TextList& lignes) {
+std::string TexteTabule(const LineSource& lignes) {
   std::string texte;
-  for (const std::string_view ligne : lignes) texte += CellulesTabulees(ligne) + "\n";
+  lignes.Read(0, lignes.size(),
+              [&texte](std::string_view ligne) { texte += CellulesTabulees(ligne) + "\n"; });
   return texte;
 }
 

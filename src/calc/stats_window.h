@@ -12,7 +12,7 @@
 // the window.
 void PrepareTableau(ui::Memo& memo, const std::string& description);
 // A table's lines as the clipboard takes them: the cells of each line separated by tabs.
-std::string TexteTabule(const TextList& lignes);
+std::string TexteTabule(const LineSource& lignes);
 
 // The statistics of the last calculation, beside its report: a read-only table that the user
 // reads, prints and copies, and the requested fit's prediction at the values typed below it.

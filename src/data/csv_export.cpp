@@ -1,5 +1,7 @@
 #include "data/csv_export.h"
 
+#include <exception>
+
 #include "data/errors.h"
 #include "data/family_lock.h"
 #include "data/line_file.h"
@@ -43,10 +45,11 @@ void ExportCsv(const TFamily& family, const std::string& path) {
         for (std::size_t j = 0; j < variables; ++j) all.push_back(j);
         return all;
       }();
-  // Every value must read, as for a calculation: the error names the file and the line.
+  // Every value must read, as for a calculation: the error of the first that does not names
+  // the file and the line.
   const TSeriesData checked = LoadDataFile(family.FileName(FileRole::Data), family.Kind);
-  for (std::int32_t s = 0; s < checked.SeriesCount; ++s)
-    for (std::int32_t j = 0; j < checked.VariableCount; ++j) checked.Number(s, j);
+  if (!checked.Values.BadValues().empty())
+    std::rethrow_exception(checked.Values.BadValues().front().Error);
   WriteFilesTogether(std::vector<FileMadeLines>{
       {path,
        {static_cast<std::size_t>(data.SeriesCount) + 1, [&](std::size_t line, std::string& out) {

@@ -232,9 +232,10 @@ class ChunkFirsts {
 };
 
 // A data file read in one pass, on every core: each chunk of its value lines is read once and
-// its lines counted, then its values are read in place when the chunks before it are counted,
-// else aside and copied into place once they are, so that no core waits for a slower one.
-// The counts are checked once every line is counted, before any error that reading met.
+// its lines counted, then its values read, in place once the chunks before it are counted
+// (Read), or into room of its own at once and handed over when they are (ReadNumbers), so that
+// no core waits for a slower one. The counts are checked once every line is counted, before
+// any error that reading met.
 class DataFileReader {
  public:
   DataFileReader(const std::string& path, RegressionKind kind)
@@ -247,40 +248,42 @@ class DataFileReader {
   const Counts& Sizes() const { return counts_; }
   std::size_t Chunks() const { return bounds_.size() - 1; }
 
-  // Where the numbers of all the values go, when quick puts value index at Numbers[index] as
-  // ReadValueLine reads it with Separator: a chunk may then be read before its first line is
-  // known.
-  struct Aside {
-    double* Numbers = nullptr;
-    char Separator = '.';
-  };
-
   // Gives every value line to quick(k, index, line, stop) in chunk k, where line starts and
   // stop ends the chunk's bytes; it returns where the next line starts, or null when the
   // line must be read whole, which careful(k, index, text) then reads.
   template <class Quick, class Careful>
-  // The default spelled out: clang does not take Aside's own before the class is complete.
-  void Read(Quick quick, Careful careful, const Aside& aside = {nullptr, '.'}) {
-    ChunkFirsts firsts(Chunks());
-    // A chunk that fails leaves the others to be counted; the failure of the first in order
-    // is the one a reading in order would meet.
-    std::vector<std::exception_ptr> failures(Chunks());
-    std::atomic<std::size_t> next{0};
-    ParallelParts(SliceCount(Chunks(), 1), [&](std::size_t) {
-      Room room;
-      for (std::size_t k; (k = next++) < Chunks();) {
-        try {
-          ReadChunk(k, room, firsts, quick, careful, aside);
-        } catch (...) {
-          failures[k] = std::current_exception();
-          firsts.Failed();
-        }
-      }
+  void Read(Quick quick, Careful careful) {
+    ForEachChunk([&](std::size_t k, Room& room, std::size_t, ChunkFirsts& firsts) {
+      if (const std::optional<std::size_t> first = firsts.Wait(k))
+        ReadLines(room.Start(), room.Stop(), *first, counts_.Values(), k, quick, careful);
     });
-    if (const std::optional<std::size_t> lines = firsts.Total())
-      CheckLineCount(file_.Path(), counts_, *lines);
-    for (const std::exception_ptr& failure : failures)
-      if (failure) std::rethrow_exception(failure);
+  }
+
+  // Reads the values of each chunk k as ReadValueLine reads them with separator, into room
+  // of its own; once the index first of its first line is known, careful(k, index, text,
+  // number) reads each line the quick reading left, and place(k, first, numbers, count) takes
+  // the chunk's values, those of index first to first + count.
+  template <class Careful, class Place>
+  void ReadNumbers(char separator, Careful careful, Place place) {
+    ForEachChunk([&](std::size_t k, Room& room, std::size_t lines, ChunkFirsts& firsts) {
+      std::vector<double>& numbers = room.Numbers;
+      numbers.resize(lines);
+      room.Left.clear();
+      ReadLines(
+          room.Start(), room.Stop(), 0, lines, k,
+          [&](std::size_t, std::size_t i, const char* line, const char* end) {
+            return ReadValueLine(line, end, separator, numbers[i]);
+          },
+          [&](std::size_t, std::size_t i, std::string_view text) {
+            room.Left.emplace_back(i, text);
+          });
+      const std::optional<std::size_t> first = firsts.Wait(k);
+      if (!first || *first >= counts_.Values()) return;
+      const std::size_t count = std::min(lines, counts_.Values() - *first);
+      for (const auto& [i, text] : room.Left)
+        if (i < count) careful(k, *first + i, text, numbers[i]);
+      place(k, *first, numbers.data(), count);
+    });
   }
 
  private:
@@ -312,53 +315,54 @@ class DataFileReader {
     }
   }
 
-  // What a core reads its chunks into: their bytes, and the numbers of one read aside.
+  // What a core reads its chunks into: their bytes, and the numbers of one read aside with
+  // the lines left to read whole.
   struct Room {
     std::vector<char> Bytes;
+    std::size_t Read = 0;
     std::vector<double> Numbers;
+    std::vector<std::pair<std::size_t, std::string_view>> Left;
+    const char* Start() const { return Bytes.data(); }
+    const char* Stop() const { return Bytes.data() + Read; }
   };
 
-  template <class Quick, class Careful>
-  void ReadChunk(std::size_t k, Room& room, ChunkFirsts& firsts, Quick& quick, Careful& careful,
-                 const Aside& aside) const {
+  // Reads every chunk k on the pool into its room, counts its lines, and gives it to
+  // work(k, room, lines, firsts).
+  template <class Work>
+  void ForEachChunk(Work work) {
+    ChunkFirsts firsts(Chunks());
+    // A chunk that fails leaves the others to be counted; the failure of the first in order
+    // is the one a reading in order would meet.
+    std::vector<std::exception_ptr> failures(Chunks());
+    std::atomic<std::size_t> next{0};
+    ParallelParts(SliceCount(Chunks(), 1), [&](std::size_t) {
+      Room room;
+      for (std::size_t k; (k = next++) < Chunks();) {
+        try {
+          ReadChunk(k, room);
+          const auto lines = static_cast<std::size_t>(std::count(room.Start(), room.Stop(), '\n'));
+          firsts.Counted(k, lines);
+          work(k, room, lines, firsts);
+        } catch (...) {
+          failures[k] = std::current_exception();
+          firsts.Failed();
+        }
+      }
+    });
+    if (const std::optional<std::size_t> lines = firsts.Total())
+      CheckLineCount(file_.Path(), counts_, *lines);
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+  }
+
+  void ReadChunk(std::size_t k, Room& room) const {
     std::vector<char>& buffer = room.Bytes;
     const auto size = static_cast<std::size_t>(bounds_[k + 1] - bounds_[k]);
     // Chunks differ by a line or so: room for a little more than one, rather than twice as
     // much as the vector would make.
     if (size > buffer.capacity()) buffer.reserve(size + size / 8);
     buffer.resize(size);
-    const std::size_t count = file_.ReadAt(buffer.data(), buffer.size(), bounds_[k]);
-    const char* const start = buffer.data();
-    const char* const stop = start + count;
-    const auto lines = static_cast<std::size_t>(std::count(start, stop, '\n'));
-    firsts.Counted(k, lines);
-    std::optional<std::size_t> first = firsts.Known(k);
-    if (!first && aside.Numbers)
-      return ReadAside(k, start, stop, lines, firsts, careful, aside, room.Numbers);
-    if (!first) first = firsts.Wait(k);
-    if (first) ReadLines(start, stop, *first, counts_.Values(), k, quick, careful);
-  }
-
-  // A chunk whose first line is not known yet, while a chunk before it is being counted: its
-  // numbers are read into room of their own, then copied into place once it is known, the
-  // lines the quick reading left read then.
-  template <class Careful>
-  void ReadAside(std::size_t k, const char* start, const char* stop, std::size_t lines,
-                 ChunkFirsts& firsts, Careful& careful, const Aside& aside,
-                 std::vector<double>& numbers) const {
-    numbers.resize(lines);
-    std::vector<std::pair<std::size_t, std::string_view>> left;
-    ReadLines(
-        start, stop, 0, lines, k,
-        [&](std::size_t, std::size_t i, const char* line, const char* end) {
-          return ReadValueLine(line, end, aside.Separator, numbers[i]);
-        },
-        [&](std::size_t, std::size_t i, std::string_view text) { left.emplace_back(i, text); });
-    const std::optional<std::size_t> first = firsts.Wait(k);
-    if (!first || *first >= counts_.Values()) return;
-    std::copy_n(numbers.data(), std::min(lines, counts_.Values() - *first), aside.Numbers + *first);
-    for (const auto& [i, text] : left)
-      if (*first + i < counts_.Values()) careful(k, *first + i, text);
+    room.Read = file_.ReadAt(buffer.data(), buffer.size(), bounds_[k]);
   }
 
   // Reads the lines of a chunk, the first of them being line first, up to line last.
@@ -406,6 +410,41 @@ std::vector<TBadValue> FirstOfEachColumn(const std::vector<ChunkBadValues>& chun
   return kept;
 }
 
+// The values of a polynomial data file: each chunk's series put as soon as the chunk is read,
+// those a chunk's bound cuts once every chunk is.
+template <class Careful>
+TPolynomialValues ReadPolynomialValues(DataFileReader& reader, char separator, Careful& careful) {
+  constexpr std::size_t n = TPolynomialValues::kValues;
+  TPolynomialValues values(static_cast<std::size_t>(reader.Sizes().Series));
+  struct Placed {
+    std::vector<TPolynomialValues::WholeSeries> Whole;
+    std::vector<std::pair<std::size_t, double>> Cut;  // value index, value
+  };
+  std::vector<Placed> chunks(reader.Chunks());
+  reader.ReadNumbers(separator, careful,
+                     [&](std::size_t k, std::size_t first, const double* read, std::size_t count) {
+                       Placed& placed = chunks[k];
+                       std::size_t i = 0;
+                       for (; i < count && (first + i) % n != 0; ++i)
+                         placed.Cut.emplace_back(first + i, read[i]);
+                       for (; i + n <= count; i += n)
+                         values.Put((first + i) / n, read + i, placed.Whole);
+                       for (; i < count; ++i) placed.Cut.emplace_back(first + i, read[i]);
+                     });
+  // The cut values, chunk after chunk, come in the order of the file.
+  std::vector<TPolynomialValues::WholeSeries> whole;
+  std::array<double, n> series{};
+  for (const Placed& placed : chunks) {
+    whole.insert(whole.end(), placed.Whole.begin(), placed.Whole.end());
+    for (const auto& [index, value] : placed.Cut) {
+      series[index % n] = value;
+      if (index % n == n - 1) values.Put(index / n, series.data(), whole);
+    }
+  }
+  values.Keep(std::move(whole));
+  return values;
+}
+
 }  // namespace
 
 void RefuseDataFile(const std::string& path, const std::string& reason) {
@@ -418,27 +457,31 @@ TSeriesData LoadDataFile(const std::string& path, RegressionKind kind) {
   const Counts& counts = reader.Sizes();
   const auto columns = static_cast<std::size_t>(counts.Variables);
   const char separator = DecimalSeparator();
-  TSeriesValues::Numbers numbers(counts.Values());
   std::vector<ChunkBadValues> bad(reader.Chunks());
-  reader.Read(
-      [&](std::size_t, std::size_t index, const char* line, const char* stop) {
-        return ReadValueLine(line, stop, separator, numbers[index]);
-      },
-      [&](std::size_t k, std::size_t index, std::string_view text) {
-        double& number = numbers[index];
-        const NumberReading reading = CarefulReading(text, number);
-        if (reading == NumberReading::Read) return;
-        number = std::numeric_limits<double>::quiet_NaN();
-        if (!std::exchange(bad[k].Column[index % columns], true))
-          bad[k].Values.push_back({index, BadValueError(path, index, text, reading)});
-      },
-      {numbers.data(), separator});
+  const auto careful = [&](std::size_t k, std::size_t index, std::string_view text,
+                           double& number) {
+    const NumberReading reading = CarefulReading(text, number);
+    if (reading == NumberReading::Read) return;
+    number = std::numeric_limits<double>::quiet_NaN();
+    if (!std::exchange(bad[k].Column[index % columns], true))
+      bad[k].Values.push_back({index, BadValueError(path, index, text, reading)});
+  };
   TSeriesData data;
   data.Kind = kind;
   data.Title = reader.Tail().Title;
   data.SeriesCount = counts.Series;
   data.VariableCount = counts.Variables;
-  data.Values = TSeriesValues(std::move(numbers), FirstOfEachColumn(bad, columns));
+  if (kind == rkPolynomial) {
+    TPolynomialValues values = ReadPolynomialValues(reader, separator, careful);
+    data.Values = TSeriesValues(std::move(values), FirstOfEachColumn(bad, columns));
+  } else {
+    TSeriesValues::Numbers numbers(counts.Values());
+    reader.ReadNumbers(separator, careful,
+                       [&](std::size_t, std::size_t first, const double* read, std::size_t count) {
+                         std::copy_n(read, count, numbers.data() + first);
+                       });
+    data.Values = TSeriesValues(std::move(numbers), FirstOfEachColumn(bad, columns));
+  }
   return data;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -89,14 +90,18 @@ struct Queue {
 };
 
 // The workers live as long as the process and are never joined: at exit the system ends
-// them, as it frees their memory. Its workers take the batches of the work in the
-// foreground, and those of the work behind it when none waits; the work behind has workers
-// of its own too, of the lowest priority, started when it first comes, which take up the
-// cores the rest leaves idle.
+// them, as it frees their memory. When the system starts fewer threads than asked, the pool
+// makes do with those: the calling thread of each batch runs what no worker takes. Its workers
+// take the batches of the work in the foreground, and those of the work behind it when none
+// waits; the work behind has workers of its own too, of the lowest priority, started when it
+// first comes, which take up the cores the rest leaves idle.
 class Pool {
  public:
   explicit Pool(std::size_t workers) : workers_(workers) {
-    for (std::size_t i = 0; i < workers; ++i) std::thread([this] { Serve(); }).detach();
+    try {
+      for (std::size_t i = 0; i < workers; ++i) std::thread([this] { Serve(); }).detach();
+    } catch (const std::system_error&) {
+    }
   }
 
   void Run(Batch& batch) {
@@ -130,17 +135,20 @@ class Pool {
   }
 
   void StartBackgroundWorkers() {
-    for (std::size_t i = 0; i <= workers_; ++i)
-      std::thread([this] {
-        BecomeBackgroundThread();
-        for (;;) {
-          {
-            std::unique_lock lock(background_.Mutex);
-            background_.Wake.wait(lock, [&] { return background_.Waiting > 0; });
+    try {
+      for (std::size_t i = 0; i <= workers_; ++i)
+        std::thread([this] {
+          BecomeBackgroundThread();
+          for (;;) {
+            {
+              std::unique_lock lock(background_.Mutex);
+              background_.Wake.wait(lock, [&] { return background_.Waiting > 0; });
+            }
+            Help(background_);
           }
-          Help(background_);
-        }
-      }).detach();
+        }).detach();
+    } catch (const std::system_error&) {
+    }
   }
 
   // Runs parts of the first batch of queue until it has none left; a worker of the

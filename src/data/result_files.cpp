@@ -16,7 +16,7 @@ std::string ReportFileName(const TFamily& family) {
 
 void CheckReportReadable(const TFamily& family) { CheckRegularFile(ReportFileName(family)); }
 
-TReportLines LoadReport(const TFamily& family) { return ReadLines(ReportFileName(family)); }
+IndexedLines LoadReport(const TFamily& family) { return IndexedLines(ReportFileName(family)); }
 
 void CheckResultFilesReplaceable(const TFamily& family) {
   CheckReplaceable(family.FileName(FileRole::Coefficients));

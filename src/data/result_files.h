@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/indexed_lines.h"
 #include "data/line_file.h"
 #include "data/series_data.h"
 
@@ -13,8 +14,9 @@ using TCoefVector = std::vector<std::string>;
 // Throws the FileOpenError that reading the family's report would meet.
 void CheckReportReadable(const TFamily& family);
 
-// The report of a data set: its results file if it exists, otherwise its display file.
-TReportLines LoadReport(const TFamily& family);
+// The report of a data set: its results file if it exists, otherwise its display file, its
+// lines indexed to be read when asked.
+IndexedLines LoadReport(const TFamily& family);
 
 // Refuses, before a calculation writes anything, a results or coefficient file of the
 // family that cannot be replaced.

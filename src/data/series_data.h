@@ -34,8 +34,8 @@ constexpr std::int32_t MinimumSeriesCount(RegressionKind kind, std::int32_t vari
 // What refuses fewer series than that.
 std::string TooFewSeriesMessage(RegressionKind kind);
 
-// Series data, series after series; value j (from 0) of series i (from 0) is
-// Values[i * VariableCount + j]. Y is the last value of a series.
+// Series data, series after series; value j (from 0) of series i (from 0) is value
+// i * VariableCount + j of Values. Y is the last value of a series.
 struct TSeriesData {
   std::string Title;
   RegressionKind Kind = rkPolynomial;
@@ -48,8 +48,16 @@ struct TSeriesData {
     return Values.At(static_cast<std::size_t>(series) * VariableCount + j,
                      static_cast<std::size_t>(VariableCount));
   }
-  // The values of series s.
-  const double* Row(std::size_t series) const { return Values.data() + series * VariableCount; }
+  // Value j of series s; NaN when it did not read.
+  double Value(std::size_t series, std::int32_t j) const {
+    return Values.Value(series * VariableCount + static_cast<std::size_t>(j));
+  }
+  // The VariableCount values of series s, into row (kMaxVariableCount doubles hold them).
+  void FillRow(std::size_t series, double* row) const { FillRows(series, 1, row); }
+  // The values of count series from first, series after series, into rows.
+  void FillRows(std::size_t first, std::size_t count, double* rows) const {
+    Values.Rows(first, count, static_cast<std::size_t>(VariableCount), rows);
+  }
   // A data set the calculation can run on.
   bool IsComplete() const;
 };

@@ -1,8 +1,9 @@
 #include "data/series_values.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 
 #include "data/number_text.h"
@@ -15,6 +16,9 @@ TSeriesValues::TSeriesValues(const TextList& texts) {
 TSeriesValues::TSeriesValues(Numbers numbers, std::vector<TBadValue> badValues)
     : numbers_(std::move(numbers)), bad_(std::move(badValues)) {}
 
+TSeriesValues::TSeriesValues(TPolynomialValues polynomial, std::vector<TBadValue> badValues)
+    : compact_(true), polynomial_(std::move(polynomial)), bad_(std::move(badValues)) {}
+
 void TSeriesValues::push_back(std::string_view text) {
   texts_.push_back(text);
   try {
@@ -26,13 +30,26 @@ void TSeriesValues::push_back(std::string_view text) {
 }
 
 void TSeriesValues::clear() {
+  compact_ = false;
+  polynomial_ = {};
   numbers_.clear();
   texts_.clear();
   bad_.clear();
 }
 
+double TSeriesValues::Value(std::size_t i) const {
+  if (!compact_) return numbers_[i];
+  constexpr std::size_t n = TPolynomialValues::kValues;
+  const std::size_t s = i / n, j = i % n;
+  if (j == 0) return polynomial_.X(s);
+  if (j == n - 1) return polynomial_.Y(s);
+  double row[n];
+  polynomial_.Get(s, row);
+  return row[j];
+}
+
 double TSeriesValues::At(std::size_t i, std::size_t stride) const {
-  const double value = numbers_[i];
+  const double value = Value(i);
   if (std::isnan(value)) ThrowBadValue(i, stride);
   return value;
 }
@@ -49,8 +66,9 @@ void TSeriesValues::ThrowBadValue(std::size_t i, std::size_t stride) const {
 
 bool TSeriesValues::operator==(const TSeriesValues& other) const {
   const auto sameIndex = [](const TBadValue& a, const TBadValue& b) { return a.Index == b.Index; };
-  return numbers_.size() == other.numbers_.size() &&
-         (numbers_.empty() || std::memcmp(numbers_.data(), other.numbers_.data(),
-                                          numbers_.size() * sizeof(double)) == 0) &&
-         std::equal(bad_.begin(), bad_.end(), other.bad_.begin(), other.bad_.end(), sameIndex);
+  if (size() != other.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i)
+    if (std::bit_cast<std::uint64_t>(Value(i)) != std::bit_cast<std::uint64_t>(other.Value(i)))
+      return false;
+  return std::equal(bad_.begin(), bad_.end(), other.bad_.begin(), other.bad_.end(), sameIndex);
 }

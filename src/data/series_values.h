@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/polynomial_values.h"
 #include "data/text_list.h"
 
 // A value of a data set that did not read as a number: its place among the values and the
@@ -21,40 +23,39 @@ struct TBadValue {
 // when the values were entered one by one), so that a reader that goes through the series in
 // order meets the error it would have met reading the texts.
 // Values entered one by one also keep their texts as typed, from which the files are written;
-// a data set read from its file keeps only the numbers.
+// a data set read from its file keeps only the numbers, a polynomial one as TPolynomialValues.
 class TSeriesValues {
  public:
-  // Leaves a number it adds unset, so that the reader's threads are the first to touch it.
-  template <typename T>
-  struct UnsetAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-      using other = UnsetAllocator<U>;
-    };
-    UnsetAllocator() = default;
-    template <typename U>
-    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
-    void construct(T*) noexcept {}
-    template <typename... Arguments>
-    void construct(T* at, Arguments&&... arguments) {
-      ::new (static_cast<void*>(at)) T(std::forward<Arguments>(arguments)...);
-    }
-  };
   using Numbers = std::vector<double, UnsetAllocator<double>>;
 
   TSeriesValues() = default;
   // The texts entered one by one.
   TSeriesValues(const TextList& texts);  // NOLINT: a list of texts is what the windows enter
   TSeriesValues(Numbers numbers, std::vector<TBadValue> badValues);
+  // A polynomial data set's values, series of TPolynomialValues::kValues values.
+  TSeriesValues(TPolynomialValues polynomial, std::vector<TBadValue> badValues);
 
   // Adds a value as typed: its text is kept and read. Nothing is thrown here when it does not
   // read.
   void push_back(std::string_view text);
   void clear();
 
-  std::size_t size() const { return numbers_.size(); }
-  bool empty() const { return numbers_.empty(); }
-  const double* data() const { return numbers_.data(); }
+  std::size_t size() const {
+    return compact_ ? polynomial_.Series() * TPolynomialValues::kValues : numbers_.size();
+  }
+  bool empty() const { return size() == 0; }
+  // Value i; NaN when it did not read.
+  double Value(std::size_t i) const;
+  // The stride values of each of count series from first, into rows.
+  void Rows(std::size_t first, std::size_t count, std::size_t stride, double* rows) const {
+    if (!compact_) {
+      // A loop rather than a call: most copies are of one series.
+      const double* from = numbers_.data() + first * stride;
+      for (std::size_t i = 0; i < count * stride; ++i) rows[i] = from[i];
+      return;
+    }
+    for (std::size_t s = first; s < first + count; ++s, rows += stride) polynomial_.Get(s, rows);
+  }
   // The texts as typed; empty for values read from a file.
   const TextList& Texts() const { return texts_; }
   // The values kept as not read, in their order.
@@ -69,7 +70,9 @@ class TSeriesValues {
   bool operator==(const TSeriesValues& other) const;
 
  private:
+  bool compact_ = false;
   Numbers numbers_;
+  TPolynomialValues polynomial_;
   TextList texts_;
   std::vector<TBadValue> bad_;
 };

@@ -99,7 +99,8 @@ void AppendNumberField(std::string& line, double value, std::size_t width) {
 void LigneValeurY(const TEtatCalcul& state, const TSeriesData& data, std::size_t s,
                   std::string& line) {
   const std::int32_t n = data.VariableCount;
-  const double* values = data.Row(s);
+  double values[kMaxVariableCount];
+  data.FillRow(s, values);
   const double y = values[n - 1];
   double yc = state.Coef[0];
   // A variable left out of the equation adds 0 times a finite value: yc stays as it is, up
@@ -147,8 +148,11 @@ MadeLines LignesValeursY(const TEtatCalcul& state, const TSeriesData& data) {
 }
 
 void FinValeursY(TReportLines& report, TEtatCalcul& state, const TSeriesData& data) {
-  if (data.SeriesCount > 0)
-    std::copy_n(data.Row(data.SeriesCount - 1), data.VariableCount - 1, &state.ValX[1]);
+  if (data.SeriesCount > 0) {
+    double last[kMaxVariableCount];
+    data.FillRow(static_cast<std::size_t>(data.SeriesCount - 1), last);
+    std::copy_n(last, data.VariableCount - 1, &state.ValX[1]);
+  }
   report.push_back("   ");
 }
 

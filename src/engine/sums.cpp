@@ -14,6 +14,8 @@ namespace {
 // Each core takes some of the sums and runs them all over the series, in the data set's
 // order, exactly as one loop over the series would.
 constexpr std::size_t kSeriesPerSlice = 2048;
+// The series are copied out of the data set this many at a time.
+constexpr std::size_t kSeriesPerBlock = 256;
 
 struct Element {
   int i, j;  // Mat[i][j], or Moy[j] when i is 0
@@ -30,8 +32,8 @@ std::vector<Element> Elements(int n) {
 // Adds the first count series to the sums of elements [begin, end). Every step is rounded
 // as Store rounds it; the values are finite, so that the one fault a step can meet is a sum
 // beyond the range of a double, told once the series are all added.
-void AddSeries(TEtatCalcul& state, const Element* begin, const Element* end, int n,
-               const double* values, std::size_t count) {
+void AddSeries(TEtatCalcul& state, const Element* begin, const Element* end,
+               const TSeriesData& data, std::size_t count) {
   struct Sum {
     double Value;
     int Left, Right;  // the columns multiplied; a mean has Left -1
@@ -45,8 +47,11 @@ void AddSeries(TEtatCalcul& state, const Element* begin, const Element* end, int
       products[productCount++] = {0, e->i - 1, e->j - 1};
   }
   bool beyond = false;
+  double rows[kSeriesPerBlock * kMaxVariableCount];
   for (std::size_t s = 0; s < count; ++s) {
-    const double* row = values + s * n;
+    const std::size_t inBlock = s % kSeriesPerBlock;
+    if (inBlock == 0) data.FillRows(s, std::min(kSeriesPerBlock, count - s), rows);
+    const double* row = rows + inBlock * data.VariableCount;
     for (std::size_t k = 0; k < meanCount; ++k) {
       const Extended total = static_cast<Extended>(means[k].Value) + row[means[k].Right];
       beyond |= std::fabs(total) > DBL_MAX;
@@ -67,11 +72,11 @@ void AddSeries(TEtatCalcul& state, const Element* begin, const Element* end, int
 }
 
 // Adds the first count series to every sum.
-void Accumulate(TEtatCalcul& state, const std::vector<Element>& elements, int n,
-                const double* values, std::size_t count) {
+void Accumulate(TEtatCalcul& state, const std::vector<Element>& elements, const TSeriesData& data,
+                std::size_t count) {
   const std::size_t perSlice = count >= kSeriesPerSlice ? 1 : elements.size();
   ParallelSlices(elements.size(), perSlice, [&](std::size_t begin, std::size_t end) {
-    AddSeries(state, elements.data() + begin, elements.data() + end, n, values, count);
+    AddSeries(state, elements.data() + begin, elements.data() + end, data, count);
   });
 }
 
@@ -87,10 +92,9 @@ void CumulSommes(const TSeriesData& data, TEtatCalcul& state) {
   const std::vector<TBadValue>& bad = data.Values.BadValues();
   // The series before a value that did not read are summed first: an overflow among them is
   // the fault one loop would meet first.
-  Accumulate(state, Elements(n), n, data.Values.data(),
-             bad.empty() ? series : bad.front().Index / n);
+  Accumulate(state, Elements(n), data, bad.empty() ? series : bad.front().Index / n);
   if (!bad.empty()) std::rethrow_exception(bad.front().Error);
-  if (series > 0) std::copy_n(data.Row(series - 1), n, &state.ValX[1]);
+  if (series > 0) data.FillRow(series - 1, &state.ValX[1]);
   // As x·y equals y·x exactly, the lower triangle holds the values the upper one has.
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j < i; ++j) state.Mat[i][j] = state.Mat[j][i];

@@ -244,7 +244,7 @@ void TFRegAff::LiBAffClick() {
 
 void TFRegAff::BtImpClick() {
   PrintListing(App(), FileNameOnly(DisplayFileName), ListingHeading(Kind), DisplayFileName,
-               TextList(DisplayLines));
+               ListLines(TextList(DisplayLines)));
 }
 
 void TFRegAff::BtExportClick() {

@@ -137,7 +137,7 @@ void ListingPages::Add(std::string_view item) {
 }
 
 ui::PageDocument ListingDocument(const std::string& header, const std::string& heading,
-                                 const std::string& subheading, const TextList& lines,
+                                 const std::string& subheading, const LineSource& lines,
                                  const std::string& date) {
   ui::PageDocument document;
   document.widthMm = kPaperWidthMm;
@@ -148,7 +148,7 @@ ui::PageDocument ListingDocument(const std::string& header, const std::string& h
 
   ListingPages pages(header);
   std::vector<std::string> printed;
-  for (std::string_view item : lines) {
+  lines.Read(0, lines.size(), [&](std::string_view item) {
     printed.clear();
     AppendItem(printed, item);
     for (std::string& line : printed) {
@@ -158,7 +158,7 @@ ui::PageDocument ListingDocument(const std::string& header, const std::string& h
       }
       document.pages.back().texts.push_back(MemoLine(pages.LineTop(), std::move(line)));
     }
-  }
+  });
   return document;
 }
 

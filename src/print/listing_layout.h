@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "data/line_source.h"
 #include "data/series_data.h"
-#include "data/text_list.h"
 #include "ui/page_document.h"
 
 // A listing is laid out whole before it is printed, so its length is bounded: beyond
@@ -43,9 +43,10 @@ class ListingPages {
 
 // The one printed layout: a header and page number on every page, the date and two centred
 // headings on the first page, then the lines in Courier 10 pt, wrapped and flowing over as
-// many pages as they need, kMaxListingPages at most.
+// many pages as they need, kMaxListingPages at most. The lines are read in order as they are
+// laid out: a report read from its file is never held whole.
 ui::PageDocument ListingDocument(const std::string& header, const std::string& heading,
-                                 const std::string& subheading, const TextList& lines,
+                                 const std::string& subheading, const LineSource& lines,
                                  const std::string& date);
 
 // The heading of a listing of a family of that kind.

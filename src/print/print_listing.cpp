@@ -4,7 +4,7 @@
 #include "print/listing_layout.h"
 
 void PrintListing(ui::Application& app, const std::string& header, const std::string& heading,
-                  const std::string& subheading, const TextList& lines) {
+                  const std::string& subheading, const LineSource& lines) {
   try {
     app.ShowPrintPreview(ListingDocument(header, heading, subheading, lines, TodayShortDate()));
   } catch (const RegressionsError& error) {

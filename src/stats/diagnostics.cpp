@@ -141,7 +141,7 @@ void FigureSeries(TDiagnostics& d, const plan::Sousajustement& fit, const plan::
       serie.Serie = s + 1;
       serie.Ligne = s * data.VariableCount + 1;
       const Quad e = fit.Residu(s), h = fit.Levier(s);
-      const double y = data.Row(i)[data.VariableCount - 1];
+      const double y = data.Value(i, data.VariableCount - 1);
       serie.Residu = D(e);
       serie.Ajuste = D(Quad(y) - e);
       serie.Levier = D(h);

@@ -74,7 +74,8 @@ PlanCentre::PlanCentre(const TSeriesData& data, std::vector<std::int32_t> variab
 }
 
 Vecteur PlanCentre::Ecarts(std::int64_t s) const {
-  const double* serie = data_.Row(static_cast<std::size_t>(s));
+  double serie[kMaxVariableCount];
+  data_.FillRow(static_cast<std::size_t>(s), serie);
   const std::size_t q = colonnes_.size();
   Vecteur valeurs(static_cast<Eigen::Index>(q));
   // The powers of X from X as written, exactly, not from their rounded texts in the data file.

@@ -35,8 +35,13 @@ class LevierSerie {
         propage_[i][j] = static_cast<double>(m.Propage(i, j));
     }
   }
-  double operator()(const double* x) const {
-    std::array<double, kMaxVariableCount> base;
+  // The leverage of series s: of X alone for a polynomial set.
+  double operator()(const TSeriesData& data, std::size_t s) const {
+    std::array<double, kMaxVariableCount> x, base;
+    if (polynomial_)
+      x[0] = data.Value(s, 0);
+    else
+      data.FillRow(s, x.data());
     const double t = (x[0] - centre_) / echelle_;
     double puissance = 1;
     for (Eigen::Index j = 0; j < base_; ++j)
@@ -65,8 +70,12 @@ double LevierMax(const TModele& m, const TSeriesData& data) {
   const std::size_t tranches = SliceCount(series, kSeriesParTranche);
   std::vector<double> maxima(tranches, 0);
   ParallelParts(tranches, [&](std::size_t k) {
-    for (std::size_t s = series * k / tranches; s < series * (k + 1) / tranches; ++s)
-      maxima[k] = std::max(maxima[k], levier(data.Row(s)));
+    // The slices' maxima share a cache line: each is written once.
+    const std::size_t fin = series * (k + 1) / tranches;
+    double maximum = 0;
+    for (std::size_t s = series * k / tranches; s < fin; ++s)
+      maximum = std::max(maximum, levier(data, s));
+    maxima[k] = maximum;
   });
   return static_cast<double>(m.Base) + *std::max_element(maxima.begin(), maxima.end());
 }

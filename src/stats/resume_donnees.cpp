@@ -19,17 +19,16 @@ constexpr std::size_t kSeriesParBloc = 4096;
 class Valeurs {
  public:
   explicit Valeurs(const TSeriesData& data)
-      : series_(static_cast<std::size_t>(data.SeriesCount)),
-        n_(data.VariableCount),
-        valeurs_(data.Values.data()) {
+      : data_(data), series_(static_cast<std::size_t>(data.SeriesCount)), n_(data.VariableCount) {
     if (!data.Values.BadValues().empty())
       std::rethrow_exception(data.Values.BadValues().front().Error);
   }
   std::size_t Series() const { return series_; }
   int Variables() const { return n_; }
   std::size_t Blocs() const { return (series_ + kSeriesParBloc - 1) / kSeriesParBloc; }
-  double operator()(std::size_t s, int j) const { return valeurs_[s * n_ + j]; }
-  const double* Serie(std::size_t s) const { return valeurs_ + s * n_; }
+  double operator()(std::size_t s, int j) const { return data_.Value(s, j); }
+  // The values of series s, into serie.
+  void Serie(std::size_t s, double* serie) const { data_.FillRow(s, serie); }
 
   // Runs work(bloc, first series, series count) for every block, on every core.
   template <class Travail>
@@ -43,9 +42,9 @@ class Valeurs {
   }
 
  private:
+  const TSeriesData& data_;
   std::size_t series_;
   int n_;
-  const double* valeurs_;
 };
 
 // The sums of a block: of each column and of each product of two, as double-doubles; the
@@ -109,8 +108,9 @@ Sommes SommeBloc(const Valeurs& valeurs, const Colonnes& colonnes, std::size_t p
   Sommes sommes;
   std::array<DD, kMaxVariableCount> v;
   std::array<Moities, kMaxVariableCount> m;
+  double serie[kMaxVariableCount];
   for (std::size_t s = premiere; s < premiere + nombre; ++s) {
-    const double* serie = valeurs.Serie(s);
+    valeurs.Serie(s, serie);
     for (int j = 0; j < n; ++j) {
       sommes.Minimum[j] = std::min(sommes.Minimum[j], serie[j]);
       sommes.Maximum[j] = std::max(sommes.Maximum[j], serie[j]);

@@ -89,10 +89,10 @@ Memo::Memo(Container& parent, std::string name) : WinControl(parent, std::move(n
 
 void Memo::SetLines(TextList lines) {
   own_ = std::move(lines);
-  ShowList(own_);
+  ShowList(ownLines_);
 }
 
-void Memo::ShowList(const TextList& lines) {
+void Memo::ShowList(const LineSource& lines) {
   lines_ = &lines;
   topLine_ = 0;
   Changed(Property::Lines);
@@ -106,7 +106,7 @@ void Memo::ScrollToLine(std::size_t line) {
 }
 
 void Memo::AddLine(std::string_view line) {
-  if (lines_ != &own_) own_ = *lines_, lines_ = &own_;
+  if (lines_ != &ownLines_) own_ = lines_->ToList(), lines_ = &ownLines_;
   own_.push_back(line);
   LinesAppended();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/line_source.h"
 #include "data/text_list.h"
 #include "ui/canvas.h"
 #include "ui/control.h"
@@ -80,19 +81,20 @@ class Panel : public Control, public Container {
 // Lines of text, shown one under the other; an item holding "\r\n" shows as two lines.
 // Read-only; by default with a vertical scroll bar, wrapping long lines at words. New lines
 // are shown from the top, unless the window scrolls to one of them.
-// A memo holds its own lines, or shows a list held elsewhere (a report of a million lines
-// is then never copied): that list must outlive the showing, and its owner tells the memo
-// when lines have been appended to it.
+// A memo holds its own lines, or shows a source of lines it does not own (a report of a
+// million lines read from its file when shown): that source must outlive the showing, and its
+// owner tells the memo when lines have been appended to it.
 class Memo : public WinControl {
  public:
   Memo(Container& parent, std::string name);
 
-  const TextList& Lines() const { return *lines_; }
+  // What the memo shows.
+  const LineSource& Lines() const { return *lines_; }
   void SetLines(TextList lines);
   void AddLine(std::string_view line);
   void Clear() { SetLines({}); }
   // Shows lines held elsewhere, from the top.
-  void ShowList(const TextList& lines);
+  void ShowList(const LineSource& lines);
   // The list shown has grown at its end.
   void LinesAppended();
   // The item shown at the top of the view, the caret at its start; 0 after SetLines. A line
@@ -107,7 +109,8 @@ class Memo : public WinControl {
 
  private:
   TextList own_;
-  const TextList* lines_ = &own_;
+  ListLines ownLines_{own_};
+  const LineSource* lines_ = &ownLines_;
   std::size_t topLine_ = 0;
   bool verticalScrollBar_ = true;
   bool wordWrap_ = true;

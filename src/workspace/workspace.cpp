@@ -24,7 +24,6 @@ void TWorkspace::Release() {
   lock_.reset();
   donnees_ = TSeriesData();
   rapport_.clear();
-  enAttente_ = 0;
   coefficients_.clear();
   // A limit set on one data set never governs another.
   etat_.DegreLimite = false;
@@ -46,11 +45,11 @@ void TWorkspace::TakeDataSet(const TFamily& family, const Progress& progress) {
   if (progress) progress(kLectureDonnees);
   TSeriesData donnees = LoadDataFile(family.FileName(FileRole::Data), family.Kind);
   if (progress) progress(kLectureRapport);
-  TReportLines rapport = LoadReport(family);
+  IndexedLines rapport = LoadReport(family);
   family_ = family;
   lock_ = std::move(lock);
   donnees_ = std::move(donnees);
-  rapport_ = std::move(rapport);
+  rapport_.Charge(std::move(rapport));
 }
 
 void TWorkspace::OpenForOneCalculation() {
@@ -76,9 +75,7 @@ TCalcul TWorkspace::Calculate(const CalculRequest& request) {
   // Else the copy runs while the sums and the selection are made.
   const std::unique_ptr<StartedCopy> copie =
       copieResultats_ ? std::move(copieResultats_) : StartResultsFile(family_);
-  TReportLines block;
-  for (std::size_t i = rapport_.size() - enAttente_; i < rapport_.size(); ++i)
-    block.push_back(rapport_[i]);
+  TReportLines block = rapport_.EnAttente();
   abandonnees_.clear();
   try {
     Selectionne(donnees_, etat_, AvecJuge(request, donnees_), block);
@@ -97,19 +94,15 @@ TCalcul TWorkspace::Calculate(const CalculRequest& request) {
   }
 }
 
-void TWorkspace::Retient(const TCalcul& calcul, TReportLines block,
+void TWorkspace::Retient(const TCalcul& calcul, IndexedLines block,
                          std::optional<TStatistiques> stats) {
-  rapport_.truncate(rapport_.size() - enAttente_);
-  enAttente_ = 0;
-  rapport_.splice(std::move(block));
+  rapport_.Ajoute(std::move(block));
   coefficients_ = calcul.Coefficients;
   statistiques_ = std::move(stats);
 }
 
 void TWorkspace::RetientAbandon() {
-  rapport_.truncate(rapport_.size() - enAttente_);
-  enAttente_ = abandonnees_.size();
-  rapport_.splice(std::move(abandonnees_));
+  rapport_.Abandonne(std::move(abandonnees_));
   abandonnees_.clear();
 }
 

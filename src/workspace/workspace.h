@@ -13,6 +13,7 @@
 #include "engine/etat_calcul.h"
 #include "engine/selection.h"
 #include "stats/statistiques.h"
+#include "workspace/rapport.h"
 
 // What one calculation gives: where its block is in the results file (the Y table and the
 // lines of abandoned calculations before it included), its coefficients, the prompt it
@@ -40,7 +41,8 @@ class TWorkspace {
 
   const TFamily& Family() const { return family_; }
   const TSeriesData& Donnees() const { return donnees_; }
-  const TReportLines& Rapport() const { return rapport_; }
+  // The report, read from its file when asked.
+  const TRapport& Rapport() const { return rapport_; }
   const TCoefVector& Coefficients() const { return coefficients_; }
   TEtatCalcul& Etat() { return etat_; }
   const TEtatCalcul& Etat() const { return etat_; }
@@ -83,10 +85,10 @@ class TWorkspace {
   // only, so that it may run away from the window that shows Rapport(); Retient then takes
   // its result, or RetientAbandon what a failed one appended.
   TCalcul Calculate(const CalculRequest& request);
-  // The calculation's block, read back from the results file, joins the report; its
-  // coefficients and its statistics (none when they could not be made) become the
-  // workspace's.
-  void Retient(const TCalcul& calcul, TReportLines block, std::optional<TStatistiques> stats);
+  // The calculation's block, indexed in the results file (Rapport().Suite(calcul.Lignes)), joins
+  // the report; its coefficients and its statistics (none when they could not be made) become
+  // the workspace's.
+  void Retient(const TCalcul& calcul, IndexedLines block, std::optional<TStatistiques> stats);
   // The lines a failed calculation appended join the report; the next calculation writes
   // them before its own.
   void RetientAbandon();
@@ -112,9 +114,7 @@ class TWorkspace {
   TFamily family_;
   std::unique_ptr<FamilyLock> lock_;
   TSeriesData donnees_;
-  TReportLines rapport_;
-  // The last lines of rapport_ that abandoned calculations appended, not in the file yet.
-  std::size_t enAttente_ = 0;
+  TRapport rapport_;
   // Opened for one calculation, whose files have been checked already.
   bool fichiersVerifies_ = false;
   // The display file being copied into the new results file of the calculation to come.

@@ -272,7 +272,7 @@ TEST_F(MenuTest, TheGuideOpensFromTheMenuOrByF1OverAnyWindowAndClosesByEscape) {
   backend.Then([this] {
     ASSERT_TRUE(menu->FGuide);
     EXPECT_EQ(app.ActiveForm(), menu->FGuide.get()) << "over the calculation window";
-    const TextList& lines = menu->FGuide->MemGuide.Lines();
+    const LineSource& lines = menu->FGuide->MemGuide.Lines();
     EXPECT_EQ(lines[menu->FGuide->MemGuide.TopLine()], "CALCULER") << "at the window's part";
     user.PressKey(*menu->FGuide, ui::kF1Key);
     EXPECT_EQ(app.ActiveForm(), menu->FGuide.get()) << "one guide at a time";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 
 #include "calc/regres_multip.h"
@@ -11,6 +12,7 @@
 #include "data/number_text.h"
 #include "data/series_data.h"
 #include "engine/selection.h"
+#include "print/listing_layout.h"
 #include "support/saved_data.h"
 #include "support/window_test.h"
 
@@ -21,7 +23,7 @@ bool Contains(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-bool StartsAnItem(const TextList& lines, const std::string& start) {
+bool StartsAnItem(const LineSource& lines, const std::string& start) {
   return std::any_of(lines.begin(), lines.end(),
                      [&](std::string_view line) { return line.starts_with(start); });
 }
@@ -34,7 +36,8 @@ const std::string kPuissancesEcarteesEssai =
     "STATISTIQUES (regressions-batch stats).\r\nCentrer les X (X - moyenne) améliore la "
     "précision.";
 
-std::size_t Blocks(const TextList& lines) {
+template <class Lines>
+std::size_t Blocks(const Lines& lines) {
   return std::count(lines.begin(), lines.end(), std::string(56, '='));
 }
 
@@ -374,6 +377,54 @@ TEST_F(CalcWindowTest, ImprimerPrintsTheReportThenClearsTheMemo) {
     EXPECT_FALSE(w->BtImprim.Showing());
     EXPECT_FALSE(w->Rapport().empty());
   });
+  Close(*w);
+  w->ShowModal();
+}
+
+std::vector<std::string> AllTexts(const ui::PageDocument& document) {
+  std::vector<std::string> texts;
+  for (const ui::Page& page : document.pages)
+    for (const ui::PageText& text : page.texts) texts.push_back(text.text);
+  return texts;
+}
+
+// A report several read buffers long is read from its file: shown and printed as the file
+// reads, the display's lines and each block's; a file cut shorter behind the window's back
+// is the file's error.
+TEST_F(CalcWindowTest, ALongReportIsShownAndPrintedAsItsFileReads) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= 30000; ++i) rows.push_back({IntegerText(i), IntegerText(2 * i + i % 7)});
+  SaveData("long", rkPolynomial, rows);
+  ASSERT_GT(std::filesystem::file_size("long.pya"), 1u << 20);
+  auto w = ui::MakeForm<TFCalculPoly>();
+  w->DepuisFichier = true;
+  ChooseFile(*w, "long.pyd");
+  const auto brute = [&] {
+    user.Type(w->EdDegre, "1");
+    user.Click(w->BtCalBrut);
+  };
+  backend.Then([&] {
+    EXPECT_EQ(w->MemDon.Lines().ToList(), ReadLines("long.pya"));
+    brute();
+  });
+  backend.Then([&] {
+    const TextList results = ReadLines("long.pyr");
+    EXPECT_EQ(w->MemDon.Lines().ToList(), results);
+    user.Click(w->BtImprim);
+    ASSERT_EQ(backend.Printed().size(), 1u);
+    EXPECT_EQ(AllTexts(backend.Printed()[0]),
+              AllTexts(ListingDocument("ESSAI", ListingHeading(rkPolynomial), "ESSAI",
+                                       ListLines(results), TodayShortDate())));
+    brute();
+  });
+  backend.Then([&] {
+    EXPECT_EQ(w->Rapport().ToList(), ReadLines("long.pyr"));
+    std::filesystem::resize_file("long.pyr", std::filesystem::file_size("long.pyr") / 2);
+    user.Click(w->BtImprim);
+  });
+  backend.ExpectMessage("Impossible d'ouvrir le fichier \"" +
+                        (std::filesystem::current_path() / "long.pyr").string() +
+                        "\". Erreur d'entrée/sortie\r\n0");
   Close(*w);
   w->ShowModal();
 }

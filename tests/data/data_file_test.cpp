@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "data/number_text.h"
 #include "data/parallel.h"
 #include "data/series_data.h"
+#include "support/saved_data.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -81,8 +83,8 @@ TEST_F(DataFileTest, NumbersReadInAnyNumberOfPartsAreThoseOfTheTextsReadOneByOne
       std::size_t differing = 0;
       for (std::size_t i = 0; i < texts.Values.size(); ++i)
         differing +=
-            std::signbit(data.Values.data()[i]) != std::signbit(ReadNumber(texts.Values[i])) ||
-            data.Values.data()[i] != ReadNumber(texts.Values[i]);
+            std::signbit(data.Values.Value(i)) != std::signbit(ReadNumber(texts.Values[i])) ||
+            data.Values.Value(i) != ReadNumber(texts.Values[i]);
       EXPECT_EQ(differing, 0u) << parts << " parts, separator " << separator;
     }
   }
@@ -138,6 +140,37 @@ TEST_F(DataFileTest, EachColumnKeepsItsFirstBadValueWhateverTheParts) {
     // A later bad value of a column is told as the first one of its column.
     EXPECT_NE(ErrorAt(data, 900, 1).find("'x700'"), std::string::npos);
     EXPECT_EQ(data.Number(999, 2), 999);
+  }
+}
+
+TEST_F(DataFileTest, APolynomialFileReadsBackBitForBitWhateverItsPowersHold) {
+  // Enough series that those kept whole are many, some of them cut by the parts' bounds.
+  const std::vector<std::string> texts = OddPolynomialValues(400, true);
+  WritePolynomialFile("p.pyd", texts);
+  const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+  for (std::size_t parts : {1, 3, 16, 700}) {
+    SetSliceCountForTesting(parts);
+    const TSeriesData data = LoadDataFile("p.pyd", rkPolynomial);
+    ASSERT_EQ(data.Values.size(), texts.size());
+    std::size_t differing = 0, bad = 0;
+    double row[kMaxVariableCount];
+    for (std::size_t s = 0; s < 400; ++s) {
+      data.FillRow(s, row);
+      for (std::int32_t j = 0; j < kPolynomialVariableCount; ++j) {
+        const std::size_t i = s * kPolynomialVariableCount + j;
+        const double value = data.Values.Value(i);
+        differing += bits(row[j]) != bits(value) || bits(data.Value(s, j)) != bits(value);
+        double read;
+        if (ReadNumberText(texts[i], read) == NumberReading::Read) {
+          differing += bits(value) != bits(read);
+        } else {
+          ++bad;
+          differing += !std::isnan(value) || ErrorAt(data, std::int32_t(s), j).empty();
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0u) << parts << " parts";
+    EXPECT_EQ(bad, 400u / 9);
   }
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
 #include "data/cp1252.h"
 #include "data/errors.h"
 #include "data/family_lock.h"
+#include "data/indexed_lines.h"
 #include "data/line_file.h"
 #include "data/number_text.h"
 #include "data/parallel.h"
@@ -363,9 +365,9 @@ std::vector<std::string> FolderNames() {
 
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
   WriteLines("d.pya", std::vector<std::string>{"affichage"});
-  EXPECT_EQ(LoadReport({"d", rkPolynomial}), (TextList{"affichage"}));
+  EXPECT_EQ(LoadReport({"d", rkPolynomial}).ToList(), (TextList{"affichage"}));
   SaveBlock({"d", rkPolynomial}, {"1"}, TextList{"résultats", "ligne\r\ncoupée"});
-  EXPECT_EQ(LoadReport({"d", rkPolynomial}),
+  EXPECT_EQ(LoadReport({"d", rkPolynomial}).ToList(),
             (TextList{"affichage", "résultats", "ligne", "coupée"}));
   EXPECT_THROW(LoadReport({"d", rkMultiple}), FileOpenError);
 }
@@ -471,9 +473,69 @@ TEST_F(FilesTest, BothReadersGiveTheLinesWithoutTheirEndsInUtf8) {
   WriteBytes("l.pyr", "a\r\nb\nc\xe9\r\n\r\n\rfin");
   const TextList expected{"a", "b", "c\u00e9", "", "\rfin"};
   EXPECT_EQ(ReadLines("l.pyr"), expected);
+  EXPECT_EQ(IndexedLines("l.pyr").ToList(), expected);
   TextList given;
   ForEachLine("l.pyr", [&](std::string_view line) { given.push_back(line); });
   EXPECT_EQ(given, expected);
+}
+
+// A report of lines of every kind, several read buffers long, indexed in several parts, reads
+// as its file does, whole or in ranges, and so do the results files its blocks make.
+TEST_F(FilesTest, AnIndexedReportReadsAsItsFileThroughTheBlocksAppendedToIt) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < (3 << 20); ++i)
+    bytes += "s\xe9rie " + std::to_string(i) + std::string(i % 97, ' ') + (i % 5 ? "\r\n" : "\n");
+  bytes += std::string((1 << 20) + 3, 'L') + "\r\n\r\nfin sans fin de ligne";
+  WriteBytes("d.pya", bytes);
+  for (std::size_t parts : {1, 3, 8}) {
+    SetSliceCountForTesting(parts);
+    EXPECT_EQ(LoadReport({"d", rkPolynomial}).ToList(), ReadLines("d.pya")) << parts;
+  }
+  SetSliceCountForTesting(5);
+  IndexedLines report = LoadReport({"d", rkPolynomial});
+  for (int block = 0; block < 2; ++block) {
+    report.Splice(report.Following(
+        SaveBlock({"d", rkPolynomial}, {"1"}, TextList{"bloc", "ligne\r\ncoup\u00e9e"})));
+    EXPECT_EQ(report.ToList(), ReadLines("d.pyr")) << block;
+  }
+  SetSliceCountForTesting(0);
+  const TextList file = ReadLines("d.pyr");
+  for (const auto& [begin, end] : std::vector<std::pair<std::size_t, std::size_t>>{
+           {0, 1}, {100, 40000}, {file.size() - 6, file.size()}}) {
+    TextList read;
+    report.Read(begin, end, [&](std::string_view item) { read.push_back(item); });
+    ASSERT_EQ(read.size(), end - begin);
+    for (std::size_t i = begin; i < end; ++i) EXPECT_EQ(read[i - begin], file[i]) << i;
+  }
+}
+
+// A results file grows past 4 GiB: its lines are found past the bound as before it.
+TEST_F(FilesTest, AnIndexedSpanReadsAcrossFourGibibytes) {
+  const off_t bound = off_t{1} << 32;
+  {
+    std::ofstream sparse("g.pyr", std::ios::binary);
+    sparse.seekp(bound - 3);
+    sparse << "x\r\na\r\nb\r\n";
+  }
+  IndexedLines lines(TFileSpan{"g.pyr", bound - 3, bound + 3, nullptr});
+  EXPECT_EQ(lines.ToList(), (TextList{"x", "a"}));
+  lines.Splice(lines.Following(TFileSpan{"g.pyr", bound + 3, bound + 6, nullptr}));
+  EXPECT_EQ(lines.ToList(), (TextList{"x", "a", "b"}));
+  EXPECT_EQ(lines[1], "a");
+}
+
+// The family's lock keeps other programs off; a file changed all the same is told, never read
+// as other lines.
+TEST_F(FilesTest, AnIndexedFileCutShorterOrChangedIsTheFilesError) {
+  WriteBytes("c.pyr", "un\r\ndeux\r\ntrois\r\n");
+  const IndexedLines lines("c.pyr");
+  const std::string error = "Impossible d'ouvrir le fichier \"c.pyr\". Erreur d'entr\u00e9e/sortie";
+  std::filesystem::resize_file("c.pyr", 12);
+  EXPECT_EQ(lines[1], "deux");
+  EXPECT_EQ(MessageOf<FileOpenError>([&] { (void)lines[2]; }), error);
+  EXPECT_EQ(MessageOf<FileOpenError>([&] { lines.ToList(); }), error);
+  WriteBytes("c.pyr", "un\r\ndeu\r\nxtrois\r\n");
+  EXPECT_EQ(MessageOf<FileOpenError>([&] { (void)lines[1]; }), error);
 }
 
 TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
@@ -482,6 +544,7 @@ TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
   const TextList lines = ReadLines("juste.pyr");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].size(), TextList::kMaxItem);
+  EXPECT_EQ(IndexedLines("juste.pyr").ToList(), lines);
   // One line more and both readers refuse the file alike.
   WriteBytes("trop.pyr", "a\r\n" + longest + "xy\r\nb\r\n");
   const std::string refused =
@@ -490,6 +553,7 @@ TEST_F(FilesTest, LinesLongerThanAListHoldsAreTheFilesError) {
   EXPECT_EQ(MessageOf<DataFileError>([] { ReadLines("trop.pyr"); }), refused);
   EXPECT_EQ(MessageOf<DataFileError>([] { ForEachLine("trop.pyr", [](std::string_view) {}); }),
             refused);
+  EXPECT_EQ(MessageOf<DataFileError>([] { IndexedLines("trop.pyr"); }), refused);
 
   std::size_t given = 0;
   ForEachLine("juste.pyr", [&](std::string_view line) { given = std::max(given, line.size()); });

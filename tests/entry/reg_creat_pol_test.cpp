@@ -131,7 +131,7 @@ TEST_F(EntryWindowTest, APolynomialDataSetSavedGoesToTheCalculationWindow) {
     EXPECT_EQ(calcul->EdNomFic.Text(), "essai");
     EXPECT_EQ(calcul->StBFDon.SimpleText(), "  Traiter les données crées");
     EXPECT_FALSE(calcul->BtChargeDon.Showing());
-    EXPECT_EQ(calcul->MemDon.Lines(), ReadLines("essai.pya")) << "the report is its file";
+    EXPECT_EQ(calcul->MemDon.Lines().ToList(), ReadLines("essai.pya")) << "the report is its file";
     user.Click(calcul->BtCalBrut);
   });
   backend.Then([&] {

@@ -43,7 +43,7 @@ std::vector<std::string> Numbered(int count) {
 
 PageDocument Listing(const std::vector<std::string>& lines) {
   return ListingDocument("WEssai.pyr", "    Regression Polynomiale", "/tmp/WEssai.pyr",
-                         TextList(lines), "22/12/2026");
+                         ListLines(TextList(lines)), "22/12/2026");
 }
 
 TEST(ListingDocument, EmptyListGivesOnePageWithHeaderNumberDateAndHeadingsOnly) {

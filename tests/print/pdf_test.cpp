@@ -39,8 +39,9 @@ std::vector<std::string> ReportLines(int count) {
 TEST(WritePdf, WritesOneA4PageForEachPageOfTheListing) {
   const TempFolder folder;
   const std::filesystem::path path = "listing.pdf";
-  const ui::PageDocument document = ListingDocument("Essai", "    Regression Multiple", "Essai",
-                                                    TextList(ReportLines(150)), "22/12/2026");
+  const ui::PageDocument document =
+      ListingDocument("Essai", "    Regression Multiple", "Essai",
+                      ListLines(TextList(ReportLines(150))), "22/12/2026");
   ASSERT_EQ(document.pages.size(), 3u);
 
   ui::qt::WritePdf(document, path.string());
@@ -97,7 +98,7 @@ TEST(WriteListingPdf, JoinsThePagesOfEverySliceInTheirOrder) {
 TEST(WritePdf, RefusesAPathThatCannotBeCreated) {
   const std::string path = "/nonexistent-folder/listing.pdf";
   try {
-    ui::qt::WritePdf(ListingDocument("h", "t", "s", {}, "d"), path);
+    ui::qt::WritePdf(ListingDocument("h", "t", "s", ListLines({}), "d"), path);
     FAIL() << "no error";
   } catch (const FileCreateError& error) {
     EXPECT_EQ(
@@ -113,9 +114,9 @@ TEST(WritePdf, WritesThroughNoLink) {
   const std::string folder = temp.Path().string();
   std::ofstream(folder + "/profil") << "à garder";
   std::filesystem::create_symlink(folder + "/profil", folder + "/.l.pdf.nouveau-AAAAAA");
-  EXPECT_THROW(
-      ui::qt::WritePdf(ListingDocument("h", "t", "s", {}, "d"), folder + "/.l.pdf.nouveau-AAAAAA"),
-      FileCreateError);
+  EXPECT_THROW(ui::qt::WritePdf(ListingDocument("h", "t", "s", ListLines({}), "d"),
+                                folder + "/.l.pdf.nouveau-AAAAAA"),
+               FileCreateError);
   std::ifstream kept(folder + "/profil");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "à garder");
 }

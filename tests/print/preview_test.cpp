@@ -27,7 +27,7 @@ struct PreviewSeen {
 
 TEST(ShowPrintPreview, OpensModalFittingTheWholePortraitPageThenReturnsWhenClosed) {
   std::vector<std::string> lines(130, "  1     X1     2,5");
-  const ui::PageDocument document = ListingDocument("h", "t", "s", TextList(lines), "d");
+  const ui::PageDocument document = ListingDocument("h", "t", "s", ListLines(TextList(lines)), "d");
   PreviewSeen seen;
   QTimer::singleShot(0, [&seen] {
     auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
@@ -83,7 +83,7 @@ TEST(PaintPage, AHeaderTooLongForItsBoxLosesItsStartAndStaysInTheBox) {
     std::string header = "Essai_" + std::string(length - 10, 'M') + ".pyr";
     const ui::PageDocument document = ListingDocument(
         header, "    Regression Polynomiale", "/tmp/" + header,
-        TextList(std::vector<std::string>(100, "  1     X1     2,5")), "22/12/2026");
+        ListLines(TextList(std::vector<std::string>(100, "  1     X1     2,5"))), "22/12/2026");
     for (std::size_t index : {0u, 1u}) {
       const QImage page = Painted(document, index);
       EXPECT_FALSE(InkInHeaderBand(page, 0, kBoxLeftMm - 0.5)) << length << " characters";

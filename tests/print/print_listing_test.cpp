@@ -30,7 +30,8 @@ class FailingPreview : public ui::test::Backend {
   Error error_;
 };
 
-const TextList kLines = {"  ANALYSE BRUTE", "", "   X1     2,5\r\n   X2     -1"};
+const TextList kList = {"  ANALYSE BRUTE", "", "   X1     2,5\r\n   X2     -1"};
+const ListLines kLines(kList);
 
 TEST(PrintListing, ShowsTheListingWithTodaysDateInThePreview) {
   ui::test::Backend backend;
@@ -58,7 +59,7 @@ TEST(PrintListing, GivesZeroForAnErrorWithoutHelpContext) {
   ui::Application app(backend);
   backend.ExpectMessage("Impossible de créer le fichier \"/sortie/liste.pdf\". Accès refusé\r\n0");
 
-  PrintListing(app, "Essai", "    Regression Multiple", "Essai", {});
+  PrintListing(app, "Essai", "    Regression Multiple", "Essai", ListLines({}));
 }
 
 TEST(PrintListing, LetsOtherErrorsThrough) {

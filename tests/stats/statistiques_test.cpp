@@ -7,11 +7,16 @@
 #include <numeric>
 
 #include "data/cp1252.h"
+#include "data/line_file.h"
 #include "data/parallel.h"
+#include "engine/calcul.h"
 #include "engine/engine_fixtures.h"
 #include "engine/report.h"
 #include "engine/sums.h"
+#include "stats/diagnostics.h"
 #include "stats/texte_statistiques.h"
+#include "support/saved_data.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -347,6 +352,44 @@ TEST(Statistiques, TheWarningSaysWhatWentWrongAndNothingOtherwise) {
   EXPECT_EQ(AvertissementPrecision(stats),
             " Attention : variables liées.\r\nX(3) est reproduite par les autres variables : son "
             "coefficient n'est pas déterminé.");
+}
+
+// What a brute calculation on data writes (the results and coefficient files of family base)
+// and tells (its statistics and residuals), up to the error it meets.
+std::vector<std::string> Calculation(const TSeriesData& data, const std::string& base) {
+  std::vector<std::string> told;
+  try {
+    TEtatCalcul state;
+    state.ModeBrut = true;
+    const TFamily family{base, rkPolynomial};
+    WriteLines(family.FileName(FileRole::Display), TextList{"affichage"});
+    const CalculRequest request{.Information = [](const std::string&) {},
+                                .Progress = [](const std::string&) {}};
+    TReportLines block;
+    Selectionne(data, state, request, block);
+    SauveCalcul(data, state, family, block, CoefficientTexts(state, data.VariableCount), request);
+    told.push_back(FileBytes(family.FileName(FileRole::Results)));
+    told.push_back(FileBytes(family.FileName(FileRole::Coefficients)));
+    const TStatistiques stats = CalculStatistiques(data, state);
+    for (const std::string& line : TexteStatistiques(stats)) told.push_back(line);
+    for (const std::string& line : LignesResidus(CalculDiagnostics(data, stats)))
+      told.push_back(line);
+  } catch (const RegressionsError& error) {
+    told.push_back(error.what());
+  }
+  return told;
+}
+
+TEST(Statistiques, APolynomialSetReadFromItsFileGivesWhatItsValueTextsGiveOneByOne) {
+  const TempFolder folder;
+  const std::vector<std::string> texts = OddPolynomialValues(300, false);
+  WritePolynomialFile("lu.pyd", texts);
+  const TSeriesData read = LoadDataFile("lu.pyd", rkPolynomial);
+  TSeriesData typed = read;
+  typed.Values = TSeriesValues(TextList(texts));
+  const std::vector<std::string> told = Calculation(read, "lu");
+  EXPECT_EQ(told, Calculation(typed, "tape"));
+  EXPECT_GT(told.size(), 300u) << told.back();
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct Row {
   std::string value;
 };
 
-bool ShowsRow(const TextList& lines, const Row& row) {
+bool ShowsRow(const LineSource& lines, const Row& row) {
   return std::any_of(lines.begin(), lines.end(), [&](std::string_view line) {
     if (!line.starts_with(row.label)) return false;
     std::string_view rest = line.substr(row.label.size());
@@ -449,7 +449,7 @@ TEST_F(StatsWindowTest, DiagnosticAndComparerJudgeTheFitInTheirWindows) {
   });
   backend.Then([&] {
     auto& c = dynamic_cast<TFComparaison&>(*app.ActiveForm());
-    const TextList& lignes = c.MemComp.Lines();
+    const LineSource& lignes = c.MemComp.Lines();
     EXPECT_EQ(lignes.front(), " Comparaison des degrés");
     // Degrees 1 to 3, the first the best by BIC and PRESS for a noisy line.
     ASSERT_EQ(lignes.size(), 7u);

@@ -1,6 +1,19 @@
+#include <cerrno>
+
 #include "qt_backend_test.h"
 
 namespace {
+
+// Lines read from a file that may be cut behind the reader's back.
+class CutReport final : public LineSource {
+ public:
+  std::size_t size() const override { return 200; }
+  void Read(std::size_t begin, std::size_t end, const Item& item) const override {
+    if (cut) throw FileOpenError("r.pyr", EIO);
+    for (std::size_t i = begin; i < end; ++i) item("ligne " + std::to_string(i));
+  }
+  bool cut = false;
+};
 
 TEST_F(QtBackendTest, AMemoIsReadFromTheKeyboardAndFromTheLineItScrollsTo) {
   Designed form;
@@ -106,7 +119,8 @@ TEST_F(QtBackendTest, AMemosContextMenuCopiesAndSelectsAll) {
 TEST_F(QtBackendTest, AMemoShowsAListHeldElsewhereAndWrapsItsLongLinesAtWords) {
   Designed form;
   TextList report{std::string(60, 'a') + " " + std::string(30, 'b')};
-  form.MemDon.ShowList(report);
+  const ListLines shown(report);
+  form.MemDon.ShowList(shown);
   ShowActive(form);
   auto* memo = static_cast<ui::qt::ReportView*>(WidgetOf(form.MemDon));
   EXPECT_EQ(memo->RowsShown(), (std::vector<QString>{QString(60, 'a') + " ", QString(30, 'b')}));
@@ -118,6 +132,52 @@ TEST_F(QtBackendTest, AMemoShowsAListHeldElsewhereAndWrapsItsLongLinesAtWords) {
   form.MemDon.SetWordWrap(false);
   form.MemDon.ScrollToLine(0);
   EXPECT_EQ(memo->RowsShown().front(), QString(60, 'a') + " " + QString(30, 'b'));
+}
+
+// A report that can no longer be read is told once, after the event that met it, and nothing
+// of it is shown until the memo shows another.
+TEST_F(QtBackendTest, AMemoWhoseReportCannotBeReadTellsItOnceAndShowsNothingOfIt) {
+  Designed form;
+  CutReport report;
+  form.MemDon.ShowList(report);
+  ShowActive(form);
+  auto* memo = static_cast<ui::qt::ReportView*>(WidgetOf(form.MemDon));
+  EXPECT_EQ(memo->RowsShown().front(), "ligne 0");
+
+  report.cut = true;
+  QStringList told;
+  WhenModal([&told](QWidget* box) {
+    told.append(static_cast<QMessageBox*>(box)->text());
+    box->close();
+  });
+  form.MemDon.ScrollToLine(100);
+  EXPECT_TRUE(memo->RowsShown().empty());
+  QTest::qWait(200);
+  form.MemDon.ScrollToLine(50);
+  memo->SelectAll();
+  EXPECT_TRUE(memo->SelectedText().isEmpty());
+  QTest::qWait(200);
+  EXPECT_EQ(told, QStringList{"Impossible d'ouvrir le fichier \"r.pyr\". Erreur d'entrée/sortie."});
+
+  form.MemDon.SetLines({"autre"});
+  EXPECT_EQ(memo->RowsShown(), std::vector<QString>{"autre"});
+
+  // Cut while the reader selects down the report.
+  report.cut = false;
+  form.MemDon.ShowList(report);
+  form.MemDon.SetFocus();
+  QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
+  report.cut = true;
+  WhenModal([&told](QWidget* box) {
+    told.append(static_cast<QMessageBox*>(box)->text());
+    box->close();
+  });
+  for (int page = 0; page < 3; ++page) QTest::keyClick(memo, Qt::Key_PageDown, Qt::ShiftModifier);
+  QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_TRUE(memo->RowsShown().empty());
+  EXPECT_TRUE(memo->SelectedText().isEmpty());
+  QTest::qWait(200);
+  EXPECT_EQ(told.size(), 2);
 }
 
 }  // namespace

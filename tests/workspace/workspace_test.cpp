@@ -37,7 +37,7 @@ class WorkspaceTest : public ::testing::Test {
 // What a window does with a calculation: runs it, then takes its result.
 void CalculateAndRetain(TWorkspace& workspace) {
   TCalcul calcul = workspace.Calculate({});
-  TReportLines block = ReadLines(calcul.Lignes);
+  IndexedLines block = workspace.Rapport().Suite(calcul.Lignes);
   workspace.Retient(calcul, std::move(block), calcul.Statistiques.get());
 }
 
@@ -46,12 +46,12 @@ TEST_F(WorkspaceTest, AHandedOverDataSetHoldsItsFamilyUntilItIsLeft) {
   handed.TakeDataSet({"essai", rkPolynomial});
   EXPECT_TRUE(Held("essai")) << "from the moment the data set is taken";
   EXPECT_EQ(handed.Donnees().SeriesCount, 5);
-  EXPECT_EQ(handed.Rapport(), ReadLines("essai.pya"));
+  EXPECT_EQ(handed.Rapport().ToList(), ReadLines("essai.pya"));
 
   handed.Etat().ModeBrut = true;
   CalculateAndRetain(handed);
   EXPECT_TRUE(Held("essai"));
-  EXPECT_EQ(handed.Rapport(), ReadLines("essai.pyr")) << "the report is the file's";
+  EXPECT_EQ(handed.Rapport().ToList(), ReadLines("essai.pyr")) << "the report is the file's";
   EXPECT_EQ(handed.Coefficients(), ReadLines("essai.coef").ToVector());
   EXPECT_TRUE(handed.Statistiques());
 
@@ -80,8 +80,8 @@ TEST_F(WorkspaceTest, AFailedChoiceKeepsNoFamilyAndWritesNothingOfIt) {
   EXPECT_FALSE(FileExists("autre.coef"));
 }
 
-// The lines an abandoned calculation appended stay in the report and are saved with the next
-// calculation's block, before it.
+// The lines abandoned calculations appended stay in the report and are saved with the next
+// calculation's block, before it, each once.
 TEST_F(WorkspaceTest, AnAbandonedCalculationsLinesAreSavedWithTheNext) {
   // X spreads over 1E-160 and Y over 1E150: the coefficient of X overflows a double.
   SaveData("deborde", rkMultiple,
@@ -90,14 +90,16 @@ TEST_F(WorkspaceTest, AnAbandonedCalculationsLinesAreSavedWithTheNext) {
   window.ChooseDataFile("deborde.mud");
   const std::size_t display = window.Rapport().size();
   window.Etat().ModeBrut = false;
-  EXPECT_THROW(window.Calculate({}), OverflowError);
-  window.RetientAbandon();
+  for (int abandon = 0; abandon < 2; ++abandon) {
+    EXPECT_THROW(window.Calculate({}), OverflowError);
+    window.RetientAbandon();
+  }
   const std::size_t abandoned = window.Rapport().size() - display;
   ASSERT_GT(abandoned, 0u);
   EXPECT_FALSE(FileExists("deborde.mur"));
   // As the file will read them: an item's line breaks make lines.
   std::vector<std::string> lines;
-  for (std::string_view item : window.Rapport())
+  for (const std::string& item : window.Rapport())
     ForEachLineOfItem(item, [&](std::string_view line) { lines.emplace_back(line); });
 
   // A brute analysis stopped before X enters does not overflow.
@@ -106,15 +108,28 @@ TEST_F(WorkspaceTest, AnAbandonedCalculationsLinesAreSavedWithTheNext) {
   window.Etat().DegreMax = 0;
   CalculateAndRetain(window);
   const TextList results = ReadLines("deborde.mur");
-  EXPECT_EQ(window.Rapport(), results);
+  EXPECT_EQ(window.Rapport().ToList(), results);
   ASSERT_GT(results.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(results[i], lines[i]) << i;
 
   // Saved once: the next block follows without them.
   CalculateAndRetain(window);
   const TextList again = ReadLines("deborde.mur");
-  EXPECT_EQ(window.Rapport(), again);
-  EXPECT_EQ(std::count(again.begin(), again.end(), " NIVEAUX F - Introduction : 2"), 1);
+  EXPECT_EQ(window.Rapport().ToList(), again);
+  EXPECT_EQ(std::count(again.begin(), again.end(), " NIVEAUX F - Introduction : 2"), 2);
+}
+
+// The results file removed behind the window's back is made again from the display file: the
+// report is what it holds.
+TEST_F(WorkspaceTest, AResultsFileMadeAgainIsTheReport) {
+  TWorkspace window({kDefaultBaseName, rkPolynomial});
+  window.ChooseDataFile("essai.pyd");
+  CalculateAndRetain(window);
+  std::filesystem::remove("essai.pyr");
+  CalculateAndRetain(window);
+  EXPECT_EQ(window.Rapport().ToList(), ReadLines("essai.pyr"));
+  CalculateAndRetain(window);
+  EXPECT_EQ(window.Rapport().ToList(), ReadLines("essai.pyr"));
 }
 
 TEST_F(WorkspaceTest, TheWindowAndTheBatchWriteTheSameFiles) {
@@ -123,7 +138,7 @@ TEST_F(WorkspaceTest, TheWindowAndTheBatchWriteTheSameFiles) {
   CalculateAndRetain(window);
   CalculateAndRetain(window);
   const std::string results = FileBytes("essai.pyr");
-  EXPECT_EQ(window.Rapport(), ReadLines("essai.pyr"));
+  EXPECT_EQ(window.Rapport().ToList(), ReadLines("essai.pyr"));
 
   SaveData("lot", rkPolynomial, {{"1", "3"}, {"2", "4"}, {"3", "5"}, {"4", "8"}, {"5", "9"}});
   for (int i = 0; i < 2; ++i) {

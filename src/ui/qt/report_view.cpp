@@ -10,7 +10,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 #include <algorithm>
+
+#include "data/errors.h"
+#include "ui/application.h"
 
 namespace ui::qt {
 
@@ -65,12 +69,13 @@ int ReportView::VisibleRows() const {
   return std::max(1, (viewport()->height() - 2 * kMargin) / RowHeight());
 }
 
-std::vector<QString> ReportView::RowsOf(std::size_t item, std::vector<qsizetype>* starts) const {
+std::vector<QString> ReportView::RowsOf(std::string_view item,
+                                        std::vector<qsizetype>* starts) const {
   std::vector<QString> rows;
   const QFontMetrics metrics = fontMetrics();
   const int width = viewport()->width() - 2 * kMargin;
   qsizetype start = 0;
-  ForEachLineOfItem(memo_.Lines()[item], [&](std::string_view part) {
+  ForEachLineOfItem(item, [&](std::string_view part) {
     const QString line = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
     if (memo_.WordWrap()) {
       AppendWrapped(line, metrics, width, rows, start, starts);
@@ -83,10 +88,10 @@ std::vector<QString> ReportView::RowsOf(std::size_t item, std::vector<qsizetype>
   return rows;
 }
 
-QString ReportView::ItemText(std::size_t item) const {
+QString ReportView::JoinedText(std::string_view item) {
   QString text;
   bool first = true;
-  ForEachLineOfItem(memo_.Lines()[item], [&](std::string_view part) {
+  ForEachLineOfItem(item, [&](std::string_view part) {
     if (!first) text += '\n';
     first = false;
     text += QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
@@ -94,17 +99,38 @@ QString ReportView::ItemText(std::size_t item) const {
   return text;
 }
 
+void ReportView::ReadItems(std::size_t begin, std::size_t end, const LineSource::Item& item) const {
+  if (unreadable_) return;
+  try {
+    memo_.Lines().Read(begin, end, item);
+  } catch (const std::exception& error) {
+    unreadable_ = true;
+    // Told once the event that met it is over: a box shown now would have the view painted,
+    // and read, again under it.
+    QTimer::singleShot(0, [text = ErrorBoxText(error)] { ui::ErrorBox(text); });
+  }
+}
+
+std::string ReportView::Item(std::size_t item) const {
+  std::string text;
+  ReadItems(item, item + 1, [&text](std::string_view read) { text = read; });
+  return text;
+}
+
+QString ReportView::ItemText(std::size_t item) const { return JoinedText(Item(item)); }
+
+std::size_t ReportView::Count() const { return unreadable_ ? 0 : memo_.Lines().size(); }
+
 std::size_t ReportView::TopItem() const {
   return static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()));
 }
 
 // The last item may come to the top only as far as the view stays full.
 void ReportView::UpdateRange() {
-  const std::size_t count = memo_.Lines().size();
-  std::size_t top = count;
+  std::size_t top = Count();
   for (int rows = 0; top > 0;) {
-    rows += static_cast<int>(RowsOf(top - 1).size());
-    if (rows > VisibleRows()) break;
+    rows += static_cast<int>(RowsOf(Item(top - 1)).size());
+    if (rows > VisibleRows() || unreadable_) break;
     --top;
   }
   QScrollBar* bar = verticalScrollBar();
@@ -115,18 +141,26 @@ void ReportView::UpdateRange() {
 void ReportView::LayOutRows() {
   rows_.clear();
   rowStarts_.clear();
-  const std::size_t count = memo_.Lines().size();
   int widest = 0;
   const QFontMetrics metrics = fontMetrics();
   std::vector<qsizetype> starts;
-  for (std::size_t item = TopItem(); item < count && rows_.size() < std::size_t(VisibleRows()) + 1;
-       ++item) {
-    starts.clear();
-    for (QString& row : RowsOf(item, &starts)) {
-      widest = std::max(widest, metrics.horizontalAdvance(row));
-      rows_.push_back(std::move(row));
+  // Each item takes a row at least: no more are read than the view may show.
+  const std::size_t shown = std::size_t(VisibleRows()) + 1;
+  std::size_t item = TopItem();
+  ReadItems(item, std::min(Count(), item + shown), [&](std::string_view text) {
+    if (rows_.size() < shown) {
+      starts.clear();
+      for (QString& row : RowsOf(text, &starts)) {
+        widest = std::max(widest, metrics.horizontalAdvance(row));
+        rows_.push_back(std::move(row));
+      }
+      for (const qsizetype start : starts) rowStarts_.push_back({item, start});
     }
-    for (const qsizetype start : starts) rowStarts_.push_back({item, start});
+    ++item;
+  });
+  if (unreadable_) {
+    rows_.clear();
+    rowStarts_.clear();
   }
   // Without wrapping the horizontal bar spans the widest row seen so far.
   QScrollBar* bar = horizontalScrollBar();
@@ -139,6 +173,7 @@ void ReportView::LayOutRows() {
 }
 
 void ReportView::ShowLines() {
+  unreadable_ = false;
   ClearSelection();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setRange(0, 0);
@@ -269,20 +304,21 @@ void ReportView::Repaint() { viewport()->update(); }
 
 QString ReportView::SelectedText() const {
   const auto [from, to] = std::minmax(anchor_, caret_);
-  const std::size_t count = memo_.Lines().size();
   QString text;
-  for (std::size_t item = from.item; item <= to.item && item < count; ++item) {
-    const QString line = ItemText(item);
+  std::size_t item = from.item;
+  ReadItems(from.item, std::min(to.item + 1, Count()), [&](std::string_view read) {
+    const QString line = JoinedText(read);
     const qsizetype begin = item == from.item ? from.column : 0;
     const qsizetype end = item == to.item ? to.column : line.size();
     if (item != from.item) text += '\n';
     text += line.mid(begin, end - begin);
-  }
-  return text;
+    ++item;
+  });
+  return unreadable_ ? QString() : text;
 }
 
 void ReportView::SelectAll() {
-  const std::size_t count = memo_.Lines().size();
+  const std::size_t count = Count();
   if (frozen_ || count == 0) return;
   anchor_ = {};
   caret_ = {count - 1, ItemText(count - 1).size()};
@@ -314,9 +350,9 @@ ReportView::Position ReportView::RowEnd(std::size_t row) const {
 }
 
 // The row of the caret among those laid out, the view scrolled first to its item when the
-// caret is out of them.
+// caret is out of them. No row is laid out once the source could not be read as it scrolled.
 std::size_t ReportView::CaretRow() {
-  if (caret_.item < TopItem() || caret_ > RowEnd(rows_.size() - 1))
+  if (!rows_.empty() && (caret_.item < TopItem() || caret_ > RowEnd(rows_.size() - 1)))
     verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(caret_.item, INT32_MAX)));
   std::size_t row = 0;
   while (row + 1 < rows_.size() && rowStarts_[row + 1] <= caret_) ++row;
@@ -337,11 +373,12 @@ void ReportView::CaretToRow(std::size_t row, qsizetype column) {
 // Shift and an arrow, Home, End or a page key extend the selection from the caret, or from the
 // start of the top row when nothing is selected.
 bool ReportView::MoveCaret(int key, bool control) {
-  const std::size_t count = memo_.Lines().size();
+  const std::size_t count = Count();
   if (frozen_ || rows_.empty() || count == 0) return false;
   if (!HasSelection()) anchor_ = caret_ = rowStarts_.front();
   const auto down = [this] {
     const std::size_t row = CaretRow();
+    if (rows_.empty()) return;
     const qsizetype column = caret_.column - rowStarts_[row].column;
     if (row + 1 < rows_.size())
       CaretToRow(row + 1, column);
@@ -350,10 +387,12 @@ bool ReportView::MoveCaret(int key, bool control) {
   };
   const auto up = [this] {
     std::size_t row = CaretRow();
+    if (rows_.empty()) return;
     const qsizetype column = caret_.column - rowStarts_[row].column;
     if (row == 0 && TopItem() > 0) {
       verticalScrollBar()->setValue(verticalScrollBar()->value() - 1);
       row = CaretRow();
+      if (rows_.empty()) return;
     }
     if (row > 0)
       CaretToRow(row - 1, column);
@@ -386,10 +425,16 @@ bool ReportView::MoveCaret(int key, bool control) {
         caret_ = {caret_.item - 1, ItemText(caret_.item - 1).size()};
       break;
     case Qt::Key_Home:
-      caret_ = control ? Position{} : rowStarts_[CaretRow()];
+      if (control)
+        caret_ = {};
+      else if (const std::size_t row = CaretRow(); !rows_.empty())
+        caret_ = rowStarts_[row];
       break;
     case Qt::Key_End:
-      caret_ = control ? Position{count - 1, ItemText(count - 1).size()} : RowEnd(CaretRow());
+      if (control)
+        caret_ = {count - 1, ItemText(count - 1).size()};
+      else if (const std::size_t row = CaretRow(); !rows_.empty())
+        caret_ = RowEnd(row);
       break;
     default:
       return false;
@@ -436,7 +481,7 @@ void ReportView::contextMenuEvent(QContextMenuEvent* event) {
   copy->setEnabled(HasSelection());
   QAction* all = menu.addAction("Tout sélectionner", [this] { SelectAll(); });
   all->setShortcut(QKeySequence::SelectAll);
-  all->setEnabled(!memo_.Lines().empty());
+  all->setEnabled(Count() > 0);
   menu.exec(event->globalPos());
 }
 

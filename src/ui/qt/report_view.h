@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <compare>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/controls.h"
@@ -10,7 +12,9 @@
 namespace ui::qt {
 
 // The widget of a memo. It lays out and draws only the items in view, read from the memo's
-// list where it is held, so that a list of a million lines shows at once. Its vertical
+// source where it is held, so that a report of a million lines shows at once. A source that
+// cannot be read is told once in the error box, and the view shows nothing of it until the
+// memo shows another. Its vertical
 // scroll bar moves by items: its value is the item at the top.
 //
 // The reader selects text with the mouse (Shift+click extends) or with Shift and the arrow
@@ -63,8 +67,16 @@ class ReportView : public QAbstractScrollArea {
  private:
   // The rows an item takes: one per line of the item, each wrapped at words when the memo
   // wraps; starts, when given, receives where each row begins in the item.
-  std::vector<QString> RowsOf(std::size_t item, std::vector<qsizetype>* starts = nullptr) const;
+  std::vector<QString> RowsOf(std::string_view item,
+                              std::vector<qsizetype>* starts = nullptr) const;
+  // An item's lines joined by "\n".
+  static QString JoinedText(std::string_view item);
+  // The memo's items [begin, end) given to item; none once its source could not be read.
+  void ReadItems(std::size_t begin, std::size_t end, const LineSource::Item& item) const;
+  std::string Item(std::size_t item) const;
   QString ItemText(std::size_t item) const;
+  // The items of the memo; none once its source could not be read.
+  std::size_t Count() const;
   void LayOutRows();
   void UpdateRange();
   int RowHeight() const;
@@ -87,6 +99,7 @@ class ReportView : public QAbstractScrollArea {
   Position anchor_;
   Position caret_;
   bool frozen_ = false;
+  mutable bool unreadable_ = false;
 };
 
 }  // namespace ui::qt
