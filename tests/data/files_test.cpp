@@ -354,15 +354,6 @@ TFileSpan SaveBlock(const TFamily& family, const TCoefVector& coefficients, cons
       {block.size(), [&block](std::size_t i, std::string& out) { out += block[i]; }}, started);
 }
 
-// The names of the folder's files, sorted.
-std::vector<std::string> FolderNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
   WriteLines("d.pya", std::vector<std::string>{"affichage"});
   EXPECT_EQ(LoadReport({"d", rkPolynomial}).ToList(), (TextList{"affichage"}));
