@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     // As the window does: the calculation and the block indexed on the work thread, then
     // the result taken.
     TCalcul calcul = workspace.Calculate({});
-    IndexedLines block(calcul.Lignes);
+    IndexedLines block = workspace.Rapport().Suite(calcul.Lignes);
     std::optional<TStatistiques> statistics = calcul.Statistiques.get();
     workspace.Retient(calcul, std::move(block), std::move(statistics));
     std::printf("%.3f %.3f %s\n", choice, Seconds(start),

@@ -12,6 +12,7 @@
 #include "data/console_text.h"
 #include "data/cp1252.h"
 #include "data/errors.h"
+#include "data/held_file.h"
 #include "data/number_text.h"
 
 namespace {
@@ -102,10 +103,7 @@ int Failed(const std::string& message) {
   return kExitFilesWritten;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
+int Main(int argc, char** argv) {
   try {
     return Run({argv + 1, argv + argc}, argv);
   } catch (const UsageError& error) {
@@ -116,4 +114,14 @@ int main(int argc, char** argv) {
   } catch (...) {
     return Failed(kErreurInattendue);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const int status = Main(argc, argv);
+  // The files the command replaced are freed beside its last work, and before it ends.
+  WaitForReleasedFiles();
+  return status;
 }

@@ -254,7 +254,7 @@ std::string TFCalculPoly::CalculeEtRetient() {
     CalculRequest enCours = request;
     enCours.Progress = [&](const std::string& etape) { progress.Set(etape); };
     TCalcul fait = Espace.Calculate(enCours);
-    bloc = IndexedLines(fait.Lignes);
+    bloc = Rapport().Suite(fait.Lignes);
     progress.Set(kEtapeStatistiques);
     try {
       statistiques = fait.Statistiques.get();

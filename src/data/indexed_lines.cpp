@@ -30,7 +30,7 @@ IndexedLines::IndexedLines(const TFileSpan& span)
 // that start after a line feed it holds.
 IndexedLines::IndexedLines(std::shared_ptr<const RegularFile> file, std::string path, off_t begin,
                            off_t end)
-    : file_(std::move(file)), path_(std::move(path)), end_(end) {
+    : file_(std::move(file)), path_(std::move(path)), begin_(begin), end_(end) {
   if (begin >= end) return;
   const off_t bytes = end - begin;
   const std::size_t parts = SliceCount(static_cast<std::size_t>(bytes), kBytesPerPart);
@@ -121,8 +121,17 @@ void IndexedLines::Read(std::size_t begin, std::size_t end, const Item& item) co
   }
 }
 
+IndexedLines IndexedLines::Following(const TFileSpan& span) const {
+  if (span.Begin >= end_) return IndexedLines(span);
+  return IndexedLines(TFileSpan{span.Path, 0, span.End, span.File});
+}
+
 void IndexedLines::Splice(IndexedLines&& after) {
   if (!after.file_) return;
+  if (after.begin_ < end_) {
+    *this = std::move(after);
+    return;
+  }
   low_.reserve(size() + after.size());
   for (std::size_t i = 0; i < after.size(); ++i) Push(after.Start(i));
   file_ = std::move(after.file_);

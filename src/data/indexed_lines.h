@@ -28,8 +28,13 @@ class IndexedLines final : public LineSource {
   std::size_t size() const override { return low_.size(); }
   void Read(std::size_t begin, std::size_t end, const Item& item) const override;
 
-  // The lines of after follow, read from its file from now on: its file holds the bytes
-  // indexed here at the same offsets (a results file begins with a copy of the display file).
+  // The lines written in span, to follow these: the whole of span's file when its bytes before
+  // span cannot be those indexed here (it was made anew after being removed behind their back).
+  // Throws as ReadLines does.
+  IndexedLines Following(const TFileSpan& span) const;
+  // The lines of after, made by Following, follow these, read from its file from now on: its
+  // file holds the bytes indexed here at the same offsets (a results file begins with a copy
+  // of the display file); or they replace these when they are the whole of it.
   void Splice(IndexedLines&& after);
   void clear() { *this = IndexedLines(); }
 
@@ -49,5 +54,6 @@ class IndexedLines final : public LineSource {
   // (k + 1) × 4 GiB.
   std::vector<std::uint32_t> low_;
   std::vector<std::size_t> wraps_;
-  off_t end_ = 0;
+  // The bytes indexed.
+  off_t begin_ = 0, end_ = 0;
 };

@@ -345,6 +345,7 @@ void WriteAllTogether(const Files& files, const std::vector<std::string>& remove
   FileTransaction transaction;
   std::vector<const NewFile*> targets;
   for (const auto& file : files) targets.push_back(&transaction.Add(file.Path));
+  for (const std::string& path : removed) transaction.Remove(path);
   const auto write = [&](std::size_t k) {
     WriteLinesAt(files[k].Path, *targets[k], 0, files[k].Lines);
   };
@@ -353,7 +354,6 @@ void WriteAllTogether(const Files& files, const std::vector<std::string>& remove
     others.push_back(std::async(std::launch::async, write, k));
   if (!files.empty()) write(0);
   for (std::future<void>& other : others) other.get();
-  for (const std::string& path : removed) transaction.Remove(path);
   transaction.Commit();
 }
 

@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -41,11 +42,15 @@ struct Batch {
 };
 
 // The workers live as long as the process and are never joined: at exit the system ends
-// them, as it frees their memory.
+// them, as it frees their memory. When the system starts fewer threads than asked, the pool
+// makes do with those: the calling thread of each batch runs what no worker takes.
 class Pool {
  public:
   explicit Pool(std::size_t workers) {
-    for (std::size_t i = 0; i < workers; ++i) std::thread([this] { Serve(); }).detach();
+    try {
+      for (std::size_t i = 0; i < workers; ++i) std::thread([this] { Serve(); }).detach();
+    } catch (const std::system_error&) {
+    }
   }
 
   void Run(Batch& batch) {

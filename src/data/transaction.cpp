@@ -83,6 +83,7 @@ int Replace(const std::string& path, const std::string& target) {
 NewFile::NewFile(const std::string& target) : target_(target) {
   const Replaced replaced = ReplacedFile(target);
   existed_ = replaced.Exists;
+  if (existed_) held_ = HoldFile(target_);
   RemoveStale(FolderOf(target_), {NameOf(target_)}, false, false);
   path_ = FolderOf(target_) + "/" + TemporaryPrefix(NameOf(target_), kNewMark) + "XXXXXX";
   descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
@@ -107,7 +108,7 @@ NewFile::NewFile(const std::string& target, InPlace) : target_(target), path_(ta
 }
 
 NewFile::NewFile(const std::string& target, bool removal)
-    : target_(target), renamed_(true), existed_(true), removal_(removal) {}
+    : target_(target), renamed_(true), existed_(true), removal_(removal), held_(HoldFile(target)) {}
 
 NewFile::~NewFile() {
   if (descriptor_ >= 0) close(descriptor_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/family_lock.h"
+#include "data/held_file.h"
 #include "data/series_data.h"
 
 // The files of one action are replaced as one transaction: every target or none, whichever
@@ -84,7 +85,8 @@ class NewFile {
   off_t appendedFrom_ = -1;
   bool renamed_ = false;
   bool existed_ = false;
-  bool removal_ = false;  // the target goes, and no file replaces it
+  bool removal_ = false;            // the target goes, and no file replaces it
+  std::unique_ptr<HeldFile> held_;  // the file replaced or removed, while the action lasts
 };
 
 class FileTransaction {

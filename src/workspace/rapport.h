@@ -18,6 +18,9 @@ class TRapport final : public LineSource {
   const TextList& EnAttente() const { return enAttente_; }
   // The report file of a family just chosen.
   void Charge(IndexedLines fichier);
+  // The lines of a block just written, indexed to be added. It may run away from the window
+  // that shows the report, as the calculation does.
+  IndexedLines Suite(const TFileSpan& bloc) const { return fichier_.Following(bloc); }
   // A block written after the file's lines, the lines waiting included.
   void Ajoute(IndexedLines bloc);
   // What an abandoned calculation appended replaces the lines waiting.

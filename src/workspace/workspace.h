@@ -82,7 +82,7 @@ class TWorkspace {
   // only, so that it may run away from the window that shows Rapport(); Retient then takes
   // its result, or RetientAbandon what a failed one appended.
   TCalcul Calculate(const CalculRequest& request);
-  // The calculation's block, indexed in the results file (IndexedLines(calcul.Lignes)), joins
+  // The calculation's block, indexed in the results file (Rapport().Suite(calcul.Lignes)), joins
   // the report; its coefficients and its statistics (none when they could not be made) become
   // the workspace's.
   void Retient(const TCalcul& calcul, IndexedLines block, std::optional<TStatistiques> stats);

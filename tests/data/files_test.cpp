@@ -438,7 +438,7 @@ TEST_F(FilesTest, AnIndexedReportReadsAsItsFileThroughTheBlocksAppendedToIt) {
   SetSliceCountForTesting(5);
   IndexedLines report = LoadReport({"d", rkPolynomial});
   for (int block = 0; block < 2; ++block) {
-    report.Splice(IndexedLines(
+    report.Splice(report.Following(
         SaveBlock({"d", rkPolynomial}, {"1"}, TextList{"bloc", "ligne\r\ncoup\u00e9e"})));
     EXPECT_EQ(report.ToList(), ReadLines("d.pyr")) << block;
   }
@@ -463,7 +463,7 @@ TEST_F(FilesTest, AnIndexedSpanReadsAcrossFourGibibytes) {
   }
   IndexedLines lines(TFileSpan{"g.pyr", bound - 3, bound + 3, nullptr});
   EXPECT_EQ(lines.ToList(), (TextList{"x", "a"}));
-  lines.Splice(IndexedLines(TFileSpan{"g.pyr", bound + 3, bound + 6, nullptr}));
+  lines.Splice(lines.Following(TFileSpan{"g.pyr", bound + 3, bound + 6, nullptr}));
   EXPECT_EQ(lines.ToList(), (TextList{"x", "a", "b"}));
   EXPECT_EQ(lines[1], "a");
 }

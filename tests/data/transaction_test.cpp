@@ -12,6 +12,7 @@
 
 #include "data/errors.h"
 #include "data/family_lock.h"
+#include "data/held_file.h"
 #include "data/line_file.h"
 #include "data/result_files.h"
 #include "support/temp_folder.h"
@@ -222,6 +223,73 @@ TEST_F(TransactionTest, AFamilyWhoseLockCannotBeTakenIsNotWritten) {
               "un dossier");
   }
   EXPECT_EQ(Snapshot(), old_);
+}
+
+// The files of the current folder that descriptors of this process name (" (deleted)" after
+// the name of one that has none left).
+std::vector<std::string> OpenFilesHere() {
+  const std::string here = std::filesystem::current_path().string() + "/";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.starts_with(here)) names.push_back(target.substr(here.size()));
+  }
+  return names;
+}
+
+// A data file and a results file large enough to be held open while they are replaced or
+// removed: once the action has ended, committed or not, neither is open any more, so that a
+// removed one gives its room back.
+class HeldFilesTest : public FamilyFilesTest {
+ protected:
+  void SetUp() override {
+    WriteBytes("f.pyd", std::string(5 << 20, 'd'));
+    WriteBytes("f.pya", "ancien a\r\n");
+    WriteBytes("f.pyr", std::string(5 << 20, 'r'));
+    old_ = Snapshot();
+  }
+  static void WriteFamily() {
+    WriteFilesTogether({{"f.pyd", TextList{"nouveau d"}}, {"f.pya", TextList{"nouveau a"}}},
+                       {"f.pyr"});
+  }
+};
+
+TEST_F(HeldFilesTest, NoFileStaysOpenOnceTheActionHasEnded) {
+  const struct {
+    std::string call, path;  // the call that fails, on a path that ends so
+    bool committed;
+  } cases[] = {{"", "", true},
+               {"rename", "f.pya", false},        // a target replaced
+               {"unlink", ".f.journal", false}};  // the commit
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call + " " + c.path);
+    RestoreOld();
+    std::vector<std::string> openAtCommit;
+    ObserveFileSystemCalls([&](const FileSystemCall& call) {
+      if (call.Name == "fsync" && openAtCommit.empty()) openAtCommit = OpenFilesHere();
+      const std::string& path = call.Name == "rename" ? call.To : call.Path;
+      return call.Name == c.call && path.ends_with(c.path) ? EIO : 0;
+    });
+    EXPECT_EQ(c.committed, [] {
+      try {
+        WriteFamily();
+        return true;
+      } catch (const RegressionsError&) {
+        return false;
+      }
+    }());
+    ObserveFileSystemCalls(nullptr);
+    EXPECT_NE(std::find(openAtCommit.begin(), openAtCommit.end(), "f.pyd"), openAtCommit.end());
+    EXPECT_NE(std::find(openAtCommit.begin(), openAtCommit.end(), "f.pyr"), openAtCommit.end());
+    WaitForReleasedFiles();
+    EXPECT_EQ(OpenFilesHere(), std::vector<std::string>{});
+    const Folder found = Recovered();
+    if (c.committed)
+      EXPECT_EQ(found, (Folder{{"f.pyd", "nouveau d\r\n"}, {"f.pya", "nouveau a\r\n"}}));
+    else
+      EXPECT_EQ(found, old_);
+  }
 }
 
 // A calculation on a family whose results file exists: the coefficient file replaced and the

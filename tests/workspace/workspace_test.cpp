@@ -37,7 +37,7 @@ class WorkspaceTest : public ::testing::Test {
 // What a window does with a calculation: runs it, then takes its result.
 void CalculateAndRetain(TWorkspace& workspace) {
   TCalcul calcul = workspace.Calculate({});
-  IndexedLines block(calcul.Lignes);
+  IndexedLines block = workspace.Rapport().Suite(calcul.Lignes);
   workspace.Retient(calcul, std::move(block), calcul.Statistiques.get());
 }
 
@@ -117,6 +117,19 @@ TEST_F(WorkspaceTest, AnAbandonedCalculationsLinesAreSavedWithTheNext) {
   const TextList again = ReadLines("deborde.mur");
   EXPECT_EQ(window.Rapport().ToList(), again);
   EXPECT_EQ(std::count(again.begin(), again.end(), " NIVEAUX F - Introduction : 2"), 2);
+}
+
+// The results file removed behind the window's back is made again from the display file: the
+// report is what it holds.
+TEST_F(WorkspaceTest, AResultsFileMadeAgainIsTheReport) {
+  TWorkspace window({kDefaultBaseName, rkPolynomial});
+  window.ChooseDataFile("essai.pyd");
+  CalculateAndRetain(window);
+  std::filesystem::remove("essai.pyr");
+  CalculateAndRetain(window);
+  EXPECT_EQ(window.Rapport().ToList(), ReadLines("essai.pyr"));
+  CalculateAndRetain(window);
+  EXPECT_EQ(window.Rapport().ToList(), ReadLines("essai.pyr"));
 }
 
 TEST_F(WorkspaceTest, TheWindowAndTheBatchWriteTheSameFiles) {
