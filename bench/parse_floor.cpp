@@ -1,6 +1,8 @@
 // The cost of reading a data file at all: maps it, reads every value with from_chars on
-// THREADS threads (8 unless given) in one pass over the file, and makes the one-pass sums and
-// cross products of every column, as a calculation must at least do.
+// THREADS threads (8 unless given), and makes the one-pass sums and cross products of every
+// column as the values are read, as a calculation must at least do. Each thread counts the
+// lines of its part of the file, then, knowing where the series start, reads the series that
+// start in its part: their values go straight into the sums, none is kept.
 //   parse_floor FILE.pyd|FILE.mud [THREADS]
 // Prints the series count and the sum of Y, so that nothing is left out.
 #include <fcntl.h>
@@ -8,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,6 +34,20 @@ const char* PreviousLine(const char* begin, const char* end) {
   return at;
 }
 
+std::size_t CountLines(const char* at, const char* end) {
+  std::size_t lines = 0;
+  while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at)))) ++at, ++lines;
+  return lines;
+}
+
+// Runs work(k) on threads threads, and waits for them.
+template <class Work>
+void OnThreads(unsigned threads, Work work) {
+  std::vector<std::thread> pool;
+  for (unsigned k = 0; k < threads; ++k) pool.emplace_back(work, k);
+  for (std::thread& thread : pool) thread.join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,7 +55,7 @@ int main(int argc, char** argv) {
     std::fputs("usage : parse_floor FICHIER [THREADS]\n", stderr);
     return 2;
   }
-  const unsigned threads = argc > 2 ? std::atoi(argv[2]) : 8;
+  const unsigned threads = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
   const int fd = open(argv[1], O_RDONLY);
   struct stat info {};
   if (fd < 0 || fstat(fd, &info) != 0) return std::perror(argv[1]), 1;
@@ -57,54 +73,37 @@ int main(int argc, char** argv) {
   std::from_chars(variables, title, n);
   const std::size_t values = static_cast<std::size_t>(count * n);
 
-  // Every thread reads the values of its part of the file in one pass, into numbers of its
-  // own; the index of its first value comes from the counts of the parts before it.
+  // The parts, each starting at a line, and the index of the value on its first line.
   std::vector<const char*> bounds(threads + 1);
   for (unsigned k = 0; k <= threads; ++k)
     bounds[k] =
         k == threads ? series : LineStart(begin, begin + (series - begin) * k / threads, series);
-  std::vector<std::vector<double>> parts(threads);
-  {
-    std::vector<std::thread> pool;
-    for (unsigned k = 0; k < threads; ++k)
-      pool.emplace_back([&, k] {
-        std::vector<double>& numbers = parts[k];
-        numbers.reserve((bounds[k + 1] - bounds[k]) / 8);
-        for (const char* at = bounds[k]; at < bounds[k + 1];) {
-          while (*at == ' ') ++at;
-          double value = 0;
-          at = std::from_chars(at, bounds[k + 1], value).ptr;
-          numbers.push_back(value);
-          at = static_cast<const char*>(std::memchr(at, '\n', bounds[k + 1] - at)) + 1;
-        }
-      });
-    for (std::thread& thread : pool) thread.join();
-  }
   std::vector<std::size_t> firsts(threads + 1, 0);
-  for (unsigned k = 0; k < threads; ++k) firsts[k + 1] = firsts[k] + parts[k].size();
-  // Value index of the file, found in the part that holds it.
-  const auto value = [&](std::size_t index, unsigned k) {
-    while (index >= firsts[k + 1]) ++k;
-    return parts[k][index - firsts[k]];
-  };
+  OnThreads(threads, [&](unsigned k) { firsts[k + 1] = CountLines(bounds[k], bounds[k + 1]); });
+  for (unsigned k = 0; k < threads; ++k) firsts[k + 1] += firsts[k];
 
-  // The one-pass sums: each thread those of the series that start in its part.
-  std::vector<std::thread> pool;
+  // The sums of the series that start in each part, read on past its end for the last one.
   std::vector<std::vector<double>> sums(threads, std::vector<double>(n + n * n, 0.0));
-  for (unsigned k = 0; k < threads; ++k)
-    pool.emplace_back([&, k] {
-      std::vector<double>& sum = sums[k];
-      std::vector<double> row(n);
-      const std::size_t last = std::min(firsts[k + 1], values);
-      for (std::size_t s = (firsts[k] + n - 1) / n * n; s < last; s += n) {
-        for (long i = 0; i < n; ++i) row[i] = value(s + i, k);
-        for (long i = 0; i < n; ++i) {
-          sum[i] += row[i];
-          for (long j = i; j < n; ++j) sum[n + i * n + j] += row[i] * row[j];
+  OnThreads(threads, [&](unsigned k) {
+    std::vector<double>& sum = sums[k];
+    std::vector<double> row(n);
+    std::size_t index = firsts[k];
+    const char* at = bounds[k];
+    for (; index % n != 0 && index < firsts[k + 1]; ++index)
+      at = static_cast<const char*>(std::memchr(at, '\n', series - at)) + 1;
+    for (; index < std::min(firsts[k + 1], values); index += n) {
+      for (long i = 0; i < n; ++i) {
+        while (*at == ' ') ++at;
+        at = std::from_chars(at, series, row[i]).ptr;
+        while (*at++ != '\n') {
         }
       }
-    });
-  for (std::thread& thread : pool) thread.join();
+      for (long i = 0; i < n; ++i) {
+        sum[i] += row[i];
+        for (long j = i; j < n; ++j) sum[n + i * n + j] += row[i] * row[j];
+      }
+    }
+  });
   double y = 0;
   for (const std::vector<double>& sum : sums) y += sum[n - 1];
   std::printf("%ld %.15g\n", count, y);

@@ -1,3 +1,4 @@
+#include <future>
 #include <limits>
 #include <ostream>
 
@@ -82,7 +83,14 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   workspace.OpenForOneCalculation();
   TCalcul calcul = workspace.Calculate(BatchRequest(settings, err));
   MarkFilesWritten();
+  // The data set goes as soon as its statistics are made, while the block is shown: giving
+  // back the memory of millions of series takes a while.
+  std::future<void> forgotten = std::async(std::launch::async, [&] {
+    calcul.Statistiques.wait();
+    workspace.ForgetDataSet();
+  });
   WriteConsoleText(calcul.Lignes, out);
+  forgotten.get();
   // The boxes the window shows after a calculation: its statistics missing, or its warning.
   try {
     if (const auto warning = AvertissementPrecision(calcul.Statistiques.get()))

@@ -1,4 +1,8 @@
 // regressions-batch: the calculation, import and printing of the windows, without a window.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -52,8 +56,20 @@ void SetSeparator(const CommandLine& line) {
                          SystemReason(error != 0 ? error : EIO));
 }
 
+// A pipe holds 64 KiB unless told otherwise: a report of hundreds of megabytes would then go
+// through it in as many turns of the writer and of the reader. What the system refuses
+// leaves the pipe as it was.
+void WidenOutputPipe() {
+  constexpr int kPipeBytes = 1 << 20;
+  struct stat info {};
+  if (fstat(STDOUT_FILENO, &info) == 0 && S_ISFIFO(info.st_mode) &&
+      fcntl(STDOUT_FILENO, F_GETPIPE_SZ) < kPipeBytes)
+    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes);
+}
+
 // Runs what prints on standard output, which it must reach.
 int RunPrinting(const std::function<int(std::ostream&)>& run) {
+  WidenOutputPipe();
   std::cout.exceptions(std::ios::badbit);
   try {
     errno = 0;

@@ -131,9 +131,45 @@ off_t WriteLinesAt(const std::string& path, const NewFile& file, off_t at, const
   return at;
 }
 
+// Copies the bytes of source to the start of file, in the kernel, a piece at a time, the disk
+// set writing each as soon as it is copied; returns where the copy ended: at the end of
+// source, sooner when it is shorter than it was or when stop is set.
+constexpr off_t kCopyPieceBytes = 16 << 20;
+off_t CopyBytes(const NewFile& file, const RegularFile& source, const std::string& earlier,
+                const std::atomic<bool>& stop) {
+  off_t at = 0;
+  while (at < source.Size() && !stop) {
+    const off_t count = std::min(kCopyPieceBytes, source.Size() - at);
+    const off_t end = file.CopyFrom(source.Descriptor(), at, count, earlier);
+    file.StartWriteback(at, end - at);
+    if (end < at + count) return end;
+    at = end;
+  }
+  return at;
+}
+
+// Writes the lines after the bytes of source, which copied copies into file meanwhile; a last
+// line without its end is given one.
+template <typename Lines>
+TFileSpan WriteAfterCopy(const std::string& path, const NewFile& file,
+                         const std::shared_ptr<const RegularFile>& written,
+                         const RegularFile& source, const std::string& earlier,
+                         std::future<off_t>& copied, const Lines& lines) {
+  const off_t size = source.Size();
+  char last = '\n';
+  if (size > 0 && pread(source.Descriptor(), &last, 1, size - 1) != 1)
+    throw FileOpenError(earlier, errno);
+  off_t at = size;
+  if (last != '\n') file.WriteAt("\r\n", at), at += 2;
+  const off_t end = WriteLinesAt(path, file, at, lines);
+  // A file shorter than it was a moment ago changed under the family's lock.
+  if (copied.get() != size) throw FileOpenError(earlier, EIO);
+  return {path, at, end, written};
+}
+
 // Writes the bytes of the file earlier, then the lines, to a fresh temporary file beside the
 // target, not yet renamed over it. The kernel copies the earlier bytes while the lines are
-// written after them; a last line without its end is given one.
+// written after them.
 template <typename Lines>
 TFileSpan WriteTemporary(FileTransaction& transaction, const std::string& path, const Lines& lines,
                          const std::string& earlier = {}) {
@@ -141,21 +177,10 @@ TFileSpan WriteTemporary(FileTransaction& transaction, const std::string& path, 
   const auto written = std::make_shared<const RegularFile>(file.Path(), path);
   if (earlier.empty()) return {path, 0, WriteLinesAt(path, file, 0, lines), written};
   const RegularFile source(earlier);
-  const off_t size = source.Size();
-  char last = '\n';
-  if (size > 0 && pread(source.Descriptor(), &last, 1, size - 1) != 1)
-    throw FileOpenError(earlier, errno);
-  off_t at = size;
-  if (last != '\n') file.WriteAt("\r\n", at), at += 2;
-  std::future<off_t> copied = std::async(std::launch::async, [&] {
-    const off_t count = file.CopyFrom(source.Descriptor(), size, earlier);
-    file.StartWriteback(0, count);
-    return count;
-  });
-  const off_t end = WriteLinesAt(path, file, at, lines);
-  // A file shorter than it was a moment ago changed under the family's lock.
-  if (copied.get() != size) throw FileOpenError(earlier, EIO);
-  return {path, at, end, written};
+  const std::atomic<bool> stop{false};
+  std::future<off_t> copied =
+      std::async(std::launch::async, [&] { return CopyBytes(file, source, earlier, stop); });
+  return WriteAfterCopy(path, file, written, source, earlier, copied, lines);
 }
 
 constexpr std::size_t kBytesPerPart = 4 << 20;
@@ -329,6 +354,41 @@ TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const 
 TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
                         const std::string& earlier, const MadeLines& lines) {
   return WriteTemporary(transaction, path, lines, earlier);
+}
+
+StartedCopy::StartedCopy(const std::string& path, const std::string& earlier)
+    : path_(path), earlier_(earlier) {
+  try {
+    file_ = std::make_unique<NewFile>(path);
+    source_ = std::make_unique<const RegularFile>(earlier);
+    copied_ = std::async(std::launch::async, [this, file = file_.get()] {
+      return CopyBytes(*file, *source_, earlier_, stop_);
+    });
+  } catch (const std::exception&) {
+    // AddLinesAfter copies again, and tells the fault where it meets it.
+    source_.reset();
+    file_.reset();
+  }
+}
+
+StartedCopy::~StartedCopy() {
+  stop_ = true;
+  if (copied_.valid()) copied_.wait();
+}
+
+TFileSpan AddLinesAfter(FileTransaction& transaction, StartedCopy& copy, const MadeLines& lines) {
+  if (!copy.copied_.valid()) return AddLinesAfter(transaction, copy.path_, copy.earlier_, lines);
+  try {
+    const NewFile& file = transaction.Add(std::move(copy.file_));
+    const auto written = std::make_shared<const RegularFile>(file.Path(), copy.path_);
+    return WriteAfterCopy(copy.path_, file, written, *copy.source_, copy.earlier_, copy.copied_,
+                          lines);
+  } catch (...) {
+    // The transaction that holds the file goes with the fault: the copy into it stops first.
+    copy.stop_ = true;
+    if (copy.copied_.valid()) copy.copied_.wait();
+    throw;
+  }
 }
 
 TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,

@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 // refusé") and left as it was.
 
 class FileTransaction;
+class NewFile;
 class RegularFile;
 
 // Whether path names a regular file. Throws FileOpenError naming it when that cannot be told
@@ -83,6 +86,36 @@ TFileSpan AddLines(FileTransaction& transaction, const std::string& path, const 
 // one. Throws FileOpenError when earlier cannot be read.
 TFileSpan AddLinesAfter(FileTransaction& transaction, const std::string& path,
                         const std::string& earlier, const MadeLines& lines);
+// A new file for path that begins with the bytes of the file earlier, copied by the kernel on a
+// thread of its own from the moment it is made, while the lines that will follow them are
+// still being worked out. Never throws: when the copy cannot begin, AddLinesAfter copies the
+// file again and meets the fault where it would have. Destroyed before AddLinesAfter took it,
+// it stops the copy and removes the new file.
+class StartedCopy {
+ public:
+  StartedCopy(const std::string& path, const std::string& earlier);
+  StartedCopy(const StartedCopy&) = delete;
+  StartedCopy& operator=(const StartedCopy&) = delete;
+  ~StartedCopy();
+
+  const std::string& Path() const { return path_; }
+  const std::string& Earlier() const { return earlier_; }
+
+ private:
+  friend TFileSpan AddLinesAfter(FileTransaction& transaction, StartedCopy& copy,
+                                 const MadeLines& lines);
+  // Copies until the end of the file earlier or a stop; returns where the copy ended.
+  off_t Copy();
+
+  std::string path_, earlier_;
+  std::unique_ptr<NewFile> file_;
+  std::unique_ptr<const RegularFile> source_;
+  std::atomic<bool> stop_{false};
+  std::future<off_t> copied_;
+};
+// The lines made after the bytes the copy holds, as AddLinesAfter(transaction, copy.Path(),
+// copy.Earlier(), lines) writes them. The copy is taken by the transaction.
+TFileSpan AddLinesAfter(FileTransaction& transaction, StartedCopy& copy, const MadeLines& lines);
 // The lines made written after the last byte of the file, which stays where it is: its bytes
 // are neither read nor copied. A last line without its end is given one.
 TFileSpan AddLinesInPlace(FileTransaction& transaction, const std::string& path,

@@ -1,6 +1,8 @@
 #include "data/parallel.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,13 +12,36 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 std::atomic<std::size_t> fixedSlices{0};
+// Work behind the rest is cut this much finer, so that a worker that helps with it is soon
+// free again for the rest.
+constexpr std::size_t kBackgroundSlicesPerCpu = 16;
+// How many pieces of a MakeInOrder are held per maker, made or being made.
+constexpr std::size_t kPiecesPerMaker = 8;
+// The lowest priority a thread may take: the scheduler runs it when a core would idle.
+constexpr int kBackgroundNice = 19;
+
+// Set on a thread while it does work behind the rest: what it shares out goes behind too.
+thread_local bool inBackground = false;
+
+class BackgroundScope {
+ public:
+  BackgroundScope() : was_(std::exchange(inBackground, true)) {}
+  BackgroundScope(const BackgroundScope&) = delete;
+  BackgroundScope& operator=(const BackgroundScope&) = delete;
+  ~BackgroundScope() { inBackground = was_; }
+
+ private:
+  bool was_;
+};
 
 // The parts of one call, taken one at a time by whichever thread is free.
 struct Batch {
@@ -25,7 +50,7 @@ struct Batch {
   const std::size_t Parts;
   const std::function<void(std::size_t)>& Work;
   std::atomic<std::size_t> Next{0};
-  std::size_t Helpers = 0;  // workers inside the batch, under the pool's lock
+  std::size_t Helpers = 0;  // workers inside the batch, under its queue's lock
   std::vector<std::exception_ptr> Failures;
 
   // Runs one part; false when every part has been taken.
@@ -41,12 +66,38 @@ struct Batch {
   }
 };
 
+// The batches of one priority whose parts are not all taken, first come first served.
+struct Queue {
+  std::mutex Mutex;
+  std::condition_variable Wake, Left;
+  std::deque<Batch*> Batches;
+  std::atomic<std::size_t> Waiting{0};  // Batches.size(), to be read without the lock
+
+  void Push(Batch& batch) {
+    {
+      const std::lock_guard lock(Mutex);
+      Batches.push_back(&batch);
+      Waiting = Batches.size();
+    }
+    Wake.notify_all();
+  }
+  // Once every part of a batch is taken, no thread looks for work in it. Under the lock.
+  void Retire(Batch& batch) {
+    const auto at = std::find(Batches.begin(), Batches.end(), &batch);
+    if (at != Batches.end()) Batches.erase(at);
+    Waiting = Batches.size();
+  }
+};
+
 // The workers live as long as the process and are never joined: at exit the system ends
 // them, as it frees their memory. When the system starts fewer threads than asked, the pool
-// makes do with those: the calling thread of each batch runs what no worker takes.
+// makes do with those: the calling thread of each batch runs what no worker takes. Its workers
+// take the batches of the work in the foreground, and those of the work behind it when none
+// waits; the work behind has workers of its own too, of the lowest priority, started when it
+// first comes, which take up the cores the rest leaves idle.
 class Pool {
  public:
-  explicit Pool(std::size_t workers) {
+  explicit Pool(std::size_t workers) : workers_(workers) {
     try {
       for (std::size_t i = 0; i < workers; ++i) std::thread([this] { Serve(); }).detach();
     } catch (const std::system_error&) {
@@ -54,44 +105,80 @@ class Pool {
   }
 
   void Run(Batch& batch) {
-    {
-      const std::lock_guard lock(mutex_);
-      batches_.push_back(&batch);
+    const bool background = inBackground;
+    Queue& queue = background ? background_ : foreground_;
+    if (background) std::call_once(backgroundStarted_, [this] { StartBackgroundWorkers(); });
+    queue.Push(batch);
+    if (background) {
+      // The workers of the foreground wait on their own queue: told under its lock, so that
+      // none misses it between looking and waiting.
+      { const std::lock_guard lock(foreground_.Mutex); }
+      foreground_.Wake.notify_all();
     }
-    wake_.notify_all();
     while (batch.RunOne()) {
     }
     // Every part is taken: the batch may go once the workers inside it have left.
-    std::unique_lock lock(mutex_);
-    Retire(batch);
-    left_.wait(lock, [&] { return batch.Helpers == 0; });
+    std::unique_lock lock(queue.Mutex);
+    queue.Retire(batch);
+    queue.Left.wait(lock, [&] { return batch.Helpers == 0; });
   }
 
  private:
   void Serve() {
-    std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return !batches_.empty(); });
-      Batch& batch = *batches_.front();
-      ++batch.Helpers;
-      lock.unlock();
-      while (batch.RunOne()) {
+      {
+        std::unique_lock lock(foreground_.Mutex);
+        foreground_.Wake.wait(lock, [&] { return foreground_.Waiting + background_.Waiting > 0; });
       }
-      lock.lock();
-      Retire(batch);
-      if (--batch.Helpers == 0) left_.notify_all();
+      if (!Help(foreground_)) Help(background_);
     }
   }
 
-  // Once every part of a batch is taken, no thread looks for work in it.
-  void Retire(Batch& batch) {
-    const auto at = std::find(batches_.begin(), batches_.end(), &batch);
-    if (at != batches_.end()) batches_.erase(at);
+  void StartBackgroundWorkers() {
+    try {
+      for (std::size_t i = 0; i <= workers_; ++i)
+        std::thread([this] {
+          BecomeBackgroundThread();
+          for (;;) {
+            {
+              std::unique_lock lock(background_.Mutex);
+              background_.Wake.wait(lock, [&] { return background_.Waiting > 0; });
+            }
+            Help(background_);
+          }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
   }
 
-  std::mutex mutex_;
-  std::condition_variable wake_, left_;
-  std::deque<Batch*> batches_;
+  // Runs parts of the first batch of queue until it has none left; a worker of the
+  // foreground in the work behind it goes back as soon as a batch waits in the foreground.
+  // False when the queue had no batch.
+  bool Help(Queue& queue) {
+    Batch* batch = nullptr;
+    {
+      const std::lock_guard lock(queue.Mutex);
+      if (queue.Batches.empty()) return false;
+      batch = queue.Batches.front();
+      ++batch->Helpers;
+    }
+    const bool yields = &queue == &background_ && !inBackground;
+    bool more = true;
+    {
+      const std::optional<BackgroundScope> behind =
+          yields ? std::make_optional<BackgroundScope>() : std::nullopt;
+      while ((!yields || foreground_.Waiting == 0) && (more = batch->RunOne())) {
+      }
+    }
+    const std::lock_guard lock(queue.Mutex);
+    if (!more) queue.Retire(*batch);
+    if (--batch->Helpers == 0) queue.Left.notify_all();
+    return true;
+  }
+
+  const std::size_t workers_;
+  Queue foreground_, background_;
+  std::once_flag backgroundStarted_;
 };
 
 Pool& ThePool() {
@@ -100,6 +187,11 @@ Pool& ThePool() {
 }
 
 }  // namespace
+
+void BecomeBackgroundThread() {
+  inBackground = true;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice);
+}
 
 void SetSliceCountForTesting(std::size_t slices) { fixedSlices = slices; }
 
@@ -117,7 +209,7 @@ std::size_t SliceCount(std::size_t count, std::size_t minimumPerSlice) {
   if (const std::size_t fixed = fixedSlices)
     return std::clamp<std::size_t>(fixed, 1, std::max<std::size_t>(count, 1));
   return std::clamp<std::size_t>(count / std::max<std::size_t>(minimumPerSlice, 1), 1,
-                                 UsableCpuCount());
+                                 UsableCpuCount() * (inBackground ? kBackgroundSlicesPerCpu : 1));
 }
 
 void ParallelParts(std::size_t parts, const std::function<void(std::size_t part)>& work) {
@@ -222,7 +314,9 @@ void MakeInOrder(std::size_t count,
     return emit(bytes);
   }
   const std::size_t makers = SliceCount(count, 1);
-  PieceRing ring(count, 2 * makers);
+  // Room for the pieces made while the next one to emit is late, its maker having lost its
+  // core for a while: the others go on meanwhile.
+  PieceRing ring(count, kPiecesPerMaker * makers);
   std::future<void> emitting = std::async(std::launch::async, [&] { ring.Emit(emit); });
   ParallelParts(makers, [&](std::size_t) { ring.Make(make); });
   emitting.get();

@@ -30,8 +30,18 @@ TCoefVector LoadCoefficientFile(const TFamily& family, std::size_t count) {
   return coefficients;
 }
 
+std::unique_ptr<StartedCopy> StartResultsFile(const TFamily& family) {
+  const std::string results = family.FileName(FileRole::Results);
+  try {
+    if (FileExists(results)) return nullptr;
+  } catch (const RegressionsError&) {
+    return nullptr;  // the calculation tells it where it meets it
+  }
+  return std::make_unique<StartedCopy>(results, family.FileName(FileRole::Display));
+}
+
 TFileSpan SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
-                               const MadeLines& block) {
+                               const MadeLines& block, StartedCopy* started) {
   FileTransaction transaction;
   AddLines(transaction, family.FileName(FileRole::Coefficients), coefficients);
   const std::string results = family.FileName(FileRole::Results);
@@ -39,7 +49,9 @@ TFileSpan SaveCalculationFiles(const TFamily& family, const TCoefVector& coeffic
   // A results file that grows is appended in place, so that a calculation costs the same
   // whatever the size of the report before it.
   const TFileSpan span = earlier == results ? AddLinesInPlace(transaction, results, block)
-                                            : AddLinesAfter(transaction, results, earlier, block);
+                         : started && started->Path() == results && started->Earlier() == earlier
+                             ? AddLinesAfter(transaction, *started, block)
+                             : AddLinesAfter(transaction, results, earlier, block);
   transaction.Commit();
   return span;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/indexed_lines.h"
+#include "data/line_file.h"
 #include "data/series_data.h"
 
 // The coefficient texts of a calculation window, B0 first.
@@ -20,12 +22,18 @@ IndexedLines LoadReport(const TFamily& family);
 // family that cannot be replaced.
 void CheckResultFilesReplaceable(const TFamily& family);
 
+// The copy of the display file into the new results file of a family that has none yet,
+// begun before its calculation (see StartedCopy); none when it has one. Called with the
+// family's lock held, as the new file is only safe from the lock's next holder under it.
+std::unique_ptr<StartedCopy> StartResultsFile(const TFamily& family);
+
 // Writes a calculation's coefficient file and results file, both or neither, the block's lines
 // made as they are written: the results file is the family's report file followed by the
-// block, appended in place when it is the results file already. Returns where the block is in
-// the results file. The coefficient file is shared by both kinds of a base name.
+// block, appended in place when it is the results file already, after the copy started when
+// it is the copy's. Returns where the block is in the results file. The coefficient file is
+// shared by both kinds of a base name.
 TFileSpan SaveCalculationFiles(const TFamily& family, const TCoefVector& coefficients,
-                               const MadeLines& block);
+                               const MadeLines& block, StartedCopy* started = nullptr);
 // The first count texts of the coefficient file, B0 first; throws ListIndexError with the
 // index of the first that is missing.
 TCoefVector LoadCoefficientFile(const TFamily& family, std::size_t count);

@@ -129,14 +129,14 @@ void NewFile::StartWriteback(off_t at, off_t count) const {
   if (count > 0) sync_file_range(descriptor_, at, count, SYNC_FILE_RANGE_WRITE);
 }
 
-off_t NewFile::CopyThroughBuffer(int source, off_t from, off_t count,
+off_t NewFile::CopyThroughBuffer(int source, off_t from, off_t end,
                                  const std::string& sourcePath) const {
   std::vector<char> buffer(1 << 20);
   off_t to = from;
-  while (from < count) {
+  while (from < end) {
     const ssize_t read =
         pread(source, buffer.data(),
-              static_cast<std::size_t>(std::min<off_t>(buffer.size(), count - from)), from);
+              static_cast<std::size_t>(std::min<off_t>(buffer.size(), end - from)), from);
     if (read < 0 && errno == EINTR) continue;
     if (read < 0) throw FileOpenError(sourcePath, errno);
     if (read == 0) break;
@@ -147,11 +147,12 @@ off_t NewFile::CopyThroughBuffer(int source, off_t from, off_t count,
   return to;
 }
 
-off_t NewFile::CopyFrom(int source, off_t count, const std::string& sourcePath) const {
-  off_t from = 0, to = 0;
-  while (from < count) {
+off_t NewFile::CopyFrom(int source, off_t from, off_t count, const std::string& sourcePath) const {
+  const off_t end = from + count;
+  off_t to = from;
+  while (from < end) {
     const ssize_t copied =
-        copy_file_range(source, &from, descriptor_, &to, static_cast<std::size_t>(count - from), 0);
+        copy_file_range(source, &from, descriptor_, &to, static_cast<std::size_t>(end - from), 0);
     if (copied > 0) continue;
     if (copied == 0) break;
     if (errno == EINTR) continue;
@@ -160,7 +161,7 @@ off_t NewFile::CopyFrom(int source, off_t count, const std::string& sourcePath) 
       Fail(errno);
     }
     // Files the kernel cannot copy between are copied through a buffer.
-    return CopyThroughBuffer(source, from, count, sourcePath);
+    return CopyThroughBuffer(source, from, end, sourcePath);
   }
   return to;
 }
@@ -201,6 +202,12 @@ NewFile& FileTransaction::AddInPlace(const std::string& target) {
 NewFile& FileTransaction::Add(const std::string& target) {
   JoinFamilyOf(target, false);
   files_.push_back(std::make_unique<NewFile>(target));
+  return *files_.back();
+}
+
+NewFile& FileTransaction::Add(std::unique_ptr<NewFile>&& file) {
+  JoinFamilyOf(file->target_, false);
+  files_.push_back(std::move(file));
   return *files_.back();
 }
 

@@ -66,17 +66,18 @@ class NewFile {
   // Sets the disk writing bytes [at, at + count) without waiting for it; the sync at the
   // commit still checks that they are written.
   void StartWriteback(off_t at, off_t count) const;
-  // Copies the first count bytes of the open file source to the start of the file, in the
-  // kernel: they never enter the process. Returns how many there were (fewer when source is
-  // shorter). Throws FileOpenError naming sourcePath, or FileCreateError naming the target.
-  off_t CopyFrom(int source, off_t count, const std::string& sourcePath) const;
+  // Copies the bytes [from, from + count) of the open file source to the same place in the
+  // file, in the kernel: they never enter the process. Returns where the copy ended (sooner
+  // when source is shorter). Throws FileOpenError naming sourcePath, or FileCreateError
+  // naming the target.
+  off_t CopyFrom(int source, off_t from, off_t count, const std::string& sourcePath) const;
   // The size of a target appended in place when it was added; -1 for a new file.
   off_t AppendedFrom() const { return appendedFrom_; }
 
  private:
   friend class FileTransaction;
   [[noreturn]] void Fail(int error) const;
-  off_t CopyThroughBuffer(int source, off_t from, off_t count, const std::string& sourcePath) const;
+  off_t CopyThroughBuffer(int source, off_t from, off_t end, const std::string& sourcePath) const;
 
   std::string target_;
   std::string path_;
@@ -102,6 +103,9 @@ class FileTransaction {
   // temporary file cannot be made. Every target of a transaction is of one family, or the
   // transaction has one target.
   NewFile& Add(const std::string& target);
+  // A file made for its target before the transaction began, taken as Add(file->Target())
+  // would have made it; file is left as it was when joining the transaction throws.
+  NewFile& Add(std::unique_ptr<NewFile>&& file);
   // The target itself, to be written after its last byte: its old bytes are neither read nor
   // copied. The journal that cuts it back is written before any byte is, so that a kill
   // while it is written is undone by the next holder of the family's lock. Throws

@@ -52,14 +52,14 @@ void Selectionne(const TSeriesData& data, TEtatCalcul& state, const CalculReques
 
 TFileSpan SauveCalcul(const TSeriesData& data, TEtatCalcul& state, const TFamily& family,
                       TReportLines& block, const TCoefVector& coefficients,
-                      const CalculRequest& request) {
+                      const CalculRequest& request, StartedCopy* started) {
   EcritDiagonale(block, state, data.VariableCount);
   EcritEnteteValeursY(block, data);
   const std::size_t head = block.size();
   FinValeursY(block, state, data);
   Tell(request, kEtapeFichiers);
   return SaveCalculationFiles(family, coefficients,
-                              AvecValeursY(block, head, LignesValeursY(state, data)));
+                              AvecValeursY(block, head, LignesValeursY(state, data)), started);
 }
 
 const std::string& InviteFinCalcul(const TEtatCalcul& state) {

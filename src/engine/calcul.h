@@ -33,10 +33,11 @@ void Selectionne(const TSeriesData& data, TEtatCalcul& state, const CalculReques
 // The second half: the final tables appended to block, the Y table's series lines made as they
 // are written, then the coefficient file and the results file, both or neither. The results
 // file is the family's report file (its results file, else its display file) followed by the
-// block; returns where the block is in it. A fault writes neither file.
+// block, written after the copy started when there is one (see StartResultsFile); returns
+// where the block is in it. A fault writes neither file.
 TFileSpan SauveCalcul(const TSeriesData& data, TEtatCalcul& state, const TFamily& family,
                       TReportLines& block, const TCoefVector& coefficients,
-                      const CalculRequest& request);
+                      const CalculRequest& request, StartedCopy* started = nullptr);
 
 // The prompt a calculation leaves in the window's status bar.
 const std::string& InviteFinCalcul(const TEtatCalcul& state);

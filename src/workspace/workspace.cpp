@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/number_text.h"
+#include "data/parallel.h"
 #include "data/variable_names.h"
 
 namespace {
@@ -54,6 +55,8 @@ void TWorkspace::TakeDataSet(const TFamily& family, const Progress& progress) {
 void TWorkspace::OpenForOneCalculation() {
   lock_ = std::make_unique<FamilyLock>(family_.BaseName);
   CheckResultFilesReplaceable(family_);
+  // The display file is copied into the new results file while the data are read.
+  copieResultats_ = StartResultsFile(family_);
   ReadDataFile();
   CheckReportReadable(family_);
   fichiersVerifies_ = true;
@@ -69,17 +72,21 @@ TCalcul TWorkspace::Calculate(const CalculRequest& request) {
   if (!lock_) pendantLeCalcul.emplace(family_.BaseName);
   // A family opened for one calculation had them checked as it opened.
   if (!std::exchange(fichiersVerifies_, false)) CheckResultFilesReplaceable(family_);
+  // Else the copy runs while the sums and the selection are made.
+  const std::unique_ptr<StartedCopy> copie =
+      copieResultats_ ? std::move(copieResultats_) : StartResultsFile(family_);
   TReportLines block = rapport_.EnAttente();
   abandonnees_.clear();
   try {
     Selectionne(donnees_, etat_, AvecJuge(request, donnees_), block);
     TCalcul calcul;
-    calcul.Statistiques = std::async(std::launch::async, [this, state = etat_] {
-      return Nommees(CalculStatistiques(donnees_, state));
-    });
+    // Behind the files: they are wanted once the block is shown.
+    calcul.Statistiques = InBackground(
+        [this, state = etat_] { return Nommees(CalculStatistiques(donnees_, state)); });
     calcul.Coefficients = CoefficientTexts(etat_, donnees_.VariableCount);
     calcul.Invite = InviteFinCalcul(etat_);
-    calcul.Lignes = SauveCalcul(donnees_, etat_, family_, block, calcul.Coefficients, request);
+    calcul.Lignes =
+        SauveCalcul(donnees_, etat_, family_, block, calcul.Coefficients, request, copie.get());
     return calcul;
   } catch (...) {
     abandonnees_ = std::move(block);
@@ -115,6 +122,8 @@ void TWorkspace::CalculateRequestedStatistics(const std::string& raison, bool sa
 }
 
 void TWorkspace::ForgetStatistics() { statistiques_.reset(); }
+
+void TWorkspace::ForgetDataSet() { donnees_ = TSeriesData(); }
 
 TStatistiques TWorkspace::Nommees(TStatistiques stats) const {
   const TVariableNames noms =

@@ -56,6 +56,9 @@ class TWorkspace {
   // which becomes the default one of its kind again.
   void Forget();
   void ForgetStatistics();
+  // Frees the data set of a calculation done, whose statistics are made, the family still
+  // held: for a program that only shows what the calculation wrote before it ends.
+  void ForgetDataSet();
 
   // Chooses a data file of the workspace's kind, all or nothing: the previous data set is
   // forgotten first; the family, its lock, the data set and its report change together once
@@ -114,6 +117,8 @@ class TWorkspace {
   TRapport rapport_;
   // Opened for one calculation, whose files have been checked already.
   bool fichiersVerifies_ = false;
+  // The display file being copied into the new results file of the calculation to come.
+  std::unique_ptr<StartedCopy> copieResultats_;
   // What the last calculation, abandoned, had appended after them.
   TReportLines abandonnees_;
   TCoefVector coefficients_;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "data/cp1252.h"
 #include "data/errors.h"
@@ -345,10 +347,11 @@ TEST_F(FilesTest, EveryErrorTheFilesCanMeetHasAFrenchText) {
 }
 
 // A calculation's block, made as it is written.
-TFileSpan SaveBlock(const TFamily& family, const TCoefVector& coefficients, const TextList& block) {
+TFileSpan SaveBlock(const TFamily& family, const TCoefVector& coefficients, const TextList& block,
+                    StartedCopy* started = nullptr) {
   return SaveCalculationFiles(
       family, coefficients,
-      {block.size(), [&block](std::size_t i, std::string& out) { out += block[i]; }});
+      {block.size(), [&block](std::size_t i, std::string& out) { out += block[i]; }}, started);
 }
 
 TEST_F(FilesTest, ReportComesFromTheResultsFileWhenThereIsOne) {
@@ -371,6 +374,50 @@ TEST_F(FilesTest, AppendingToTheResultsFileCopiesTheReportFileAsItIs) {
   EXPECT_EQ(FileBytes("d.mur"), "affichage\nsans fin\r\nbloc\r\ncoup\xe9\r\nen deux\r\nencore\r\n");
   EXPECT_EQ(ReadLines(span), (TextList{"encore"}));
   EXPECT_EQ(FileBytes("d.mua"), "affichage\nsans fin");
+}
+
+TEST_F(FilesTest, AResultsFileStartedBeforeItsCalculationHoldsTheDisplayFileThenTheBlock) {
+  const TFamily family{"d", rkMultiple};
+  const FamilyLock lock(family.BaseName);
+  // Larger than the pieces the kernel copies, and without a last line end.
+  std::string display(40 << 20, 'a');
+  for (std::size_t i = 1; i < display.size(); i += 61) display[i] = '\n';
+  display += "sans fin";
+  WriteBytes("d.mua", display);
+  TFileSpan span;
+  {
+    const std::unique_ptr<StartedCopy> started = StartResultsFile(family);
+    ASSERT_TRUE(started);
+    span = SaveBlock(family, {"1"}, TextList{"bloc"}, started.get());
+  }
+  EXPECT_TRUE(FileBytes("d.mur") == display + "\r\nbloc\r\n");
+  EXPECT_EQ(ReadLines(span), (TextList{"bloc"}));
+  // The results file is there now: the next block is appended to it, with nothing to copy.
+  EXPECT_FALSE(StartResultsFile(family));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{".d.lck", "d.coef", "d.mua", "d.mur"}));
+}
+
+TEST_F(FilesTest, AResultsFileStartedButNotWrittenLeavesNothingAndItsFaultsAreMetInOrder) {
+  const TFamily family{"d", rkMultiple};
+  const FamilyLock lock(family.BaseName);
+  WriteBytes("d.mua", std::string(20 << 20, '\n'));
+  // A calculation that stops before its files: the copy stops and its file goes.
+  StartResultsFile(family).reset();
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{".d.lck", "d.mua"}));
+  // A block that cannot be written after the copy: nothing is written.
+  {
+    const std::unique_ptr<StartedCopy> started = StartResultsFile(family);
+    EXPECT_THROW(SaveBlock(family, {"1"}, TextList{"\xE2\x9C\x93"}, started.get()),
+                 FileCreateError);
+  }
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{".d.lck", "d.mua"}));
+  // A display file that cannot be read is told when the block is saved, as without a start.
+  std::filesystem::remove("d.mua");
+  const std::unique_ptr<StartedCopy> started = StartResultsFile(family);
+  EXPECT_EQ(
+      MessageOf<FileOpenError>([&] { SaveBlock(family, {"1"}, TextList{"bloc"}, started.get()); }),
+      MessageOf<FileOpenError>([&] { SaveBlock(family, {"1"}, TextList{"bloc"}); }));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{".d.lck"}));
 }
 
 TEST_F(FilesTest, CoefficientFileIsSharedByBothKindsAndFoundUnderDottedNames) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +44,49 @@ TEST(ParallelTest, SlicesCoverTheItemsInOrderWithoutOverlap) {
   }
   SetSliceCountForTesting(0);
   EXPECT_GE(UsableCpuCount(), 1u);
+}
+
+// Work behind the rest shares the pool with the work in front of it: however their batches
+// interleave, and whichever workers take their parts, every part of each runs once, its
+// failures come back to its own caller, and what a part of it shares out goes behind too.
+TEST(ParallelTest, WorkBehindTheRestAndInFrontOfItEachRunEveryPartOnce) {
+  constexpr int kRounds = 20;
+  std::vector<std::atomic<int>> behind(64 * 64), front(64 * 64);
+  const auto nested = [](std::vector<std::atomic<int>>& runs) {
+    ParallelParts(64, [&](std::size_t outer) {
+      ParallelParts(64, [&](std::size_t inner) { ++runs[outer * 64 + inner]; });
+    });
+  };
+  std::future<void> background = InBackground([&] {
+    for (int round = 0; round < kRounds; ++round) nested(behind);
+  });
+  for (int round = 0; round < kRounds; ++round) nested(front);
+  background.get();
+  for (const auto* runs : {&behind, &front})
+    for (const std::atomic<int>& count : *runs) ASSERT_EQ(count, kRounds);
+
+  // The slices of a part, whichever worker runs it, are those of the work behind; the parts
+  // last long enough for every idle worker to take some.
+  std::vector<std::size_t> slices(256);
+  InBackground([&] {
+    ParallelParts(slices.size(), [&](std::size_t k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      slices[k] = SliceCount(1 << 20, 1);
+    });
+  }).get();
+  EXPECT_GT(*std::min_element(slices.begin(), slices.end()), SliceCount(1 << 20, 1));
+
+  std::future<void> failing = InBackground([] {
+    ParallelParts(32, [](std::size_t part) {
+      if (part % 5 == 3) throw std::runtime_error(std::to_string(part));
+    });
+  });
+  try {
+    failing.get();
+    FAIL();
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "3");
+  }
 }
 
 // Pieces are emitted in order, however long each takes to make; the first failure in order

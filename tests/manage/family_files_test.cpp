@@ -274,14 +274,6 @@ class FileSizeLimit {
   rlimit saved_{};
 };
 
-std::vector<std::string> FolderNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The family "grand", whose display file fits under a limit that its data file passes, and
 // whose data file fits under one that its results file passes.
 class GrandFamily {

@@ -15,5 +15,7 @@ std::string Cp1252Crlf(const std::vector<std::string>& lines);
 std::string FileBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
+// The names of the current folder's files, sorted.
+std::vector<std::string> FolderNames();
 // Every file of the current folder with its bytes, but those named in except.
 std::map<std::string, std::string> FolderBytes(const std::set<std::string>& except = {});
