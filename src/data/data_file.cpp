@@ -431,17 +431,19 @@ TPolynomialValues ReadPolynomialValues(DataFileReader& reader, char separator, C
                          values.Put((first + i) / n, read + i, placed.Whole);
                        for (; i < count; ++i) placed.Cut.emplace_back(first + i, read[i]);
                      });
-  // The cut values, chunk after chunk, come in the order of the file.
-  std::vector<TPolynomialValues::WholeSeries> whole;
+  // The cut values, chunk after chunk, come in the order of the file. A cut series kept whole
+  // goes after those of the chunk that holds its X: the chunks' pieces stay in order.
   std::array<double, n> series{};
-  for (const Placed& placed : chunks) {
-    whole.insert(whole.end(), placed.Whole.begin(), placed.Whole.end());
-    for (const auto& [index, value] : placed.Cut) {
+  std::size_t start = 0;  // the chunk of the X of the series being joined
+  for (std::size_t k = 0; k < chunks.size(); ++k)
+    for (const auto& [index, value] : chunks[k].Cut) {
+      if (index % n == 0) start = k;
       series[index % n] = value;
-      if (index % n == n - 1) values.Put(index / n, series.data(), whole);
+      if (index % n == n - 1) values.Put(index / n, series.data(), chunks[start].Whole);
     }
-  }
-  values.Keep(std::move(whole));
+  std::vector<std::vector<TPolynomialValues::WholeSeries>> pieces;
+  for (Placed& placed : chunks) pieces.push_back(std::move(placed.Whole));
+  values.Keep(std::move(pieces));
   return values;
 }
 

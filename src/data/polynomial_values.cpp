@@ -29,15 +29,19 @@ void TPolynomialValues::Put(std::size_t s, const double* values, std::vector<Who
   std::copy_n(values + 1, kPowers, apart.Powers.begin());
 }
 
-void TPolynomialValues::Keep(std::vector<WholeSeries> whole) {
-  whole_.insert(whole_.end(), whole.begin(), whole.end());
-  std::sort(whole_.begin(), whole_.end(),
-            [](const WholeSeries& a, const WholeSeries& b) { return a.Series < b.Series; });
+void TPolynomialValues::Keep(std::vector<std::vector<WholeSeries>> pieces) {
+  for (std::vector<WholeSeries>& piece : pieces) {
+    if (piece.empty()) continue;
+    wholeFirst_.push_back(piece.front().Series);
+    whole_.push_back(std::move(piece));
+  }
 }
 
 void TPolynomialValues::GetWhole(std::size_t s, double* values) const {
+  const std::vector<WholeSeries>& piece =
+      whole_[std::upper_bound(wholeFirst_.begin(), wholeFirst_.end(), s) - wholeFirst_.begin() - 1];
   const auto apart = std::lower_bound(
-      whole_.begin(), whole_.end(), s,
+      piece.begin(), piece.end(), s,
       [](const WholeSeries& whole, std::size_t series) { return whole.Series < series; });
   std::copy(apart->Powers.begin(), apart->Powers.end(), values + 1);
 }

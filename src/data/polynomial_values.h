@@ -55,8 +55,9 @@ class TPolynomialValues {
   // Keeps the kValues values of series s. One that does not fit is added to whole: Keep must
   // then be given it. Series apart may be put by threads of their own.
   void Put(std::size_t s, const double* values, std::vector<WholeSeries>& whole);
-  // Keeps the series that did not fit, given in any order.
-  void Keep(std::vector<WholeSeries> whole);
+  // Keeps the series that did not fit, in pieces (as the parts of a reader make them), each
+  // in the order of its series and after the piece before.
+  void Keep(std::vector<std::vector<WholeSeries>> pieces);
 
   // The kValues values of series s.
   void Get(std::size_t s, double* values) const {
@@ -84,5 +85,8 @@ class TPolynomialValues {
 
   std::vector<double, UnsetAllocator<double>> x_, y_;
   std::vector<std::int8_t, UnsetAllocator<std::int8_t>> steps_;
-  std::vector<WholeSeries> whole_;  // sorted by series
+  // The series kept whole, in the pieces given, and the first series of each: when every
+  // series is one, joining the pieces would hold them twice.
+  std::vector<std::vector<WholeSeries>> whole_;
+  std::vector<std::size_t> wholeFirst_;
 };

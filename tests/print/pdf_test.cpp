@@ -71,7 +71,16 @@ std::vector<int> TextsOfEachPage(const std::string& path) {
   return texts;
 }
 
-// Slices painted on several cores are joined in page order, whatever the number of slices.
+// The creator the document's information names.
+std::string Creator(const std::string& path) {
+  QPDF pdf;
+  pdf.processFile(path.c_str());
+  QPDFObjectHandle creator = pdf.getTrailer().getKey("/Info").getKey("/Creator");
+  return creator.isString() ? creator.getUTF8Value() : "";
+}
+
+// Slices painted on several cores are joined in page order, whatever the number of slices,
+// and however unequal the pages: the second draws as much as many others together.
 TEST(WriteListingPdf, JoinsThePagesOfEverySliceInTheirOrder) {
   const TempFolder folder;
   const std::filesystem::path path = "slices.pdf";
@@ -79,10 +88,11 @@ TEST(WriteListingPdf, JoinsThePagesOfEverySliceInTheirOrder) {
   std::vector<int> expected;
   for (int i = 0; i < 150; ++i) {
     ui::Page& page = document.pages.emplace_back();
-    for (int t = 0; t <= i % 5; ++t)
+    const int texts = i == 1 ? 60 : i % 5 + 1;
+    for (int t = 0; t < texts; ++t)
       page.texts.push_back(
-          {20, 20.0 + 10 * t, 100, 5, "page " + std::to_string(i + 1), ui::PageFont::Courier});
-    expected.push_back(i % 5 + 1);
+          {20, 20.0 + 4 * t, 100, 4, "page " + std::to_string(i + 1), ui::PageFont::Courier});
+    expected.push_back(texts);
   }
   for (std::size_t slices : {1, 3, 8}) {
     SetSliceCountForTesting(slices);
@@ -91,6 +101,7 @@ TEST(WriteListingPdf, JoinsThePagesOfEverySliceInTheirOrder) {
     const std::string pdf = ReadAll(path);
     EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
     EXPECT_TRUE(std::regex_search(pdf, std::regex(R"(/MediaBox \[ ?0 0 595)")));
+    EXPECT_EQ(Creator(path.string()), "Regressions");
   }
   SetSliceCountForTesting(0);
 }
