@@ -23,7 +23,7 @@ namespace {
 std::atomic<std::size_t> fixedSlices{0};
 // Work behind the rest is cut this much finer, so that a worker that helps with it is soon
 // free again for the rest.
-constexpr std::size_t kBackgroundSlicesPerCpu = 16;
+constexpr std::size_t kBackgroundSlicesPerCpu = 64;
 // How many pieces of a MakeInOrder are held per maker, made or being made.
 constexpr std::size_t kPiecesPerMaker = 8;
 // The lowest priority a thread may take: the scheduler runs it when a core would idle.
