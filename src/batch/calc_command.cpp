@@ -85,10 +85,8 @@ int CalcCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
   MarkFilesWritten();
   // The data set goes as soon as its statistics are made, while the block is shown: giving
   // back the memory of millions of series takes a while.
-  std::future<void> forgotten = std::async(std::launch::async, [&] {
-    calcul.Statistiques.wait();
-    workspace.ForgetDataSet();
-  });
+  std::future<void> forgotten =
+      std::async(std::launch::async, [&] { workspace.ForgetDataSet(calcul); });
   WriteConsoleText(calcul.Lignes, out);
   forgotten.get();
   // The boxes the window shows after a calculation: its statistics missing, or its warning.

@@ -123,7 +123,10 @@ void TWorkspace::CalculateRequestedStatistics(const std::string& raison, bool sa
 
 void TWorkspace::ForgetStatistics() { statistiques_.reset(); }
 
-void TWorkspace::ForgetDataSet() { donnees_ = TSeriesData(); }
+void TWorkspace::ForgetDataSet(const TCalcul& calcul) {
+  calcul.Statistiques.wait();
+  donnees_ = TSeriesData();
+}
 
 TStatistiques TWorkspace::Nommees(TStatistiques stats) const {
   const TVariableNames noms =

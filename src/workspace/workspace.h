@@ -56,9 +56,10 @@ class TWorkspace {
   // which becomes the default one of its kind again.
   void Forget();
   void ForgetStatistics();
-  // Frees the data set of a calculation done, whose statistics are made, the family still
-  // held: for a program that only shows what the calculation wrote before it ends.
-  void ForgetDataSet();
+  // Frees the data set once the statistics of calcul, its last calculation, are made; the
+  // family stays held. For a program that only shows what the calculation wrote before it
+  // ends.
+  void ForgetDataSet(const TCalcul& calcul);
 
   // Chooses a data file of the workspace's kind, all or nothing: the previous data set is
   // forgotten first; the family, its lock, the data set and its report change together once
