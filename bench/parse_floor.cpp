@@ -1,8 +1,8 @@
 // The cost of reading a data file at all: maps it, reads every value with from_chars on
 // THREADS threads (8 unless given), and makes the one-pass sums and cross products of every
-// column as the values are read, as a calculation must at least do. Each thread counts the
-// lines of its part of the file, then, knowing where the series start, reads the series that
-// start in its part: their values go straight into the sums, none is kept.
+// column as the values are read, as a calculation must at least do. The threads count the
+// lines of chunks of the file, then, knowing where the series start, read the series that
+// start in each chunk: their values go straight into the sums, none is kept.
 //   parse_floor FILE.pyd|FILE.mud [THREADS]
 // Prints the series count and the sum of Y, so that nothing is left out.
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -40,11 +41,16 @@ std::size_t CountLines(const char* at, const char* end) {
   return lines;
 }
 
-// Runs work(k) on threads threads, and waits for them.
+// Runs work(k) for every k in [0, count) on threads threads, each taking the next k when it is
+// done with one, so that a thread slowed by another program holds up none of the others.
 template <class Work>
-void OnThreads(unsigned threads, Work work) {
+void OnThreads(unsigned threads, std::size_t count, Work work) {
+  std::atomic<std::size_t> next{0};
   std::vector<std::thread> pool;
-  for (unsigned k = 0; k < threads; ++k) pool.emplace_back(work, k);
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (std::size_t k; (k = next++) < count;) work(k);
+    });
   for (std::thread& thread : pool) thread.join();
 }
 
@@ -73,18 +79,22 @@ int main(int argc, char** argv) {
   std::from_chars(variables, title, n);
   const std::size_t values = static_cast<std::size_t>(count * n);
 
-  // The parts, each starting at a line, and the index of the value on its first line.
-  std::vector<const char*> bounds(threads + 1);
-  for (unsigned k = 0; k <= threads; ++k)
+  // The file's value lines in chunks of about 4 MiB, each starting at a line, and the index
+  // of the value on each chunk's first line.
+  constexpr std::size_t kChunkBytes = 4 << 20;
+  const std::size_t chunks = std::max<std::size_t>(1, (series - begin) / kChunkBytes);
+  std::vector<const char*> bounds(chunks + 1);
+  for (std::size_t k = 0; k <= chunks; ++k)
     bounds[k] =
-        k == threads ? series : LineStart(begin, begin + (series - begin) * k / threads, series);
-  std::vector<std::size_t> firsts(threads + 1, 0);
-  OnThreads(threads, [&](unsigned k) { firsts[k + 1] = CountLines(bounds[k], bounds[k + 1]); });
-  for (unsigned k = 0; k < threads; ++k) firsts[k + 1] += firsts[k];
+        k == chunks ? series : LineStart(begin, begin + (series - begin) * k / chunks, series);
+  std::vector<std::size_t> firsts(chunks + 1, 0);
+  OnThreads(threads, chunks,
+            [&](std::size_t k) { firsts[k + 1] = CountLines(bounds[k], bounds[k + 1]); });
+  for (std::size_t k = 0; k < chunks; ++k) firsts[k + 1] += firsts[k];
 
-  // The sums of the series that start in each part, read on past its end for the last one.
-  std::vector<std::vector<double>> sums(threads, std::vector<double>(n + n * n, 0.0));
-  OnThreads(threads, [&](unsigned k) {
+  // The sums of the series that start in each chunk, read on past its end for the last one.
+  std::vector<std::vector<double>> sums(chunks, std::vector<double>(n + n * n, 0.0));
+  OnThreads(threads, chunks, [&](std::size_t k) {
     std::vector<double>& sum = sums[k];
     std::vector<double> row(n);
     std::size_t index = firsts[k];
