@@ -371,7 +371,9 @@ StartedCopy::StartedCopy(const std::string& path, const std::string& earlier)
   }
 }
 
-StartedCopy::~StartedCopy() {
+StartedCopy::~StartedCopy() { Stop(); }
+
+void StartedCopy::Stop() {
   stop_ = true;
   if (copied_.valid()) copied_.wait();
 }
@@ -385,8 +387,7 @@ TFileSpan AddLinesAfter(FileTransaction& transaction, StartedCopy& copy, const M
                           lines);
   } catch (...) {
     // The transaction that holds the file goes with the fault: the copy into it stops first.
-    copy.stop_ = true;
-    if (copy.copied_.valid()) copy.copied_.wait();
+    copy.Stop();
     throw;
   }
 }

@@ -104,8 +104,8 @@ class StartedCopy {
  private:
   friend TFileSpan AddLinesAfter(FileTransaction& transaction, StartedCopy& copy,
                                  const MadeLines& lines);
-  // Copies until the end of the file earlier or a stop; returns where the copy ended.
-  off_t Copy();
+  // Stops the copy and waits for it.
+  void Stop();
 
   std::string path_, earlier_;
   std::unique_ptr<NewFile> file_;

@@ -4,27 +4,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <utility>
 #include <vector>
 
-// Leaves a value it adds unset, so that the threads that fill a large array are the first to
-// touch its pages, and no time goes on zeros that are written over.
-template <typename T>
-struct UnsetAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UnsetAllocator<U>;
-  };
-  UnsetAllocator() = default;
-  template <typename U>
-  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
-  void construct(T*) noexcept {}
-  template <typename... Arguments>
-  void construct(T* at, Arguments&&... arguments) {
-    ::new (static_cast<void*>(at)) T(std::forward<Arguments>(arguments)...);
-  }
-};
+#include "data/unset_allocator.h"
 
 // The values of a polynomial data set read from its file, held in 25 bytes a series instead
 // of the 88 of its eleven doubles: the calculations hold a whole data set in memory, and its

@@ -10,6 +10,7 @@
 
 #include "data/polynomial_values.h"
 #include "data/text_list.h"
+#include "data/unset_allocator.h"
 
 // A value of a data set that did not read as a number: its place among the values and the
 // error reading it gave, raised when the calculation reaches it.
